@@ -1,0 +1,37 @@
+// The field loop's state for one screen run: which field is current, the input cursor, the
+// edit position, the choice bar and the FieldWork table. It is part of the ScreenState, so a
+// popup shown between SaveScreenState and RestoreScreenState leaves it as it was.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "screen/record_format.h"
+
+namespace fbrowse::input {
+
+struct FieldWork {
+  std::uint16_t bar_offset = 0;    // CellOffset of the bar's first cell
+  std::uint16_t current_item = 0;  // item under the bar, or the list control block
+};
+
+struct FieldLoopState {
+  std::uint16_t current_field = 0;  // record offset of the current FieldDescriptor
+  std::uint16_t first_field = 0;    // record offset of the screen's first FieldDescriptor
+  std::uint8_t field_type = 0;
+  std::uint8_t field_width = 0;
+  std::uint8_t cursor_column = 0;  // absolute input cursor
+  std::uint8_t cursor_row = 0;
+  std::uint16_t edit_position = 0;  // 0..width in a text field
+  std::uint16_t current_item = 0;   // choice: item offset in the record; list: control block
+  std::uint16_t first_item = 0;
+  std::uint8_t insert_mode = 0;
+  std::uint8_t leave_fields = 0;
+  std::uint8_t active_page = 0;
+  std::uint16_t last_cursor_position = 0;  // column low byte, row high byte
+  std::uint8_t info_line_on = 0;
+  std::uint8_t work_index = 0;  // the current field_work entry
+  std::array<FieldWork, screen::kMaxFields> field_work{};
+};
+
+}  // namespace fbrowse::input

@@ -1,0 +1,81 @@
+// The operating-system services the browser calls, shaped as DOS offers them: version, console
+// output and input without echo, read-only files, terminate, the critical-error vector and the
+// command line. Two backends implement them: the in-memory one for tests and the terminal one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace fbrowse::platform {
+
+struct DosVersion {
+  std::uint8_t major = 5;
+  std::uint8_t minor = 0;
+};
+
+// The critical-error answers of DOS.
+inline constexpr int kCriticalRetry = 1;
+inline constexpr int kCriticalFail = 3;
+
+// Critical-error codes the file services raise.
+inline constexpr std::uint8_t kErrorNotReady = 2;
+inline constexpr std::uint8_t kErrorReadFault = 11;
+inline constexpr std::uint8_t kDriveC = 2;
+
+// Called inside a failing file service with the error code and the drive (0 = A); answers
+// kCriticalRetry or kCriticalFail. `context` is whatever was registered with it.
+using CriticalErrorHandler = int (*)(void* context, std::uint8_t code, std::uint8_t drive);
+
+using FileHandle = int;
+
+// What the command line gives: on Unix the first argument names the file whole; a DOS-style
+// tail (the virtual backend can give one) names it by its first word.
+struct CommandTail {
+  std::string_view text;    // empty: no name given
+  bool whole_name = false;  // true: `text` is the name as it stands
+};
+
+class DosServices {
+ public:
+  virtual ~DosServices() = default;
+
+  virtual DosVersion Version() = 0;
+  virtual CommandTail CommandLine() = 0;
+
+  // Writes `text` up to (not including) its first '$' to standard output, then a newline.
+  virtual void WriteText(std::string_view text) = 0;
+
+  // Waits for a key; an extended key arrives as 00h and the next call gives its scan code.
+  virtual std::uint8_t ReadCharacter() = 0;
+
+  // Opens a regular file or block device read-only; nullopt for anything else or on failure.
+  virtual std::optional<FileHandle> Open(const char* name) = 0;
+  virtual void Seek(FileHandle handle, std::uint64_t offset) = 0;
+  // Reads up to buffer.size() bytes (fewer only at the end of the file). A failure goes through
+  // the critical-error handler; when it answers fail the read returns nullopt.
+  virtual std::optional<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> buffer) = 0;
+  virtual void Close(FileHandle handle) = 0;
+
+  // Gives the terminal back and ends the process with `code`. The virtual backend throws
+  // platform::Terminated instead, so that a test can observe the exit.
+  [[noreturn]] void Terminate(int code) {
+    DoTerminate(code);
+    std::abort();  // a backend's DoTerminate never returns
+  }
+
+  virtual void SetCriticalErrorHandler(CriticalErrorHandler handler, void* context) = 0;
+
+ protected:
+  virtual void DoTerminate(int code) = 0;
+};
+
+// Thrown by the virtual backend's Terminate.
+struct Terminated {
+  int code;
+};
+
+}  // namespace fbrowse::platform

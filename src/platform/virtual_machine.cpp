@@ -1,0 +1,155 @@
+// The in-memory machine.
+#include "platform/virtual_machine.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/posix_file.h"
+
+namespace fbrowse::platform {
+
+void VirtualBios::ScriptKeys(std::initializer_list<std::uint16_t> keys) {
+  for (auto k : keys) ScriptKey(k);
+}
+
+void VirtualBios::ScriptKey(std::uint16_t key) {
+  script_.push_back({true, key});
+}
+
+void VirtualBios::ScriptShiftFlags(std::uint8_t flags) {
+  script_.push_back({false, flags});
+}
+
+void VirtualBios::WaitForInput() {
+  ++waits_;
+  if (script_.empty()) throw OutOfKeys{};
+  Event e = script_.front();
+  script_.pop_front();
+  if (e.is_key) {
+    buffer_.push_back(e.value);
+  } else {
+    shift_flags_ = std::uint8_t(e.value);
+  }
+}
+
+std::uint16_t VirtualBios::ReadKey() {
+  while (buffer_.empty()) WaitForInput();
+  std::uint16_t k = buffer_.front();
+  buffer_.pop_front();
+  return k;
+}
+
+VirtualDos::~VirtualDos() {
+  for (auto& [h, f] : handles_)
+    if (f.fd >= 0) ::close(f.fd);
+}
+
+void VirtualDos::SetCommandLine(std::string text, bool whole_name) {
+  command_line_ = std::move(text);
+  whole_name_ = whole_name;
+}
+
+MemoryFile& VirtualDos::AddFile(const std::string& name, std::string bytes) {
+  MemoryFile& f = files_[name];
+  f = MemoryFile{};
+  f.bytes = std::move(bytes);
+  return f;
+}
+
+MemoryFile& VirtualDos::AddGeneratedFile(
+    const std::string& name, std::uint64_t size,
+    std::function<void(std::uint64_t, std::span<std::uint8_t>)> gen) {
+  MemoryFile& f = files_[name];
+  f = MemoryFile{};
+  f.generated_size = size;
+  f.generate = std::move(gen);
+  return f;
+}
+
+MemoryFile* VirtualDos::File(const std::string& name) {
+  auto it = files_.find(name);
+  return it == files_.end() ? nullptr : &it->second;
+}
+
+void VirtualDos::WriteText(std::string_view text) {
+  output_.emplace_back(text.substr(0, text.find('$')));
+}
+
+std::uint8_t VirtualDos::ReadCharacter() {
+  if (pending_scan_) {
+    std::uint8_t s = *pending_scan_;
+    pending_scan_.reset();
+    return s;
+  }
+  std::uint16_t key = keyboard_.ReadKey();
+  std::uint8_t c = std::uint8_t(key & 0xFF);
+  if (c == 0) pending_scan_ = std::uint8_t(key >> 8);
+  return c;
+}
+
+std::optional<FileHandle> VirtualDos::Open(const char* name) {
+  Open_ entry;
+  if (auto it = files_.find(name); it != files_.end()) {
+    entry.memory = &it->second;
+  } else {
+    auto fd = OpenReadOnlyFile(name);
+    if (!fd) return std::nullopt;
+    entry.fd = *fd;
+  }
+  FileHandle h = next_handle_++;
+  handles_[h] = entry;
+  return h;
+}
+
+void VirtualDos::Seek(FileHandle handle, std::uint64_t offset) {
+  if (auto it = handles_.find(handle); it != handles_.end()) it->second.position = offset;
+}
+
+std::optional<std::size_t> VirtualDos::Read(FileHandle handle, std::span<std::uint8_t> buffer) {
+  ++reads_;
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) return std::nullopt;
+  Open_& f = it->second;
+  if (!f.memory) {
+    auto got = ReadFileAt(f.fd, f.position, buffer, handler_, handler_context_);
+    if (got) f.position += *got;
+    return got;
+  }
+  MemoryFile& m = *f.memory;
+  // A read that touches the failing byte fails while failures are left, as DOS would report
+  // it: through the critical-error handler, which answers retry or fail.
+  while (m.failures_left > 0 && f.position <= m.fail_offset &&
+         m.fail_offset < f.position + buffer.size() && m.fail_offset < m.size()) {
+    --m.failures_left;
+    int answer = handler_ ? handler_(handler_context_, m.fail_code, kDriveC) : kCriticalFail;
+    if (answer != kCriticalRetry) return std::nullopt;
+  }
+  std::uint64_t size = m.size();
+  std::size_t n = f.position >= size
+                      ? 0
+                      : std::size_t(std::min<std::uint64_t>(buffer.size(), size - f.position));
+  if (n > 0) {
+    if (m.generate) {
+      m.generate(f.position, buffer.first(n));
+    } else {
+      std::copy_n(m.bytes.begin() + std::ptrdiff_t(f.position), n, buffer.begin());
+    }
+  }
+  f.position += n;
+  return n;
+}
+
+void VirtualDos::Close(FileHandle handle) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) return;
+  if (it->second.fd >= 0) ::close(it->second.fd);
+  handles_.erase(it);
+}
+
+void VirtualDos::DoTerminate(int code) {
+  exit_code_ = code;
+  throw Terminated{code};
+}
+
+}  // namespace fbrowse::platform

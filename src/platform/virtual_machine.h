@@ -1,0 +1,137 @@
+// The in-memory machine the tests run on: video memory and BIOS data area (VideoState), a
+// scripted keyboard with shift flags, a DOS of any version with a command line, real files and
+// in-memory files with injectable read failures, and a terminate that throws Terminated.
+//
+// Keys: ScriptKeys() queues keys that arrive while the program waits (one arrival per wait);
+// TypeAhead() puts keys straight into the BIOS buffer as if typed before the wait began. When
+// the program waits and the script is empty, the machine throws OutOfKeys, so that a test never
+// hangs.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/bios_services.h"
+#include "platform/dos_services.h"
+
+namespace fbrowse::platform {
+
+struct OutOfKeys {};
+
+class VirtualBios : public BiosServices {
+ public:
+  VirtualBios() { video_.blink = true; }
+
+  // Keys that arrive one per wait, in order.
+  void ScriptKeys(std::initializer_list<std::uint16_t> keys);
+  void ScriptKey(std::uint16_t key);
+  // A change of the shift flags that happens at the next wait (for a lone Alt: kShiftAlt,
+  // then 0).
+  void ScriptShiftFlags(std::uint8_t flags);
+  // Keys already waiting in the BIOS buffer.
+  void TypeAhead(std::uint16_t key) { buffer_.push_back(key); }
+  std::size_t ScriptedLeft() const { return script_.size(); }
+  std::size_t waits() const { return waits_; }
+
+  bool KeyWaiting() override { return !buffer_.empty(); }
+  std::uint16_t ReadKey() override;
+  std::uint8_t ShiftFlags() override { return shift_flags_; }
+  void DiscardTypeAhead() override { buffer_.clear(); }
+  void WaitForInput() override;
+
+ private:
+  struct Event {
+    bool is_key;
+    std::uint16_t value;
+  };
+  std::deque<Event> script_;
+  std::deque<std::uint16_t> buffer_;
+  std::uint8_t shift_flags_ = 0;
+  std::size_t waits_ = 0;
+};
+
+// An in-memory file's contents: either bytes, or a generator for files too large to hold.
+struct MemoryFile {
+  std::string bytes;
+  std::uint64_t generated_size = 0;  // used when `generate` is set
+  std::function<void(std::uint64_t offset, std::span<std::uint8_t> out)> generate;
+  // Read failures: a read that touches byte `fail_offset` fails while `failures_left` > 0.
+  std::uint64_t fail_offset = 0;
+  int failures_left = 0;
+  std::uint8_t fail_code = kErrorReadFault;
+
+  std::uint64_t size() const { return generate ? generated_size : bytes.size(); }
+};
+
+class VirtualDos : public DosServices {
+ public:
+  explicit VirtualDos(VirtualBios& keyboard) : keyboard_(keyboard) {}
+  ~VirtualDos() override;
+
+  void SetVersion(DosVersion v) { version_ = v; }
+  // A DOS-style tail (the name is its first word) or, with whole_name, one Unix argument.
+  void SetCommandLine(std::string text, bool whole_name = false);
+  MemoryFile& AddFile(const std::string& name, std::string bytes);
+  MemoryFile& AddGeneratedFile(const std::string& name, std::uint64_t size,
+                               std::function<void(std::uint64_t, std::span<std::uint8_t>)> gen);
+  MemoryFile* File(const std::string& name);
+  // Real files are opened from the file system when no in-memory file has the name.
+
+  const std::vector<std::string>& output() const { return output_; }
+  std::optional<int> exit_code() const { return exit_code_; }
+  int open_files() const { return int(handles_.size()); }
+  std::size_t reads() const { return reads_; }
+  CriticalErrorHandler handler() const { return handler_; }
+  void* handler_context() const { return handler_context_; }
+
+  DosVersion Version() override { return version_; }
+  CommandTail CommandLine() override { return {command_line_, whole_name_}; }
+  void WriteText(std::string_view text) override;
+  std::uint8_t ReadCharacter() override;
+  std::optional<FileHandle> Open(const char* name) override;
+  void Seek(FileHandle handle, std::uint64_t offset) override;
+  std::optional<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
+  void Close(FileHandle handle) override;
+  void SetCriticalErrorHandler(CriticalErrorHandler handler, void* context) override {
+    handler_ = handler;
+    handler_context_ = context;
+  }
+
+ protected:
+  void DoTerminate(int code) override;
+
+ private:
+  struct Open_ {
+    MemoryFile* memory = nullptr;  // or a real file:
+    int fd = -1;
+    std::uint64_t position = 0;
+  };
+  VirtualBios& keyboard_;
+  DosVersion version_{};
+  std::string command_line_;
+  bool whole_name_ = false;
+  std::map<std::string, MemoryFile> files_;
+  std::map<FileHandle, Open_> handles_;
+  FileHandle next_handle_ = 5;
+  std::vector<std::string> output_;
+  std::optional<int> exit_code_;
+  std::optional<std::uint8_t> pending_scan_;
+  CriticalErrorHandler handler_ = nullptr;
+  void* handler_context_ = nullptr;
+  std::size_t reads_ = 0;
+};
+
+// Both halves together, as a test holds them.
+struct VirtualMachine {
+  VirtualBios bios;
+  VirtualDos dos{bios};
+};
+
+}  // namespace fbrowse::platform

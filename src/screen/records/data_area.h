@@ -1,0 +1,44 @@
+// The data area: the field buffers that the system's screen records name by data-area offset.
+// It is a standard-layout struct of byte arrays, so the records take their offsets from
+// offsetof; the runtime sees it as bytes (Runtime::data_area).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace fbrowse::screen {
+
+// `W` characters, a 0 byte (the terminator position) and the width byte.
+template <std::size_t W>
+struct FieldBuffer {
+  std::array<std::uint8_t, W> text;
+  std::uint8_t terminator = 0;
+  std::uint8_t width = std::uint8_t(W);
+  constexpr FieldBuffer() { text.fill(' '); }
+};
+
+// A choice field's result: the chosen item's text as a FieldBuffer, then the item's index.
+template <std::size_t W>
+struct ChoiceResult {
+  FieldBuffer<W> chosen;
+  std::uint8_t index = 0;
+};
+
+struct DataArea {
+  FieldBuffer<50> name_entry;     // the file-name prompt
+  FieldBuffer<32> search_text;    // the search prompt
+  FieldBuffer<45> error_text;     // the critical-error dialog's message
+  ChoiceResult<45> error_choice;  // the critical-error dialog's choice
+  FieldBuffer<2> info_column;     // the info line: cursor column
+  FieldBuffer<2> info_row;        //   cursor row
+  FieldBuffer<5> info_screen_id;  //   current screen id
+};
+
+static_assert(std::is_standard_layout_v<DataArea>);
+static_assert(sizeof(DataArea) < 0x10000);
+static_assert(sizeof(FieldBuffer<50>) == 52);
+static_assert(sizeof(ChoiceResult<45>) == 48);
+
+}  // namespace fbrowse::screen

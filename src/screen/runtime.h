@@ -1,0 +1,94 @@
+// The screen runtime's state, owned by the program and passed by reference: the ScreenState
+// (everything ShowScreen, the painter and the field loop keep, copied whole by
+// SaveScreenState), the WorkArea, the display configuration and the working values kept
+// outside the ScreenState.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "fields/list_state.h"
+#include "input/field_loop_state.h"
+#include "platform/bios_services.h"
+#include "screen/record_format.h"
+
+namespace fbrowse::screen {
+
+inline constexpr std::size_t kWorkAreaSize = 20640;
+inline constexpr std::size_t kBottomRowSlot = 0x5000;  // 160 bytes: row 24 under the info line
+inline constexpr std::size_t kPersistentSlots = 20;
+inline constexpr std::size_t kSavePointers = 20;
+inline constexpr std::size_t kOpenScreenIds = 20;
+inline constexpr std::uint8_t kYes = 'Y';
+inline constexpr std::uint8_t kDefaultInputAttribute = 0x70;
+
+enum class Result : std::uint8_t { done, cancel };
+
+// A slot of the persistent-window table: free (never used), released, or a record.
+struct PersistentSlot {
+  enum class Kind : std::uint8_t { free, released, used } kind = Kind::free;
+  const std::uint8_t* record = nullptr;  // identity: the record's first byte
+};
+
+struct ScreenState {
+  // Caller flags: 'Y' means yes.
+  std::uint8_t paint_only = 0;
+  std::uint8_t keep_screen = 0;
+
+  // The record being shown and its placed window.
+  std::span<std::uint8_t> record{};
+  std::uint16_t header = 0;
+  std::uint8_t window_column = 0, window_row = 0, window_width = 0, window_height = 0;
+  std::uint8_t window_flags = 0;
+  std::uint8_t origin_column = 0, origin_row = 0;  // window_origin
+  std::uint8_t stored_column = 0, stored_row = 0;  // put back on return
+  std::array<std::uint8_t, kScreenIdLength> current_screen_id{'0', '0', '0', '0', '0'};
+  std::array<std::uint8_t, kScreenIdLength> previous_screen_id{'0', '0', '0', '0', '0'};
+  platform::CursorPosition saved_cursor{0, 0};
+  std::uint8_t saved_cursor_column = 0, saved_cursor_row = 0;  // caller's painting position
+  std::uint8_t bright_backgrounds_set = 0;
+  std::array<PersistentSlot, kPersistentSlots> persistent_windows{};
+  std::uint8_t just_registered = 0;
+  std::uint8_t stream_active = 0;
+  std::uint8_t texts_painted = 0;
+  std::uint16_t stream_block = 0, stream_offset = 0;  // stream position at the last call
+  std::uint8_t display_only_screen = 0;
+
+  // SaveStack and open_screen_ids.
+  std::uint16_t save_index = 0;  // twice the number of saved areas open
+  std::array<std::uint16_t, kSavePointers> save_pointers{};
+  std::array<std::array<std::uint8_t, kScreenIdLength>, kOpenScreenIds> open_screen_ids{};
+  std::uint8_t open_screen_top = 0;
+
+  // The fields' stored relative positions while they hold absolute ones.
+  std::array<std::array<std::uint8_t, 2>, 20> field_positions{};
+  std::uint8_t field_position_count = 0;
+
+  input::FieldLoopState loop{};
+  fields::ListScreenState list{};
+
+  ScreenState() {
+    for (auto& id : open_screen_ids) id.fill(0xFF);
+  }
+};
+
+struct Runtime {
+  explicit Runtime(platform::BiosServices& b, std::span<std::uint8_t> data)
+      : bios(b), data_area(data) {}
+
+  platform::BiosServices& bios;
+  std::span<std::uint8_t> data_area;  // field buffers, named by data-area offsets
+  ScreenState state;
+  ScreenState saved_screen_state;  // the one nesting slot
+  std::array<std::uint8_t, kWorkAreaSize> work_area{};
+  std::uint8_t monochrome = 0;  // found on the first ShowScreen call
+  std::uint8_t monochrome_known = 0;
+  std::uint8_t input_attribute = kDefaultInputAttribute;
+  std::uint8_t alt_tapped = 0;  // the last GetKey returned a lone Alt
+  std::uint8_t fold_case = 0;   // validation working value
+  std::uint16_t check_saved_cursor = 0;
+};
+
+}  // namespace fbrowse::screen

@@ -1,0 +1,152 @@
+// The in-memory machine: keyboard script and type-ahead, DOS console reads, files with read
+// failures through the critical-error handler, and an observable terminate.
+#include "platform/virtual_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace fbrowse::platform {
+namespace {
+
+TEST(VirtualBios, ScriptedKeysArriveOnePerWaitAndTypeAheadCanBeDropped) {
+  VirtualBios bios;
+  bios.TypeAhead(0x1E61);
+  bios.ScriptKeys({0x3062, 0x011B});
+  EXPECT_TRUE(bios.KeyWaiting());
+  bios.DiscardTypeAhead();
+  EXPECT_FALSE(bios.KeyWaiting());
+  EXPECT_EQ(bios.ReadKey(), 0x3062);
+  EXPECT_FALSE(bios.KeyWaiting());
+  bios.WaitForInput();
+  EXPECT_TRUE(bios.KeyWaiting());
+  EXPECT_EQ(bios.ReadKey(), 0x011B);
+  EXPECT_THROW(bios.ReadKey(), OutOfKeys);
+}
+
+TEST(VirtualBios, ShiftFlagsChangeAtWaits) {
+  VirtualBios bios;
+  bios.ScriptShiftFlags(kShiftAlt);
+  bios.ScriptShiftFlags(0);
+  EXPECT_EQ(bios.ShiftFlags(), 0);
+  bios.WaitForInput();
+  EXPECT_EQ(bios.ShiftFlags(), kShiftAlt);
+  bios.WaitForInput();
+  EXPECT_EQ(bios.ShiftFlags(), 0);
+}
+
+TEST(VirtualBios, StartsWithTheVgaTextColours) {
+  VirtualBios bios;
+  std::array<std::uint8_t, 3> rgb{};
+  struct Case {
+    std::uint8_t reg, r, g, b;
+  };
+  for (Case c : {Case{0x00, 0, 0, 0}, Case{0x01, 0, 0, 42}, Case{0x07, 42, 42, 42},
+                 Case{0x14, 42, 21, 0}, Case{0x38, 21, 21, 21}, Case{0x3F, 63, 63, 63}}) {
+    bios.ReadColourRegisters(c.reg, rgb);
+    EXPECT_EQ(rgb, (std::array<std::uint8_t, 3>{c.r, c.g, c.b})) << "register " << int(c.reg);
+  }
+  std::array<std::uint8_t, 6> two{1, 2, 3, 4, 5, 6};
+  bios.SetColourRegisters(0x3E, two);
+  std::array<std::uint8_t, 6> back{};
+  bios.ReadColourRegisters(0x3E, back);
+  EXPECT_EQ(back, two);
+}
+
+TEST(VirtualDos, ReadCharacterGivesExtendedKeysAsNulThenScanCode) {
+  VirtualMachine m;
+  m.bios.ScriptKeys({0x4800, 0x1071});
+  EXPECT_EQ(m.dos.ReadCharacter(), 0x00);
+  EXPECT_EQ(m.dos.ReadCharacter(), 0x48);
+  EXPECT_EQ(m.dos.ReadCharacter(), 0x71);
+}
+
+TEST(VirtualDos, TerminateIsObservableAndTextStopsAtDollar) {
+  VirtualMachine m;
+  m.dos.WriteText("File Not Found$");
+  try {
+    m.dos.Terminate(8);
+    FAIL();
+  } catch (const Terminated& t) {
+    EXPECT_EQ(t.code, 8);
+  }
+  EXPECT_EQ(m.dos.exit_code(), 8);
+  ASSERT_EQ(m.dos.output().size(), 1u);
+  EXPECT_EQ(m.dos.output()[0], "File Not Found");
+}
+
+struct HandlerLog {
+  std::vector<std::pair<int, int>> calls;
+  int answer = kCriticalRetry;
+  static int Handle(void* ctx, std::uint8_t code, std::uint8_t drive) {
+    auto* self = static_cast<HandlerLog*>(ctx);
+    self->calls.emplace_back(code, drive);
+    return self->answer;
+  }
+};
+
+TEST(VirtualDos, ReadFailureRetriesThroughTheHandlerUntilTheFailuresAreUsedUp) {
+  VirtualMachine m;
+  MemoryFile& f = m.dos.AddFile("a.txt", "0123456789");
+  f.fail_offset = 4;
+  f.failures_left = 2;
+  HandlerLog log;
+  m.dos.SetCriticalErrorHandler(&HandlerLog::Handle, &log);
+  auto h = m.dos.Open("a.txt");
+  ASSERT_TRUE(h);
+  std::array<std::uint8_t, 16> buf{};
+  m.dos.Seek(*h, 2);
+  auto got = m.dos.Read(*h, buf);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, 8u);
+  EXPECT_EQ(buf[0], '2');
+  EXPECT_EQ(log.calls, (std::vector<std::pair<int, int>>{{11, 2}, {11, 2}}));
+}
+
+TEST(VirtualDos, FailAnswerMakesTheReadFailAndAReadBeforeTheBadByteSucceeds) {
+  VirtualMachine m;
+  MemoryFile& f = m.dos.AddFile("a.txt", "0123456789");
+  f.fail_offset = 6;
+  f.failures_left = 5;
+  HandlerLog log;
+  log.answer = kCriticalFail;
+  m.dos.SetCriticalErrorHandler(&HandlerLog::Handle, &log);
+  auto h = m.dos.Open("a.txt");
+  std::array<std::uint8_t, 4> buf{};
+  m.dos.Seek(*h, 0);
+  EXPECT_EQ(m.dos.Read(*h, buf), std::optional<std::size_t>(4));
+  EXPECT_TRUE(log.calls.empty());
+  m.dos.Seek(*h, 4);
+  EXPECT_EQ(m.dos.Read(*h, buf), std::nullopt);
+  EXPECT_EQ(log.calls.size(), 1u);
+}
+
+TEST(VirtualDos, GeneratedFilesBeyondFourGibibytes) {
+  VirtualMachine m;
+  m.dos.AddGeneratedFile("big", 5ull << 30, [](std::uint64_t off, std::span<std::uint8_t> out) {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = std::uint8_t((off + i) >> 32);
+  });
+  auto h = m.dos.Open("big");
+  std::array<std::uint8_t, 8> buf{};
+  m.dos.Seek(*h, (5ull << 30) - 4);
+  EXPECT_EQ(m.dos.Read(*h, buf), std::optional<std::size_t>(4));
+  EXPECT_EQ(buf[0], 1);
+}
+
+TEST(VirtualDos, RealFilesOpenButDirectoriesDoNot) {
+  VirtualMachine m;
+  EXPECT_FALSE(m.dos.Open("/"));
+  EXPECT_FALSE(m.dos.Open("/nonexistent/file"));
+  auto h = m.dos.Open("/proc/self/exe");
+  ASSERT_TRUE(h);
+  std::array<std::uint8_t, 4> buf{};
+  m.dos.Seek(*h, 0);
+  ASSERT_EQ(m.dos.Read(*h, buf), std::optional<std::size_t>(4));
+  EXPECT_EQ(buf[1], 'E');
+  m.dos.Close(*h);
+  EXPECT_EQ(m.dos.open_files(), 0);
+}
+
+}  // namespace
+}  // namespace fbrowse::platform
