@@ -1,0 +1,3 @@
+target_sources(fbrowse_browser PRIVATE
+  program_entry.cpp
+)

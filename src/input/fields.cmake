@@ -1,0 +1,3 @@
+target_sources(fbrowse_runtime PRIVATE
+  run_fields.cpp
+)
