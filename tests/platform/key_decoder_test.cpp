@@ -195,7 +195,7 @@ TEST(KeyDecoder, PartialAndUnknownSequencesAreDropped) {
       {"\x1b[99~", {}},                  // no such key
       {"\x1b[?1;2c", {}},                // a device report
       {"\x1b[I", {}},                    // focus in
-      {"\x1b[1;9A", {}},                 // a modifier with no BIOS code
+      {"\x1b[1;7A", {}},                 // Ctrl+Alt: no BIOS code
       {"\x1b[12345678901~", {}},         // a number too large
       {"\x1b[1;2;3;4;5~", {}},           // too many parameters
       {"\x1b[1\x1b[A", {0x4800}},        // cut short by a new sequence
