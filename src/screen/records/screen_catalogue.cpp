@@ -333,7 +333,7 @@ constexpr auto kMessageBar = MakeRecord<[] {
   r.SetWindow(
       {.row = 24, .width = 22, .height = 1, .flags = window_flag::bar, .screen_id = "00409"});
   r.Row(0, {{1, 0x8E}, {21, 0x8F}});
-  r.Text(1, 0, 17, Pad("Press any key", 17));
+  r.Text(1, 0, 17, "-- Please wait --");
   return r;
 }>();
 
