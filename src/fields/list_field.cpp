@@ -11,6 +11,7 @@ namespace fbrowse::fields {
 namespace {
 
 using screen::FieldDescriptor;
+using screen::kRowBytes;
 
 void BarDownOneRow(ListContext& list) {
   ShiftListBar(list, std::uint16_t(BarCell(list.rt) + kRowBytes));
@@ -220,7 +221,12 @@ void ShowListField(screen::Runtime& rt, std::uint16_t field) {
   const FieldDescriptor descriptor(rt.state.record.subspan(field));
   const std::uint16_t control_block = descriptor.data();
   const auto first_cell = std::uint16_t(descriptor.row() * kRowBytes + descriptor.column() * 2);
-  input::FieldWork& work = rt.state.loop.field_work[rt.state.loop.work_index];
+  // The painter has put these into the field's entry; a screen with more fields than the
+  // table has entries gets none.
+  auto& table = rt.state.loop.field_work;
+  input::FieldWork spare;
+  input::FieldWork& work =
+      rt.state.loop.work_index < table.size() ? table[rt.state.loop.work_index] : spare;
   work.bar_offset = first_cell;
   work.current_item = control_block;
 

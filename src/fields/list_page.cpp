@@ -3,43 +3,27 @@
 
 #include <span>
 
+#include "input/cursor.h"
+#include "screen/cell.h"
+#include "screen/mono_attribute.h"
+
 namespace fbrowse::fields {
 namespace {
 
-// The attribute a monochrome display gets for `a` (a bright background becomes bright text).
-std::uint8_t MonoAttribute(const screen::Runtime& rt, std::uint8_t a) {
-  if (rt.monochrome == 1 && a > 0x7F) return std::uint8_t((a & 0x3F) | 0x0C);
-  return a;
-}
+using screen::kRowBytes;
 
-void PlaceCursor(screen::Runtime& rt) {
-  auto& loop = rt.state.loop;
-  rt.bios.SetCursorPosition(loop.active_page, loop.cursor_row, loop.cursor_column);
-  loop.last_cursor_position = std::uint16_t(loop.cursor_column | (loop.cursor_row << 8));
-}
-
-// Video-memory writes never reach past the screen memory, whatever a faulty page asks for.
 void PutCharacters(std::span<std::uint8_t> video, std::uint16_t cell,
                    std::span<const std::uint8_t> text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::size_t at = cell + 2 * i;
-    if (at < video.size()) video[at] = text[i];
-  }
+  for (std::size_t i = 0; i < text.size(); ++i) screen::PutCharacter(video, cell + 2 * i, text[i]);
 }
 
 void PutBlanks(std::span<std::uint8_t> video, std::uint16_t cell, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t at = cell + 2 * i;
-    if (at < video.size()) video[at] = ' ';
-  }
+  for (std::size_t i = 0; i < count; ++i) screen::PutCharacter(video, cell + 2 * i, ' ');
 }
 
 void PutAttributes(std::span<std::uint8_t> video, std::uint16_t cell, std::size_t count,
                    std::uint8_t attribute) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t at = cell + 2 * i + 1;
-    if (at < video.size()) video[at] = attribute;
-  }
+  for (std::size_t i = 0; i < count; ++i) screen::PutAttribute(video, cell + 2 * i, attribute);
 }
 
 }  // namespace
@@ -148,8 +132,7 @@ void ScrollListRowsUp(ListContext& list) {
   for (std::uint16_t r = 1; r < list.cb.page_rows(); ++r) {
     for (std::size_t i = 0; i < list.cb.record_width(); ++i) {
       const std::size_t to = top + (r - 1) * kRowBytes + 2 * i;
-      const std::size_t from = to + kRowBytes;
-      if (from < video.size()) video[to] = video[from];
+      screen::PutCharacter(video, to, screen::CharacterAt(video, to + kRowBytes));
     }
   }
 }
@@ -160,12 +143,12 @@ void MoveListBar(ListContext& list, std::uint16_t cell) {
   loop.cursor_column = std::uint8_t((cell % kRowBytes) / 2);
   list.rt.state.list.row_offset = std::uint16_t(loop.cursor_row - list.cb.top_cell() / kRowBytes);
   PutAttributes(list.rt.bios.VideoMemory(), cell, list.bar_width, list.rt.input_attribute);
-  PlaceCursor(list.rt);
+  input::PlaceCursor(list.rt);
 }
 
 void UnhighlightListBar(ListContext& list) {
   PutAttributes(list.rt.bios.VideoMemory(), BarCell(list.rt), list.bar_width,
-                MonoAttribute(list.rt, list.attribute));
+                screen::MonoAttribute(list.rt, list.attribute));
 }
 
 void ShiftListBar(ListContext& list, std::uint16_t cell) {

@@ -8,11 +8,10 @@
 
 #include "fields/list_control_block.h"
 #include "fields/list_walk.h"
+#include "screen/cell.h"
 #include "screen/runtime.h"
 
 namespace fbrowse::fields {
-
-inline constexpr std::uint16_t kRowBytes = 160;
 
 // One list field: its control block, its list and the bar's width and attribute.
 struct ListContext {
