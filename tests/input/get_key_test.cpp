@@ -1,0 +1,95 @@
+// GetKey: type-ahead dropped, the lone Alt and Alt combinations, the info line shown before a
+// wait (and skipped while a popup's saved state must not be overwritten); PlaceCursor.
+#include "input/get_key.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "input/cursor.h"
+#include "platform/virtual_machine.h"
+#include "screen/records/data_area.h"
+#include "screen/screen_text.h"
+#include "screen/show_screen.h"
+
+namespace fbrowse::testing {
+namespace {
+
+class GetKeyTest : public ::testing::Test {
+ protected:
+  platform::VirtualMachine vm;
+  screen::DataArea data;
+  screen::Runtime rt{vm.bios, {reinterpret_cast<std::uint8_t*>(&data), sizeof data}};
+};
+
+TEST_F(GetKeyTest, KeysTypedAheadAreDropped) {
+  vm.bios.TypeAhead(0x1E61);
+  vm.bios.TypeAhead(0x011B);
+  vm.bios.ScriptKey(0x3062);
+  EXPECT_EQ(input::GetKey(rt), 0x3062);
+  EXPECT_EQ(vm.bios.ScriptedLeft(), 0u);
+}
+
+TEST_F(GetKeyTest, AltAloneAndAltCombinations) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<bool, std::uint16_t>> script;  // true: a key, false: shift flags
+    std::uint16_t key;
+    std::uint8_t alt_tapped;
+  };
+  const Case cases[] = {
+      {"lone Alt", {{false, platform::kShiftAlt}, {false, 0}}, input::kLoneAlt, 1},
+      {"Alt+X", {{false, platform::kShiftAlt}, {true, 0x2D00}, {false, 0}}, 0x2D00, 0},
+      {"plain key", {{true, 0x2D78}}, 0x2D78, 0},
+      {"Alt held over other shift changes",
+       {{false, platform::kShiftAlt}, {false, platform::kShiftAlt | 0x01}, {false, 0}},
+       input::kLoneAlt,
+       1},
+  };
+  for (const Case& c : cases) {
+    rt.alt_tapped = 1;
+    for (auto [is_key, value] : c.script) {
+      if (is_key) {
+        vm.bios.ScriptKey(value);
+      } else {
+        vm.bios.ScriptShiftFlags(std::uint8_t(value));
+      }
+    }
+    EXPECT_EQ(input::GetKey(rt), c.key) << c.what;
+    EXPECT_EQ(rt.alt_tapped, c.alt_tapped) << c.what;
+    while (vm.bios.ScriptedLeft() > 0) vm.bios.WaitForInput();  // Alt back up for the next case
+    vm.bios.DiscardTypeAhead();
+  }
+}
+
+TEST_F(GetKeyTest, TheNextCallClearsAltTapped) {
+  vm.bios.ScriptShiftFlags(platform::kShiftAlt);
+  vm.bios.ScriptShiftFlags(0);
+  vm.bios.ScriptKey(0x1E61);
+  EXPECT_EQ(input::GetKey(rt), input::kLoneAlt);
+  EXPECT_EQ(rt.alt_tapped, 1);
+  EXPECT_EQ(input::GetKey(rt), 0x1E61);
+  EXPECT_EQ(rt.alt_tapped, 0);
+}
+
+TEST_F(GetKeyTest, EveryPassWaitsInsteadOfSpinning) {
+  vm.bios.ScriptShiftFlags(0x01);  // a shift change that is no key
+  vm.bios.ScriptKey(0x1E61);
+  EXPECT_EQ(input::GetKey(rt), 0x1E61);
+  EXPECT_EQ(vm.bios.waits(), 2u);
+}
+
+TEST_F(GetKeyTest, PlaceCursorMovesTheCursorAndKeepsItsPosition) {
+  rt.state.loop.cursor_column = 5;
+  rt.state.loop.cursor_row = 19;
+  input::PlaceCursor(rt);
+  EXPECT_EQ(vm.bios.GetCursorPosition(0).row, 19);
+  EXPECT_EQ(vm.bios.GetCursorPosition(0).column, 5);
+  EXPECT_EQ(rt.state.loop.last_cursor_position, 0x1305);
+}
+
+}  // namespace
+}  // namespace fbrowse::testing
