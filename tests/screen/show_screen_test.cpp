@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -212,6 +213,91 @@ TEST_F(ShowScreenTest, CursorScreenIdsAndStateAreTheCallersAgainAfterEveryCall) 
     vm.bios.SetCursorShape(platform::kCursorInsert);
     rt.state.loop.insert_mode = 1;
   }
+}
+
+TEST_F(ShowScreenTest, PopupBetweenSaveAndRestoreLeavesTheRunningScreenAsItWas) {
+  auto prompt = BuildRecord(Popup(10, 5, wf::persistent | wf::shadow, "00406"));
+  const auto original = Video();
+  rt.state.paint_only = kYes;
+  Show(prompt);
+  // The prompt's field loop in the middle of an edit.
+  auto& loop = rt.state.loop;
+  loop.current_field = 0x40;
+  loop.cursor_column = 14;
+  loop.cursor_row = 6;
+  loop.edit_position = 3;
+  loop.insert_mode = 1;
+  loop.field_work[0] = {0x0388, 0x51};
+  loop.last_cursor_position = screen::PositionWord(14, 6);
+  rt.state.current_screen_id = {'0', '0', '4', '0', '6'};
+  const auto running = rt.state;
+  const auto screen_before = Video();
+
+  auto popup = BuildRecord(Popup(1, 255, wf::at_cursor | wf::shadow, "00049"));
+  screen::SaveScreenState(rt);
+  vm.bios.ScriptKey(0x1E61);
+  EXPECT_EQ(Show(popup), Result::done);
+  EXPECT_EQ(vm.bios.ScriptedLeft(), 0u) << "the popup waited for its key";
+  screen::RestoreScreenState(rt);
+
+  EXPECT_EQ(Video(), screen_before);
+  EXPECT_EQ(rt.state_saved, 0);
+  EXPECT_EQ(loop.current_field, running.loop.current_field);
+  EXPECT_EQ(loop.cursor_column, 14);
+  EXPECT_EQ(loop.cursor_row, 6);
+  EXPECT_EQ(loop.edit_position, 3);
+  EXPECT_EQ(loop.insert_mode, 1) << "the popup's own call cleared only its copy";
+  EXPECT_EQ(loop.field_work[0].bar_offset, 0x0388);
+  EXPECT_EQ(rt.state.save_index, running.save_index);
+  EXPECT_EQ(rt.state.save_pointers, running.save_pointers);
+  EXPECT_EQ(rt.state.open_screen_ids, running.open_screen_ids);
+  EXPECT_EQ(rt.state.current_screen_id, running.current_screen_id);
+  EXPECT_EQ(rt.state.record.data(), prompt.data());
+
+  EXPECT_EQ(Show(prompt), Result::cancel);  // still the most recent window: it closes
+  EXPECT_EQ(Video(), original);
+}
+
+TEST_F(ShowScreenTest, StreamWindowStaysWhileItsPositionMovesAndClosesWhenItStops) {
+  std::array<std::uint8_t, 64> stream_data{};
+  screen::Runtime srt(vm.bios, stream_data);
+  constexpr std::uint16_t kBlock = 16;
+  auto record = BuildRecord({20,
+                             8,
+                             6,
+                             2,
+                             wf::stream_window,
+                             "00555",
+                             {{0, 0, 0x2F, 6}, {0, 1, 0x2F, 6}},
+                             {{0, 0, "log"}},
+                             {},
+                             {},
+                             kBlock});
+  const auto before = Video();
+  auto show = [&] {
+    srt.state.paint_only = kYes;
+    return screen::ShowScreen(srt, record);
+  };
+  screen::SetLe16(stream_data, kBlock + 4, 1);
+  screen::SetLe16(stream_data, kBlock + 6, 80);
+  EXPECT_EQ(show(), Result::done);
+  EXPECT_EQ(srt.state.stream_active, 1);
+  EXPECT_EQ(srt.state.save_index, 2);
+  EXPECT_EQ(ScreenTextWithAttributes(vm.bios.VideoMemory(), {20, 8, 6, 1}), "{2F}log   \n");
+
+  vm.bios.VideoMemory()[8 * 160 + 20 * 2] = 'Z';
+  vm.bios.VideoMemory()[8 * 160 + 24 * 2] = 'Y';
+  screen::SetLe16(stream_data, kBlock + 6, 160);  // a new line was written
+  EXPECT_EQ(show(), Result::done);
+  EXPECT_EQ(ScreenTextWithAttributes(vm.bios.VideoMemory(), {20, 8, 6, 1}), "{2F}Zog Y \n")
+      << "neither runs nor texts are painted again";
+  EXPECT_EQ(srt.state.save_index, 2);
+
+  EXPECT_EQ(show(), Result::cancel) << "the position did not move";
+  EXPECT_EQ(srt.state.stream_active, 0);
+  EXPECT_EQ(srt.state.texts_painted, 0);
+  EXPECT_EQ(srt.state.save_index, 0);
+  EXPECT_EQ(Video(), before);
 }
 
 // A keyboard that notes, at each wait, what the display and the runtime show meanwhile.
