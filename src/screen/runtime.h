@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "fields/list_block.h"
 #include "fields/list_state.h"
 #include "input/field_loop_state.h"
 #include "platform/bios_services.h"
@@ -74,6 +75,16 @@ struct ScreenState {
   }
 };
 
+// The records of the five check popups ("00004", "00005", "00049", "00050", "00060"), which
+// the field checks show; the program sets them from its screen catalogue.
+struct CheckPopups {
+  std::span<std::uint8_t> not_a_number;  // 00004
+  std::span<std::uint8_t> too_large;     // 00005
+  std::span<std::uint8_t> required;      // 00049
+  std::span<std::uint8_t> too_small;     // 00050
+  std::span<std::uint8_t> not_allowed;   // 00060
+};
+
 struct Runtime {
   explicit Runtime(platform::BiosServices& b, std::span<std::uint8_t> data)
       : bios(b), data_area(data) {}
@@ -81,7 +92,9 @@ struct Runtime {
   platform::BiosServices& bios;
   std::span<std::uint8_t> data_area;  // field buffers, named by data-area offsets
   ScreenState state;
-  ScreenState saved_screen_state;  // the one nesting slot
+  ScreenState saved_screen_state;       // the one nesting slot
+  std::uint8_t state_saved = 0;         // 1 between SaveScreenState and RestoreScreenState
+  std::span<std::uint8_t> info_line{};  // "00033", which GetKey shows; set from the catalogue
   std::array<std::uint8_t, kWorkAreaSize> work_area{};
   std::uint8_t monochrome = 0;  // found on the first ShowScreen call
   std::uint8_t monochrome_known = 0;
@@ -89,6 +102,8 @@ struct Runtime {
   std::uint8_t alt_tapped = 0;  // the last GetKey returned a lone Alt
   std::uint8_t fold_case = 0;   // validation working value
   std::uint16_t check_saved_cursor = 0;
+  CheckPopups check_popups{};
+  fields::ListBlockMap list_blocks{};  // the application's ListBlocks, named by reference
 };
 
 }  // namespace fbrowse::screen
