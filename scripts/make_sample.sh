@@ -25,8 +25,9 @@ box() {
     "A full-screen browser for text files, a page at a time." \
     "This file is what ./run.sh shows when no file is named."
   printf '\n'
-  printf 'fbrowse shows a file below a title line and above a key-help line. It never changes\n'
-  printf 'the file, and it reads only a window of it at a time, so files of any size open at once.\n'
+  printf 'fbrowse shows a file below a title line and above a key-help line. It never\n'
+  printf 'changes the file, and it holds only a window of it at a time, so files of any\n'
+  printf 'size open at once.\n'
   printf '\n'
   printf 'Keys:\n'
   printf '\tUp, Down\tone line\n'
