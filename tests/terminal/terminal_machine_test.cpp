@@ -133,6 +133,18 @@ TEST_F(TerminalMachineTest, GivesTheTerminalBackOnSignalsAndCrashes) {
   }
 }
 
+TEST_F(TerminalMachineTest, WhatIsPaintedBeforeALongScanShowsWhileItRuns) {
+  TmuxOptions o;
+  o.command = BinaryPath("terminal_demo") + " " + BinaryPath("terminal_demo");
+  TmuxSession s(o);
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Capture();
+  s.SendKeys({"s"});
+  ASSERT_TRUE(s.WaitForText("SCANNING")) << s.Capture();
+  EXPECT_TRUE(s.WaitForText("SCAN DONE")) << s.Capture();
+  s.SendKeys({"Escape"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 TEST_F(TerminalMachineTest, ResizeRedrawsAndNeverCrashes) {
   auto s = Start();
   ASSERT_TRUE(s->WaitForText("READY")) << s->Capture();
