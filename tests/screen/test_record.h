@@ -1,5 +1,6 @@
-// Test helper: builds a ScreenRecord in the stored layout from a short description, for
-// painter and ShowScreen tests that need windows the catalogue does not have. The header
+// Test helper: lays out a ScreenRecord in the stored layout from a short description, for
+// painter and ShowScreen tests. Unlike the record builder it checks nothing, so that a test can
+// also show what the runtime does with runs that leave parts of a window bare. The header
 // always has six words; the window descriptor follows it, then the palette block, the lists,
 // the complemented texts and the choice items.
 #pragma once
