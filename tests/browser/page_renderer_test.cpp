@@ -84,7 +84,9 @@ TEST(PageRenderer, TopAtTheEndOfTheDataDrawsABlankPage) {
     const std::string hashes(80, '#');
     r->vm.bios.video().video_memory.fill('#');
     PaintPage(r->b);
-    if (size > 0) EXPECT_EQ(r->Row(24), hashes) << size;  // no message while there is text
+    if (size > 0) {
+      EXPECT_EQ(r->Row(24), hashes) << size;  // no message while there is text
+    }
     r->b.top_of_page = GoToEnd(r->b, r->b.top_of_page);
     PaintPage(r->b);
     EXPECT_EQ(r->Body(), std::string(23, '\n')) << size;
