@@ -45,10 +45,15 @@ inline FieldSpec Spec(std::uint8_t width, std::uint8_t options, std::uint16_t da
   return f;
 }
 
-// Header of six words, a WindowDescriptor, empty run and text lists, the fields, then each
-// field's RuleList. `stream` is header word 8.
+struct WindowSpec {
+  std::uint8_t column = 0, row = 0, width = 80, height = 25, flags = 0;
+  std::uint8_t attribute = 0;  // with a non-zero attribute, one run per row clears the window
+};
+
+// Header of six words, a WindowDescriptor, the run list, an empty text list, the fields, then
+// each field's RuleList. `stream` is header word 8.
 inline std::vector<std::uint8_t> MakeRecord(std::initializer_list<FieldSpec> fields,
-                                            std::uint16_t stream = 0) {
+                                            std::uint16_t stream = 0, WindowSpec window = {}) {
   std::vector<std::uint8_t> r(12, 0);
   auto word = [&r](std::uint16_t w) {
     r.push_back(std::uint8_t(w));
@@ -59,10 +64,14 @@ inline std::vector<std::uint8_t> MakeRecord(std::initializer_list<FieldSpec> fie
     r[at + 1] = std::uint8_t(w >> 8);
   };
   set_word(0, std::uint16_t(r.size()));
-  for (char b : {'\0', '\0', '\x50', '\x19', '\0', ' ', '0', '0', '9', '9', '9'}) {
-    r.push_back(std::uint8_t(b));
+  for (std::uint8_t b : {window.column, window.row, window.width, window.height, window.flags}) {
+    r.push_back(b);
   }
+  for (char b : {' ', '0', '0', '9', '9', '9'}) r.push_back(std::uint8_t(b));
   set_word(2, std::uint16_t(r.size()));
+  for (std::uint8_t row = 0; window.attribute != 0 && row < window.height; ++row) {
+    for (std::uint8_t b : {std::uint8_t(0), row, window.attribute, window.width}) r.push_back(b);
+  }
   word(screen::kListEnd);
   set_word(4, std::uint16_t(r.size()));
   word(screen::kListEnd);
