@@ -72,6 +72,7 @@ void SetErrorText(screen::DataArea& data, std::uint8_t code, std::uint8_t drive)
 int OnCriticalError(CriticalErrorContext& context, std::uint8_t code, std::uint8_t drive) {
   context.error_drive = drive;
   SetErrorText(context.data, code, drive);
+  if (context.dialog.empty()) return platform::kCriticalFail;  // nothing to ask the user with
   // The index byte keeps the previous error's choice; the dialog overwrites it only when a
   // choice is made.
   if (screen::ShowScreen(context.rt, context.dialog) == screen::Result::cancel) {

@@ -31,9 +31,12 @@ extern const std::array<std::array<char, kLongestMessage>, kCriticalErrorCodes>
 
 // What the handler works with; the program makes one at entry and keeps it for the whole run.
 struct CriticalErrorContext {
+  CriticalErrorContext(screen::Runtime& r, screen::DataArea& d, std::span<std::uint8_t> record)
+      : rt(r), data(d), dialog(record) {}
+
   screen::Runtime& rt;
   screen::DataArea& data;          // error_text and error_choice, shown by the dialog
-  std::span<std::uint8_t> dialog;  // the record "00082"
+  std::span<std::uint8_t> dialog;  // the record "00082"; without one every error fails the call
   std::uint8_t error_drive = 0;    // the drive DOS passed at the last error (0 = A)
 };
 
