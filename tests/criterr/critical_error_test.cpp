@@ -12,12 +12,10 @@
 #include <vector>
 
 #include "platform/virtual_machine.h"
-#include "screen/records/record_builder.h"
+#include "screen/records/screen_catalogue.h"
 
 namespace fbrowse::criterr {
 namespace {
-
-namespace records = screen::records;
 
 constexpr std::uint16_t kEnter = 0x1C0D;
 constexpr std::uint16_t kEsc = 0x011B;
@@ -26,41 +24,12 @@ constexpr std::uint16_t kUp = 0x4800;
 constexpr std::uint16_t kCtrlEnter = 0x240A;
 constexpr std::uint16_t kLetterC = 0x2E63;
 
-// The dialog "00082" as laid out: 47 x 8 at column 16, row 11, with a shadow; the message as a
-// display field at (1, 2), the two choices at (1, 5).
-std::vector<std::uint8_t> Dialog() {
-  records::RecordBuilder r;
-  r.SetWindow({.column = 16,
-               .row = 11,
-               .width = 47,
-               .height = 8,
-               .flags = screen::window_flag::shadow,
-               .separator = ' ',
-               .screen_id = "00082"});
-  for (std::uint8_t row = 0; row < 8; ++row) r.Row(row, {{47, 0x4F}});
-  r.Text(1, 0, "Disk error");
-  r.AddField({.column = 1,
-              .row = 2,
-              .attribute = 0x4F,
-              .width = 45,
-              .type = screen::field_type::display,
-              .data = offsetof(screen::DataArea, error_text)});
-  r.AddField({.column = 1,
-              .row = 5,
-              .attribute = 0x4F,
-              .width = 45,
-              .type = screen::field_type::choice,
-              .result = offsetof(screen::DataArea, error_choice),
-              .items = {"Retry", "Cancel - Return to Program"}});
-  return r.Build();
-}
-
 struct Machine {
   platform::VirtualMachine vm;
   screen::DataArea data;
   screen::Runtime rt{vm.bios, {reinterpret_cast<std::uint8_t*>(&data), sizeof data}};
-  std::vector<std::uint8_t> dialog = Dialog();
-  CriticalErrorContext context{rt, data, dialog};
+  screen::records::ScreenCatalogue screens;
+  CriticalErrorContext context{rt, data, screens.critical_error_dialog};
 
   Machine() {
     auto video = vm.bios.VideoMemory();
