@@ -47,6 +47,15 @@ const std::array<std::array<char, kLongestMessage>, kCriticalErrorCodes> critica
     Message("Invalid Disk Change Drive"),
 };
 
+CriticalErrorContext::CriticalErrorContext(screen::Runtime& r, screen::DataArea& d,
+                                           std::span<std::uint8_t> dialog_record)
+    : rt(r), data(d), dialog(dialog_record) {
+  if (dialog.empty()) {
+    own_dialog = screen::records::ScreenCatalogue().critical_error_dialog;
+    dialog = own_dialog;
+  }
+}
+
 void InstallCriticalErrorHandler(platform::DosServices& dos, CriticalErrorContext& context) {
   dos.SetCriticalErrorHandler(&Trampoline, &context);
 }
@@ -72,7 +81,6 @@ void SetErrorText(screen::DataArea& data, std::uint8_t code, std::uint8_t drive)
 int OnCriticalError(CriticalErrorContext& context, std::uint8_t code, std::uint8_t drive) {
   context.error_drive = drive;
   SetErrorText(context.data, code, drive);
-  if (context.dialog.empty()) return platform::kCriticalFail;  // nothing to ask the user with
   // The index byte keeps the previous error's choice; the dialog overwrites it only when a
   // choice is made.
   if (screen::ShowScreen(context.rt, context.dialog) == screen::Result::cancel) {
