@@ -157,8 +157,8 @@ class StreamWindow : public ::testing::Test {
     for (int r = 0; r < 25; ++r) m.PutCells(0, r, std::string(80, '.'), 0x07);
     before.assign(m.vm.bios.VideoMemory().begin(), m.vm.bios.VideoMemory().begin() + 4000);
   }
-  screen::Result Show() {
-    m.rt.state.paint_only = screen::kYes;
+  screen::Result Show(bool paint_only = true) {
+    if (paint_only) m.rt.state.paint_only = screen::kYes;
     return screen::ShowScreen(m.rt, m.record);
   }
   std::string Area() {  // the stream area's three rows
@@ -199,6 +199,18 @@ TEST_F(StreamWindow, StaysOpenWhileTheStreamGrowsAndClosesWhenItStops) {
   Show();
   EXPECT_EQ(Show(), screen::Result::cancel);
   EXPECT_TRUE(ScreenAsBefore());
+}
+
+TEST_F(StreamWindow, RunsItsFieldsWithoutWaitingForAKey) {
+  // A screen of stream fields only: the field loop passes them and ends with done.
+  stream.Append("first");
+  EXPECT_EQ(Show(false), screen::Result::done);
+  stream.Append("second");
+  EXPECT_EQ(Show(false), screen::Result::done);
+  EXPECT_EQ(Area(), "      |first |second");
+  EXPECT_EQ(Show(false), screen::Result::cancel);
+  EXPECT_TRUE(ScreenAsBefore());
+  EXPECT_EQ(m.vm.bios.waits(), 0u) << "no key was awaited";
 }
 
 }  // namespace
