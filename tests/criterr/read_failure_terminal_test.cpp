@@ -25,8 +25,8 @@ using namespace std::chrono_literals;
 
 constexpr const char* kDialogText = "Disk Read Error on Drive C:";
 
-// A file of `lines` lines of 1,000 bytes each: "L0000 xxx...", so that a page of 23 lines
-// spans 23,000 bytes and the first PgDn reads past the first 32 KB.
+// A file of 100 lines of 1,000 bytes each: "L0000 xxx...", so that a page of 22 lines spans
+// 22,000 bytes and the first PgDn reads past the first 32 KB.
 class ReadFailure : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,7 +94,7 @@ TEST_F(ReadFailure, RetryAfterTheFailuresAreUsedUpShowsTheData) {
   s.SendKeys({"Enter"});
   ASSERT_TRUE(s.WaitForText("L0000")) << s.Capture();
   EXPECT_TRUE(s.WaitForTextGone(kDialogText)) << s.Capture();
-  EXPECT_TRUE(Shows(s, "L0022"));
+  EXPECT_TRUE(Shows(s, "L0021")) << s.Capture();
   s.SendKeys({"q"});
   EXPECT_EQ(s.WaitForExit(), 0);
 }
@@ -110,7 +110,7 @@ TEST_F(ReadFailure, CancelEndsTheDataThereAndTheBrowserGoesOn) {
   ASSERT_TRUE(s.WaitForTextGone(kDialogText)) << s.Capture();
   // The data ends at 32 KB, inside line 32.
   ASSERT_TRUE(s.WaitForText("L0032")) << s.Capture();
-  EXPECT_TRUE(Shows(s, "L0023"));
+  EXPECT_TRUE(Shows(s, "L0022"));
   EXPECT_FALSE(Shows(s, "L0033")) << s.Capture();
   s.SendKeys({"Home"});
   EXPECT_TRUE(s.WaitForText("L0000")) << s.Capture();
@@ -133,7 +133,7 @@ TEST_F(ReadFailure, AFileThatKeepsFailingNeverLosesTheScreenUnderTheDialog) {
   }
   s.SendKeys({"Escape"});
   ASSERT_TRUE(s.WaitForTextGone(kDialogText)) << s.Capture();
-  EXPECT_TRUE(s.WaitForText("L0023")) << s.Capture();
+  EXPECT_TRUE(s.WaitForText("L0022")) << s.Capture();
   s.SendKeys({"q"});
   EXPECT_EQ(s.WaitForExit(), 0);
 }
