@@ -16,10 +16,10 @@ using screen::field_option::has_rules;
 using screen::field_option::long_number;
 using screen::field_option::numeric;
 using testing::FieldMachine;
+using testing::FieldOf;
 using testing::MakeRecord;
 using testing::Rule;
 using testing::Rules;
-using testing::Spec;
 
 constexpr int kColumn = 10, kRow = 3;
 constexpr std::uint8_t kAttribute = 0x1F;
@@ -77,7 +77,7 @@ TEST(ApplyDisplayRules, EditsTheShownCharactersOnly) {
     SCOPED_TRACE(c.name);
     FieldMachine m;
     const std::uint8_t width = std::uint8_t(c.painted.size());
-    m.Use(MakeRecord({Spec(width, has_rules, 100).At(kColumn, kRow).WithRules(c.rules)}));
+    m.Use(MakeRecord({FieldOf(width, has_rules, 100).At(kColumn, kRow).WithRules(c.rules)}));
     m.PutCells(kColumn - 1, kRow, "[", 0x07);
     m.PutCells(kColumn, kRow, c.painted, kAttribute);
     m.PutCells(kColumn + width, kRow, "]", 0x07);
@@ -95,7 +95,7 @@ TEST(ApplyDisplayRules, EditsTheShownCharactersOnly) {
 TEST(ApplyDisplayRules, NeverChangesTheFieldBuffer) {
   FieldMachine m;
   m.Use(MakeRecord(
-      {Spec(6, has_rules, 100).At(kColumn, kRow).WithRules(Rules({Rule(12), Rule(13)}))}));
+      {FieldOf(6, has_rules, 100).At(kColumn, kRow).WithRules(Rules({Rule(12), Rule(13)}))}));
   m.PutBuffer(100, "42", 6);
   m.PutCells(kColumn, kRow, "42    ", kAttribute);
   ApplyDisplayRules(m.rt, m.FieldAt(0), kRow * 160 + kColumn * 2);
@@ -108,7 +108,7 @@ TEST(ApplyDisplayRules, NeverChangesTheFieldBuffer) {
 std::string PaintNumber(std::uint8_t options, std::uint8_t width, std::uint32_t value,
                         std::vector<std::uint8_t> rules) {
   FieldMachine m;
-  m.Use(MakeRecord({Spec(width, std::uint8_t(options | has_rules), 100)
+  m.Use(MakeRecord({FieldOf(width, std::uint8_t(options | has_rules), 100)
                         .At(kColumn, kRow)
                         .WithRules(std::move(rules))}));
   const bool wide = (options & long_number) != 0;

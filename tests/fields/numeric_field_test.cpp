@@ -14,8 +14,8 @@ using screen::field_option::long_number;
 using screen::field_option::numeric;
 using screen::field_option::signed_number;
 using testing::FieldMachine;
+using testing::FieldOf;
 using testing::MakeRecord;
-using testing::Spec;
 
 constexpr std::uint16_t kNumberAt = 16;
 constexpr std::uint8_t kLong = numeric | long_number;
@@ -56,7 +56,7 @@ TEST(NumberToText, ShowsTheNumberAsTheFieldSizeAndSignSay) {
     SCOPED_TRACE(::testing::Message() << "options " << int(c.options) << " width " << int(c.width)
                                       << " value " << c.value);
     FieldMachine m;
-    m.Use(MakeRecord({Spec(c.width, c.options, kNumberAt)}));
+    m.Use(MakeRecord({FieldOf(c.width, c.options, kNumberAt)}));
     const std::uint16_t size = (c.options & long_number) ? 4 : 2;
     const std::uint16_t text_at = kNumberAt + size;
     if (size == 4) {
@@ -110,7 +110,7 @@ TEST(TextToNumber, ReadsDigitsWithWrappingAndTheSignRule) {
     const std::uint16_t size = (c.options & long_number) ? 4 : 2;
     const std::uint16_t text_at = kNumberAt + size;
     FieldMachine m;
-    m.Use(MakeRecord({Spec(width, c.options, text_at)}));
+    m.Use(MakeRecord({FieldOf(width, c.options, text_at)}));
     screen::SetLe32(m.data, kNumberAt - 4, 0xA5A5A5A5);
     screen::SetLe32(m.data, kNumberAt, 0xA5A5A5A5);
     m.PutBuffer(text_at, c.text, width);
@@ -131,9 +131,9 @@ TEST(TextToNumber, ReadsDigitsWithWrappingAndTheSignRule) {
 TEST(TextToNumber, ConvertsEveryNumericFieldOfTheRecordAndLeavesTheOthers) {
   FieldMachine m;
   m.Use(MakeRecord({
-      Spec(5, numeric, 102),
-      Spec(5, 0, 200),
-      Spec(6, kLong, 304).Type(screen::field_type::display),
+      FieldOf(5, numeric, 102),
+      FieldOf(5, 0, 200),
+      FieldOf(6, kLong, 304).Type(screen::field_type::display),
   }));
   m.PutBuffer(102, "77   ", 5);
   m.PutBuffer(200, "12   ", 5);
@@ -165,7 +165,7 @@ TEST(NumericField, SignedValuesSurviveAScreenRunUnedited) {
     SCOPED_TRACE(::testing::Message() << "options " << int(c.options) << " width " << int(c.width)
                                       << " value " << c.value);
     FieldMachine m;
-    m.Use(MakeRecord({Spec(c.width, c.options, kNumberAt)}));
+    m.Use(MakeRecord({FieldOf(c.width, c.options, kNumberAt)}));
     const bool wide = (c.options & long_number) != 0;
     if (wide) {
       screen::SetLe32(m.data, kNumberAt, c.value);

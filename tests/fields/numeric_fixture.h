@@ -15,45 +15,45 @@
 
 namespace fbrowse::fields::testing {
 
-struct FieldSpec {
+struct TestField {
   std::uint8_t column = 0, row = 0, attribute = 0x1F, width = 5;
   std::uint8_t type = screen::field_type::text, options = 0;
   std::uint16_t data = 0;
   std::vector<std::uint8_t> rules;  // rule entries without the end word
 
   // Chained setters keep the cases short.
-  FieldSpec& At(std::uint8_t c, std::uint8_t r) {
+  TestField& At(std::uint8_t c, std::uint8_t r) {
     column = c;
     row = r;
     return *this;
   }
-  FieldSpec& Type(std::uint8_t t) {
+  TestField& Type(std::uint8_t t) {
     type = t;
     return *this;
   }
-  FieldSpec& WithRules(std::vector<std::uint8_t> r) {
+  TestField& WithRules(std::vector<std::uint8_t> r) {
     rules = std::move(r);
     return *this;
   }
 };
 
-inline FieldSpec Spec(std::uint8_t width, std::uint8_t options, std::uint16_t data) {
-  FieldSpec f;
+inline TestField FieldOf(std::uint8_t width, std::uint8_t options, std::uint16_t data) {
+  TestField f;
   f.width = width;
   f.options = options;
   f.data = data;
   return f;
 }
 
-struct WindowSpec {
+struct TestWindow {
   std::uint8_t column = 0, row = 0, width = 80, height = 25, flags = 0;
   std::uint8_t attribute = 0;  // with a non-zero attribute, one run per row clears the window
 };
 
 // Header of six words, a WindowDescriptor, the run list, an empty text list, the fields, then
 // each field's RuleList. `stream` is header word 8.
-inline std::vector<std::uint8_t> MakeRecord(std::initializer_list<FieldSpec> fields,
-                                            std::uint16_t stream = 0, WindowSpec window = {}) {
+inline std::vector<std::uint8_t> MakeRecord(std::initializer_list<TestField> fields,
+                                            std::uint16_t stream = 0, TestWindow window = {}) {
   std::vector<std::uint8_t> r(12, 0);
   auto word = [&r](std::uint16_t w) {
     r.push_back(std::uint8_t(w));
@@ -78,7 +78,7 @@ inline std::vector<std::uint8_t> MakeRecord(std::initializer_list<FieldSpec> fie
   set_word(6, std::uint16_t(r.size()));
   set_word(8, stream);
   std::size_t first = r.size();
-  for (const FieldSpec& f : fields) {
+  for (const TestField& f : fields) {
     for (std::uint8_t b : {f.column, f.row, f.attribute, f.width, f.type, f.options})
       r.push_back(b);
     word(f.data);
@@ -87,7 +87,7 @@ inline std::vector<std::uint8_t> MakeRecord(std::initializer_list<FieldSpec> fie
   }
   word(screen::kListEnd);
   std::size_t i = 0;
-  for (const FieldSpec& f : fields) {
+  for (const TestField& f : fields) {
     if (!f.rules.empty()) {
       set_word(first + i * screen::kFieldDescriptorSize + 10, std::uint16_t(r.size()));
       r.insert(r.end(), f.rules.begin(), f.rules.end());

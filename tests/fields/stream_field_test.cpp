@@ -18,9 +18,9 @@ namespace fbrowse::fields {
 namespace {
 
 using testing::FieldMachine;
+using testing::FieldOf;
 using testing::MakeRecord;
-using testing::Spec;
-using testing::WindowSpec;
+using testing::TestWindow;
 
 constexpr std::uint16_t kStreamAt = 512;
 
@@ -77,7 +77,7 @@ void PaintAt(FieldMachine& m, int column, int row, int rows, int width) {
   for (int r = 0; r < rows; ++r) {
     m.PutCells(column - 1, row + r, std::string(width + 2, char('A' + r)), std::uint8_t(0x10 + r));
   }
-  m.Use(MakeRecord({Spec(0, 0, 0).Type(screen::field_type::stream).At(column, row)}, kStreamAt));
+  m.Use(MakeRecord({FieldOf(0, 0, 0).Type(screen::field_type::stream).At(column, row)}, kStreamAt));
   m.rt.state.loop.work_index = 3;
   PaintStreamField(m.rt, m.FieldAt(0));
 }
@@ -152,8 +152,8 @@ TEST(PaintStreamField, APositionAtTheStartOfTheNextBlockShowsThePreviousBlocksLa
 class StreamWindow : public ::testing::Test {
  protected:
   StreamWindow() : stream(m, 6, 3) {
-    m.Use(MakeRecord({Spec(0, 0, 0).Type(screen::field_type::stream).At(1, 1)}, kStreamAt,
-                     WindowSpec{10, 5, 20, 5, screen::window_flag::stream_window, 0x1E}));
+    m.Use(MakeRecord({FieldOf(0, 0, 0).Type(screen::field_type::stream).At(1, 1)}, kStreamAt,
+                     TestWindow{10, 5, 20, 5, screen::window_flag::stream_window, 0x1E}));
     for (int r = 0; r < 25; ++r) m.PutCells(0, r, std::string(80, '.'), 0x07);
     before.assign(m.vm.bios.VideoMemory().begin(), m.vm.bios.VideoMemory().begin() + 4000);
   }
