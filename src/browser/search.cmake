@@ -1,0 +1,3 @@
+target_sources(fbrowse_browser PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/search_scan.cpp
+)
