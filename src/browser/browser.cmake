@@ -1,3 +1,4 @@
 target_sources(fbrowse_browser PRIVATE
-  program_entry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_entry.cpp
 )
