@@ -1,19 +1,180 @@
-// ShowScreen (placeholder until the runtime lands: paints nothing, returns done).
+// ShowScreen: caller flags, persistent windows, window placement, the stream-window protocol
+// and the cursor, screen ids and display state kept for the caller; and the one-slot save of
+// the ScreenState for a popup shown while another screen's fields run.
 #include "screen/show_screen.h"
 
-namespace fbrowse::screen {
+#include <algorithm>
 
-Result ShowScreen(Runtime& rt, std::span<std::uint8_t>, std::uint16_t) {
-  rt.state.paint_only = 0;
-  rt.state.keep_screen = 0;
-  return Result::done;
+#include "fields/numeric_field.h"
+#include "input/get_key.h"
+#include "input/run_fields.h"
+#include "screen/cell.h"
+#include "screen/current_record.h"
+#include "screen/display_only.h"
+#include "screen/painter.h"
+
+namespace fbrowse::screen {
+namespace {
+
+inline constexpr std::uint8_t kMonochromeMode = 7;
+inline constexpr std::uint8_t kEsc = 0x1B;
+// StreamBlock: the write position just past the newest line of stream text.
+inline constexpr std::size_t kStreamPositionBlock = 4;
+inline constexpr std::size_t kStreamPositionOffset = 6;
+
+// Step 8 of the call: an open persistent window of this record is closed instead of shown.
+// Returns true when it was.
+bool ClosePersistent(Runtime& rt) {
+  ScreenState& s = rt.state;
+  s.just_registered = 0;
+  const std::uint8_t* identity = s.record.data();
+  for (PersistentSlot& slot : s.persistent_windows) {
+    if (slot.kind == PersistentSlot::Kind::free) break;
+    if (slot.kind == PersistentSlot::Kind::used && slot.record == identity) {
+      slot.kind = PersistentSlot::Kind::released;
+      CloseWindow(rt);
+      return true;
+    }
+  }
+  if (s.window_flags & window_flag::persistent) {
+    for (PersistentSlot& slot : s.persistent_windows) {
+      if (slot.kind != PersistentSlot::Kind::used) {
+        slot = {PersistentSlot::Kind::used, identity};
+        s.just_registered = 1;
+        break;
+      }
+    }
+  }
+  return false;
+}
+
+// The stream check of a stream window; leaves stream_active at 0 when the window is to close.
+void StreamCheck(Runtime& rt) {
+  ScreenState& s = rt.state;
+  const std::size_t block = HeaderWord(rt, HeaderOffset::stream);
+  std::uint16_t position_block = 0, position_offset = 0;
+  if (block + kStreamPositionOffset + 2 <= rt.data_area.size()) {
+    position_block = Le16(rt.data_area, block + kStreamPositionBlock);
+    position_offset = Le16(rt.data_area, block + kStreamPositionOffset);
+  }
+  if (s.stream_active == 0) {
+    s.stream_block = position_block;
+    s.stream_offset = position_offset;
+    s.stream_active = 1;
+  } else if (position_block != s.stream_block || position_offset != s.stream_offset) {
+    s.stream_block = position_block;
+    s.stream_offset = position_offset;
+  } else {
+    s.stream_active = 0;
+    s.texts_painted = 0;
+  }
+}
+
+Result RunScreen(Runtime& rt) {
+  ScreenState& s = rt.state;
+  Result result = Result::done;
+  bool run = true;
+  if (s.window_flags & window_flag::stream_window) {
+    StreamCheck(rt);
+    if (s.stream_active == 0) {
+      result = Result::cancel;
+      run = false;
+    }
+  }
+  if (run) {
+    s.loop.first_field = FirstField(rt);
+    PaintContents(rt);
+    if (FieldListEnd(rt, s.loop.first_field)) {
+      if (s.paint_only != kYes) {
+        const std::uint16_t key = input::GetKey(rt);
+        result = (key & 0xFF) == kEsc ? Result::cancel : Result::done;
+      }
+    } else {
+      if (s.paint_only != kYes) result = input::RunFields(rt);
+      RestoreFieldPositions(rt);
+      fields::TextToNumber(rt);
+    }
+  }
+  rt.input_attribute = kDefaultInputAttribute;
+  s.paint_only = 0;
+  TestDisplayOnly(rt);
+  const bool stays = s.just_registered == 1 || s.keep_screen == kYes || s.stream_active == 1 ||
+                     s.display_only_screen == 1;
+  if (!stays) CloseWindow(rt);
+  return result;
+}
+
+}  // namespace
+
+Result ShowScreen(Runtime& rt, std::span<std::uint8_t> record, std::uint16_t header) {
+  ScreenState& s = rt.state;
+  auto& bios = rt.bios;
+  s.record = record;
+  s.header = header;
+  s.saved_cursor_column = s.loop.cursor_column;
+  s.saved_cursor_row = s.loop.cursor_row;
+
+  if (!rt.monochrome_known) {
+    rt.monochrome = bios.VideoMode() == kMonochromeMode ? 1 : 0;
+    rt.monochrome_known = 1;
+  }
+  WindowDescriptor window = CurrentWindow(rt);
+  s.previous_screen_id = s.current_screen_id;
+  std::copy_n(window.screen_id().begin(), kScreenIdLength, s.current_screen_id.begin());
+  s.saved_cursor = bios.GetCursorPosition(0);
+  if (s.bright_backgrounds_set == 0) {
+    bios.SetBlink(false);
+    s.bright_backgrounds_set = 1;
+  }
+
+  s.stored_column = window.column();
+  s.stored_row = window.row();
+  s.window_column = window.column();
+  s.window_row = window.row();
+  s.window_width = window.width();
+  s.window_height = window.height();
+  s.window_flags = window.flags();
+  if (s.window_flags & window_flag::at_cursor) {
+    s.window_column = std::uint8_t(s.window_column + PositionColumn(s.loop.last_cursor_position));
+    s.window_row = std::uint8_t(s.window_row + PositionRow(s.loop.last_cursor_position));
+  }
+  s.origin_column = s.window_column;
+  s.origin_row = s.window_row;
+  window.set_column(s.window_column);
+  window.set_row(s.window_row);
+
+  Result result = Result::cancel;
+  if (!ClosePersistent(rt)) {
+    if (s.stream_active != 1) {
+      const bool repaint_in_place = s.display_only_screen == 1 && TestDisplayOnly(rt) == 1;
+      if (!repaint_in_place && OpenWindow(rt) == OpenResult::opened) PaintAttributeRuns(rt);
+    }
+    if (s.window_flags & window_flag::blink) bios.SetBlink(true);
+    result = RunScreen(rt);
+  }
+
+  bios.SetCursorShape(platform::kCursorNormal);
+  s.loop.insert_mode = 0;
+  bios.SetCursorPosition(0, s.saved_cursor.row, s.saved_cursor.column);
+  s.loop.cursor_column = s.saved_cursor_column;
+  s.loop.cursor_row = s.saved_cursor_row;
+  s.current_screen_id = s.previous_screen_id;
+  window.set_column(s.stored_column);
+  window.set_row(s.stored_row);
+  if (s.window_flags & window_flag::blink) bios.SetBlink(false);
+  if (s.keep_screen == kYes) s.display_only_screen = 0;
+  s.keep_screen = 0;
+  return result;
 }
 
 void SaveScreenState(Runtime& rt) {
   rt.saved_screen_state = rt.state;
+  rt.state_saved = 1;
 }
+
 void RestoreScreenState(Runtime& rt) {
   rt.state = rt.saved_screen_state;
+  rt.state_saved = 0;
 }
 
 }  // namespace fbrowse::screen

@@ -1,0 +1,77 @@
+// GetKey and ShowInfoLine. Waits go through the BIOS wait, which blocks until a key arrives or
+// the shift flags may have changed, so an idle wait costs no processor time.
+#include "input/get_key.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "input/cursor.h"
+#include "platform/bios_services.h"
+#include "screen/records/data_area.h"
+#include "screen/show_screen.h"
+
+namespace fbrowse::input {
+namespace {
+
+void WriteData(screen::Runtime& rt, std::size_t at, std::span<const std::uint8_t> bytes) {
+  if (at + bytes.size() <= rt.data_area.size()) {
+    std::copy(bytes.begin(), bytes.end(), rt.data_area.begin() + at);
+  }
+}
+
+// The value modulo 100 as two digits, tens first.
+void WriteTwoDigits(screen::Runtime& rt, std::size_t at, std::uint8_t value) {
+  const std::uint8_t digits[2] = {std::uint8_t('0' + value % 100 / 10),
+                                  std::uint8_t('0' + value % 10)};
+  WriteData(rt, at, digits);
+}
+
+// Stands in for the catalogue's info line record until the catalogue lands.
+std::span<std::uint8_t> InfoLineRecord() {
+  return {};
+}
+
+}  // namespace
+
+std::uint16_t GetKey(screen::Runtime& rt) {
+  auto& bios = rt.bios;
+  if (rt.state.loop.info_line_on == 1) ShowInfoLine(rt);
+  rt.alt_tapped = 0;
+  bios.DiscardTypeAhead();
+  for (;;) {
+    if (bios.ShiftFlags() & platform::kShiftAlt) break;
+    if (bios.KeyWaiting()) return bios.ReadKey();
+    bios.WaitForInput();
+  }
+  // Alt is down: either it comes up alone, or it is part of an Alt combination.
+  for (;;) {
+    if (!(bios.ShiftFlags() & platform::kShiftAlt)) {
+      rt.alt_tapped = 1;
+      return kLoneAlt;
+    }
+    if (bios.KeyWaiting()) return bios.ReadKey();
+    bios.WaitForInput();
+  }
+}
+
+// The info line is shown between SaveScreenState and RestoreScreenState, and that save has a
+// single slot. While a state is already saved (a check popup waiting for its key while another
+// screen's fields run), showing the line would overwrite the running screen's saved state, so
+// the line is skipped during such a wait; it comes back at the next wait of the running screen.
+void ShowInfoLine(screen::Runtime& rt) {
+  if (rt.state_saved) return;
+  const auto& loop = rt.state.loop;
+  WriteTwoDigits(rt, offsetof(screen::DataArea, info_column), loop.cursor_column);
+  WriteTwoDigits(rt, offsetof(screen::DataArea, info_row), loop.cursor_row);
+  WriteData(rt, offsetof(screen::DataArea, info_screen_id), rt.state.current_screen_id);
+
+  if (InfoLineRecord().empty()) return;
+  screen::SaveScreenState(rt);
+  rt.state.paint_only = 0;
+  rt.state.keep_screen = 0;
+  screen::ShowScreen(rt, InfoLineRecord());
+  screen::RestoreScreenState(rt);
+  PlaceCursor(rt);
+}
+
+}  // namespace fbrowse::input

@@ -1,0 +1,20 @@
+// GetKey, the screen runtime's only source of keys, and the position info line it shows
+// before each wait while that line is switched on.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/runtime.h"
+
+namespace fbrowse::input {
+
+inline constexpr std::uint16_t kLoneAlt = 0xFFFF;  // Alt pressed and released alone
+
+// Drops the keys typed ahead, then waits for a key: scan code in the high byte, character in
+// the low byte, or kLoneAlt (with rt.alt_tapped set) for Alt pressed and released alone.
+std::uint16_t GetKey(screen::Runtime& rt);
+
+// Shows the info line "00033" on row 24: cursor column, cursor row and current screen id.
+void ShowInfoLine(screen::Runtime& rt);
+
+}  // namespace fbrowse::input

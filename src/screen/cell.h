@@ -1,0 +1,50 @@
+// Cells of the runtime's 80 x 25 screen in video memory: the position word, CellOffset, and
+// writes of single character or attribute bytes. Writes that would land outside video memory
+// are dropped, so a window placed off the screen cannot touch memory that is not the screen's.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace fbrowse::screen {
+
+inline constexpr std::uint16_t kRowBytes = 160;  // 80 cells of character and attribute
+
+// A screen place: column in the low byte, row in the high byte.
+constexpr std::uint16_t PositionWord(std::uint8_t column, std::uint8_t row) {
+  return std::uint16_t(column | (row << 8));
+}
+constexpr std::uint8_t PositionColumn(std::uint16_t position) {
+  return std::uint8_t(position & 0xFF);
+}
+constexpr std::uint8_t PositionRow(std::uint16_t position) {
+  return std::uint8_t(position >> 8);
+}
+
+// The place of a cell in video memory: row x 160 + column x 2, in 16 bits like a segment offset.
+constexpr std::uint16_t CellOffset(std::uint16_t position) {
+  return std::uint16_t(PositionRow(position) * kRowBytes + PositionColumn(position) * 2);
+}
+constexpr std::uint16_t CellOffset(std::uint8_t column, std::uint8_t row) {
+  return CellOffset(PositionWord(column, row));
+}
+
+inline void PutCharacter(std::span<std::uint8_t> video, std::uint32_t offset, std::uint8_t c) {
+  if (offset + 1 < video.size()) video[offset] = c;
+}
+inline void PutAttribute(std::span<std::uint8_t> video, std::uint32_t offset, std::uint8_t a) {
+  if (offset + 1 < video.size()) video[offset + 1] = a;
+}
+inline void PutCell(std::span<std::uint8_t> video, std::uint32_t offset, std::uint8_t c,
+                    std::uint8_t a) {
+  PutCharacter(video, offset, c);
+  PutAttribute(video, offset, a);
+}
+inline std::uint8_t CharacterAt(std::span<const std::uint8_t> video, std::uint32_t offset) {
+  return offset + 1 < video.size() ? video[offset] : 0;
+}
+inline std::uint8_t AttributeAt(std::span<const std::uint8_t> video, std::uint32_t offset) {
+  return offset + 1 < video.size() ? video[offset + 1] : 0;
+}
+
+}  // namespace fbrowse::screen

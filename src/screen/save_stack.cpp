@@ -1,0 +1,90 @@
+// The SaveStack: saving and restoring screen rectangles in the WorkArea.
+#include "screen/save_stack.h"
+
+#include <algorithm>
+
+#include "screen/cell.h"
+
+namespace fbrowse::screen {
+namespace {
+
+// The last screen row whose cells are copied: the display's own last row, within the rows that
+// video memory holds.
+int LastDisplayRow(Runtime& rt) {
+  int last = rt.bios.FontRowsMinusOne();
+  if (last == 0) last = platform::kScreenRows - 1;
+  int memory_rows = int(rt.bios.VideoMemory().size() / kRowBytes);
+  return std::min(last, memory_rows - 1);
+}
+
+enum class Direction { save, restore };
+
+// Copies between the rectangle and the WorkArea from `at` on, row by row. Bytes that would fall
+// outside the WorkArea or video memory are not copied.
+void CopyRectangle(Runtime& rt, SaveRectangle r, std::size_t at, Direction direction) {
+  auto video = rt.bios.VideoMemory();
+  const int last_row = LastDisplayRow(rt);
+  const std::size_t row_bytes = std::size_t(r.columns) * 2;
+  for (int i = 0; i < r.rows; ++i, at += row_bytes) {
+    const int screen_row = r.row + i;
+    if (screen_row > last_row) continue;  // its room is taken all the same
+    const std::size_t cell = std::size_t(screen_row) * kRowBytes + std::size_t(r.column) * 2;
+    const std::size_t n = std::min({row_bytes, video.size() - std::min(cell, video.size()),
+                                    rt.work_area.size() - std::min(at, rt.work_area.size())});
+    if (direction == Direction::save) {
+      std::copy_n(video.begin() + cell, n, rt.work_area.begin() + at);
+    } else {
+      std::copy_n(rt.work_area.begin() + at, n, video.begin() + cell);
+    }
+  }
+}
+
+}  // namespace
+
+SaveRectangle SaveRectangleOf(const ScreenState& s) {
+  if (s.window_flags & (window_flag::whole_screen | window_flag::at_cursor)) {
+    return {0, 0, platform::kScreenColumns, platform::kScreenRows};
+  }
+  SaveRectangle r{s.window_column, s.window_row, s.window_width, s.window_height};
+  if (s.window_height != platform::kScreenRows) r.rows = std::uint8_t(s.window_height + 1);
+  if (s.window_width < 78) r.columns = std::uint8_t(s.window_width + 2);
+  return r;
+}
+
+void SaveArea(Runtime& rt, SaveRectangle r) {
+  ScreenState& s = rt.state;
+  const std::size_t d = s.save_index / 2;
+  if (d + 1 >= kSavePointers) return;  // the table is full; the records keep below this
+  const std::uint16_t start = s.save_pointers[d];
+  CopyRectangle(rt, r, start, Direction::save);
+  s.save_pointers[d + 1] = std::uint16_t(start + SaveSize(r));
+  s.save_index = std::uint16_t(s.save_index + 2);
+}
+
+void RestoreArea(Runtime& rt, SaveRectangle r) {
+  ScreenState& s = rt.state;
+  if (s.save_index > 0) s.save_index = std::uint16_t(s.save_index - 2);
+  CopyRectangle(rt, r, s.save_pointers[s.save_index / 2], Direction::restore);
+}
+
+void PushScreenId(ScreenState& s, ConstBytes id) {
+  if (s.open_screen_top >= kOpenScreenIds) return;
+  std::copy_n(id.begin(), kScreenIdLength, s.open_screen_ids[s.open_screen_top].begin());
+  ++s.open_screen_top;
+}
+
+void PopScreenId(ScreenState& s) {
+  if (s.open_screen_top == 0) return;
+  --s.open_screen_top;
+  s.open_screen_ids[s.open_screen_top].fill(0xFF);
+}
+
+bool ScreenIdOpen(const ScreenState& s, ConstBytes id) {
+  for (const auto& entry : s.open_screen_ids) {
+    if (entry[0] == 0xFF) return false;
+    if (std::equal(entry.begin(), entry.end(), id.begin())) return true;
+  }
+  return false;
+}
+
+}  // namespace fbrowse::screen
