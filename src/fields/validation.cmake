@@ -1,3 +1,1 @@
-target_sources(fbrowse_runtime PRIVATE
-  validation.cpp
-)
+target_sources(fbrowse_runtime PRIVATE choice_field.cpp validation.cpp)

@@ -1,14 +1,233 @@
-// Field checks (placeholder until they land).
+// Field checks and their popups. A check reads and edits the field's text area in place: the
+// `width` characters of its FieldBuffer, followed by the terminator byte and the width byte.
+// The checks stop at the first failure, which has shown its popup.
 #include "fields/validation.h"
 
-namespace fbrowse::fields {
+#include <algorithm>
 
-bool CheckField(screen::Runtime&) {
+#include "input/cursor.h"
+#include "input/run_fields.h"
+#include "screen/show_screen.h"
+
+namespace fbrowse::fields {
+namespace {
+
+namespace type = screen::field_type;
+namespace option = screen::field_option;
+
+constexpr bool IsDigit(std::uint8_t c) {
+  return c >= '0' && c <= '9';
+}
+constexpr bool IsSign(std::uint8_t c) {
+  return c == '+' || c == '-';
+}
+constexpr std::uint8_t Capital(std::uint8_t c) {
+  return c >= 'a' && c <= 'z' ? std::uint8_t(c - 0x20) : c;
+}
+
+bool Fail(screen::Runtime& rt, CheckMessage message) {
+  ShowCheckMessage(rt, message);
+  return false;
+}
+
+std::span<std::uint8_t> PopupRecord(screen::CheckPopups& popups, CheckMessage message) {
+  switch (message) {
+    case CheckMessage::not_a_number:
+      return popups.not_a_number;
+    case CheckMessage::too_large:
+      return popups.too_large;
+    case CheckMessage::required:
+      return popups.required;
+    case CheckMessage::too_small:
+      return popups.too_small;
+    case CheckMessage::not_allowed:
+      return popups.not_allowed;
+  }
+  return {};
+}
+
+// Walks a RuleList: entries of a word rule number, a byte n and n data bytes, up to FFFFh.
+template <typename Visit>
+bool ForEachRule(screen::ConstBytes record, std::uint16_t list, Visit visit) {
+  for (std::size_t at = list; !screen::AtListEnd(record, at); at += 3 + record[at + 2]) {
+    if (!visit(screen::Le16(record, at), record[at + 2], record.subspan(at + 3))) return false;
+  }
   return true;
 }
-bool CheckRemainingFields(screen::Runtime&) {
+
+// A value list: texts each ended by a 0 byte, the list ended by an empty text. `text` is the
+// field's text area with its terminator byte after it.
+bool MatchesValue(screen::ConstBytes values, std::span<std::uint8_t> text, bool fold) {
+  std::size_t at = 0;
+  while (at < values.size() && values[at] != 0) {
+    const std::size_t start = at;
+    while (at < values.size() && values[at] != 0) ++at;
+    const std::size_t length = at - start;
+    ++at;  // past the value's 0 byte
+    if (length >= text.size() || text[length] != 0) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < length && same; ++i) {
+      const std::uint8_t v = fold ? Capital(values[start + i]) : values[start + i];
+      same = v == text[i];
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+bool RunRuleList(screen::Runtime& rt, screen::FieldDescriptor field) {
+  screen::ConstBytes record = rt.state.record;
+  auto text = rt.data_area.subspan(field.data(), field.width());
+  auto text_and_end = rt.data_area.subspan(field.data(), field.width() + 1u);
+  bool fold = false;
+  ForEachRule(record, field.rules(), [&](std::uint16_t number, std::uint8_t, screen::ConstBytes) {
+    fold = fold || number == rule::fold_case;
+    return true;
+  });
+  rt.fold_case = fold ? 1 : 0;
+  return ForEachRule(record, field.rules(),
+                     [&](std::uint16_t number, std::uint8_t, screen::ConstBytes data) {
+                       switch (number) {
+                         case rule::minimum:
+                           if (ReadRuleNumber(text) < screen::Le16(data, 0))
+                             return Fail(rt, CheckMessage::too_small);
+                           return true;
+                         case rule::maximum:
+                           if (ReadRuleNumber(text) > screen::Le16(data, 0))
+                             return Fail(rt, CheckMessage::too_large);
+                           return true;
+                         case rule::allowed_values:
+                         case rule::allowed_values_first_shown:
+                           if (fold) {
+                             for (auto& c : text) {
+                               if (c == 0) break;
+                               c = Capital(c);
+                             }
+                           }
+                           if (!MatchesValue(data, text_and_end, fold))
+                             return Fail(rt, CheckMessage::not_allowed);
+                           return true;
+                         default:
+                           return true;
+                       }
+                     });
+}
+
+}  // namespace
+
+bool IsNumberText(std::span<const std::uint8_t> text) {
+  std::size_t i = 0;
+  if (!text.empty() && IsSign(text[0])) ++i;
+  while (i < text.size() && (IsDigit(text[i]) || text[i] == 0)) ++i;
+  if (i < text.size() && text[i] != ' ') return false;
+  return std::all_of(text.begin() + i, text.end(),
+                     [](std::uint8_t c) { return c == ' ' || c == 0; });
+}
+
+std::uint32_t ReadDigits(std::span<const std::uint8_t> text) {
+  std::size_t i = !text.empty() && IsSign(text[0]) ? 1 : 0;
+  std::uint32_t value = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+std::uint16_t ReadRuleNumber(std::span<const std::uint8_t> text) {
+  std::uint16_t value = 0;
+  for (std::uint8_t c : text) {
+    if (c == ' ' || c == 0) break;
+    value = std::uint16_t(value * 10 + std::uint8_t(c - 0x30));
+  }
+  return value;
+}
+
+void TrimText(std::span<std::uint8_t> buffer, std::uint8_t width) {
+  buffer[width + 1u] = width;
+  auto text = buffer.first(width);
+  std::replace(text.begin(), text.end(), std::uint8_t{0}, std::uint8_t{' '});
+  std::size_t end = width;
+  while (end > 0 && text[end - 1] == ' ') --end;
+  buffer[end] = 0;
+}
+
+bool HasText(std::span<const std::uint8_t> text) {
+  for (std::uint8_t c : text) {
+    if (c == 0) return false;
+    if (c != ' ') return true;
+  }
+  return false;
+}
+
+bool CheckField(screen::Runtime& rt) {
+  screen::FieldDescriptor field = input::CurrentField(rt);
+  const std::uint8_t t = field.type();
+  if (t == type::choice || t == type::list || t == type::horizontal_choice) return true;
+  const std::uint8_t width = field.width();
+  if (t == type::text) {
+    if (field.has(option::numeric)) {
+      auto text = rt.data_area.subspan(field.data(), width);
+      if (!IsNumberText(text)) return Fail(rt, CheckMessage::not_a_number);
+      if (!field.has(option::long_number) && ReadDigits(text) >= 0x10000u) {
+        return Fail(rt, CheckMessage::too_large);
+      }
+    } else {
+      TrimText(rt.data_area.subspan(field.data(), width + 2u), width);
+    }
+  }
+  if (field.has(option::required) && !HasText(rt.data_area.subspan(field.data(), width))) {
+    return Fail(rt, CheckMessage::required);
+  }
+  if (field.has(option::has_rules) && !RunRuleList(rt, field)) return false;
   return true;
 }
-void ApplyStartingText(screen::Runtime&, std::uint16_t) {}
+
+bool CheckRemainingFields(screen::Runtime& rt) {
+  auto& loop = rt.state.loop;
+  const std::uint8_t column = loop.cursor_column;
+  const std::uint8_t row = loop.cursor_row;
+  const std::uint16_t field = loop.current_field;
+  for (std::uint16_t at = field; !screen::AtListEnd(rt.state.record, at);
+       at = std::uint16_t(at + screen::kFieldDescriptorSize)) {
+    screen::FieldDescriptor f = input::FieldAt(rt, at);
+    if (f.type() != type::text) continue;
+    loop.cursor_column = f.column();
+    loop.cursor_row = f.row();
+    input::PlaceCursor(rt);
+    loop.current_field = at;
+    if (!CheckField(rt)) {
+      loop.current_field = field;
+      loop.cursor_column = column;
+      loop.cursor_row = row;
+      input::PlaceCursor(rt);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The copy stops at the field's width: a starting text longer than the field must not run
+// into the buffer's terminator and width bytes.
+void ApplyStartingText(screen::Runtime& rt, std::uint16_t field_offset) {
+  screen::FieldDescriptor field = input::FieldAt(rt, field_offset);
+  auto text = rt.data_area.subspan(field.data(), field.width());
+  ForEachRule(rt.state.record, field.rules(),
+              [&](std::uint16_t number, std::uint8_t n, screen::ConstBytes data) {
+                if (number != rule::starting_text && number != rule::allowed_values_first_shown) {
+                  return true;
+                }
+                for (std::size_t i = 0; i < n && i < text.size() && data[i] != 0; ++i) {
+                  text[i] = data[i];
+                }
+                return true;
+              });
+}
+
+// A popup whose record the program has not set is not shown; the check fails all the same.
+void ShowCheckMessage(screen::Runtime& rt, CheckMessage message) {
+  std::span<std::uint8_t> record = PopupRecord(rt.check_popups, message);
+  if (record.empty()) return;
+  screen::SaveScreenState(rt);
+  screen::ShowScreen(rt, record);
+  screen::RestoreScreenState(rt);
+}
 
 }  // namespace fbrowse::fields

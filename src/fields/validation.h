@@ -1,15 +1,56 @@
-// Field checks: CheckField, CheckRemainingFields, the rule lists and the message popups.
+// Field checks: CheckField when a field is left forward, CheckRemainingFields on Ctrl+Enter,
+// the rule lists attached to fields, the starting texts applied when a field is painted, and
+// the message popups that tell the user why a check failed.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "screen/runtime.h"
 
 namespace fbrowse::fields {
 
+// The five popups, by the ScreenId of their record.
+enum class CheckMessage : std::uint8_t {
+  not_a_number,  // "00004"
+  too_large,     // "00005"
+  required,      // "00049"
+  too_small,     // "00050"
+  not_allowed,   // "00060"
+};
+
+// Rule numbers of a RuleList entry (word rule, byte n, n data bytes; the list ends with FFFFh).
+namespace rule {
+inline constexpr std::uint16_t minimum = 1;
+inline constexpr std::uint16_t maximum = 2;
+inline constexpr std::uint16_t starting_text = 7;
+inline constexpr std::uint16_t allowed_values = 8;
+inline constexpr std::uint16_t allowed_values_first_shown = 9;
+inline constexpr std::uint16_t fold_case = 10;
+}  // namespace rule
+
+// Checks rt.state.loop.current_field; on failure its popup has been shown.
 bool CheckField(screen::Runtime& rt);
+// The accept check over the text fields from the current one to the last. On failure the
+// current field and the cursor are put back as they were.
 bool CheckRemainingFields(screen::Runtime& rt);
 // The painter's step before a text or display field's text is written (rules 7 and 9).
 void ApplyStartingText(screen::Runtime& rt, std::uint16_t field);
+// Shows a popup between SaveScreenState and RestoreScreenState and waits for its key.
+void ShowCheckMessage(screen::Runtime& rt, CheckMessage message);
+
+// The pieces of the checks, on a field's text area (its `width` characters) and the bytes after
+// it. Numeric fields reuse the number parsing.
+
+// An optional sign, then digits and 0 bytes, then from the first space only spaces and 0 bytes.
+bool IsNumberText(std::span<const std::uint8_t> text);
+// After one optional sign, the digits up to the first space or 0 byte, modulo 2^32.
+std::uint32_t ReadDigits(std::span<const std::uint8_t> text);
+// Rules 1 and 2: every character up to the first space or 0 byte taken as a digit (a sign
+// too), modulo 65536.
+std::uint16_t ReadRuleNumber(std::span<const std::uint8_t> text);
+// `buffer` is the whole FieldBuffer: `width` characters, the terminator, the width byte.
+void TrimText(std::span<std::uint8_t> buffer, std::uint8_t width);
+bool HasText(std::span<const std::uint8_t> text);
 
 }  // namespace fbrowse::fields

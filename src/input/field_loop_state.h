@@ -31,6 +31,8 @@ struct FieldLoopState {
   std::uint16_t last_cursor_position = 0;  // column low byte, row high byte
   std::uint8_t info_line_on = 0;
   std::uint8_t work_index = 0;  // the current field_work entry
+  // One bit per field: the failed check of a display or stream field already told this run.
+  std::uint16_t display_checks_reported = 0;
   std::array<FieldWork, screen::kMaxFields> field_work{};
 };
 

@@ -1,3 +1,4 @@
 target_sources(fbrowse_runtime PRIVATE
   run_fields.cpp
+  text_editing.cpp
 )

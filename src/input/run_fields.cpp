@@ -1,10 +1,442 @@
-// RunFields (placeholder until the field loop lands).
+// The field loop. Keys are looked up in three tables, each searched from the front: the whole
+// key code, then its character byte, then its scan byte; a key with no entry is typed when it
+// is printable (20h..7Fh) and ignored otherwise. Because the scan-code table comes before the
+// typing path, keypad keys act by their scan code whatever character they carry.
 #include "input/run_fields.h"
 
-namespace fbrowse::input {
+#include <algorithm>
 
-screen::Result RunFields(screen::Runtime&) {
-  return screen::Result::cancel;
+#include "fields/choice_field.h"
+#include "fields/list_field.h"
+#include "fields/validation.h"
+#include "input/cursor.h"
+#include "input/get_key.h"
+#include "input/text_editing.h"
+
+namespace fbrowse::input {
+namespace {
+
+namespace type = screen::field_type;
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kCtrlEnter = 0x0A;
+constexpr std::uint8_t kTabCharacter = 0x09;
+constexpr std::uint8_t kScanDown = 0x50;
+
+constexpr std::uint8_t Character(std::uint16_t key) {
+  return std::uint8_t(key & 0xFF);
+}
+constexpr std::uint8_t Scan(std::uint16_t key) {
+  return std::uint8_t(key >> 8);
+}
+
+bool IsChoice(std::uint8_t t) {
+  return t == type::choice || t == type::horizontal_choice;
+}
+bool UsesBar(std::uint8_t t) {
+  return IsChoice(t) || t == type::list;
+}
+bool IsPassedOver(std::uint8_t t) {
+  return t == type::display || t == type::stream;
+}
+
+void LoadField(screen::Runtime& rt) {
+  auto& loop = rt.state.loop;
+  screen::FieldDescriptor field = CurrentField(rt);
+  loop.field_type = field.type();
+  loop.field_width = field.width();
+}
+
+void CursorToField(screen::Runtime& rt) {
+  auto& loop = rt.state.loop;
+  screen::FieldDescriptor field = CurrentField(rt);
+  loop.cursor_column = field.column();
+  loop.cursor_row = field.row();
+}
+
+std::uint8_t FieldIndex(const screen::Runtime& rt) {
+  const auto& loop = rt.state.loop;
+  return std::uint8_t((loop.current_field - loop.first_field) / screen::kFieldDescriptorSize);
+}
+
+// ---- key handlers: each looks at the current field's type ----
+
+using Handler = void (*)(screen::Runtime&, std::uint16_t key);
+
+void OnNextField(screen::Runtime& rt, std::uint16_t key) {
+  NextField(rt, key);
+}
+void OnPrevField(screen::Runtime& rt, std::uint16_t) {
+  PrevField(rt);
+}
+void OnInfoLine(screen::Runtime& rt, std::uint16_t) {
+  ToggleInfoLine(rt);
+}
+
+void OnLeft(screen::Runtime& rt, std::uint16_t key) {
+  switch (rt.state.loop.field_type) {
+    case type::text:
+      TextLeft(rt, key);
+      break;
+    case type::list:
+      // Backspace does nothing in a list field.
+      if (Character(key) != 0x08) fields::ListLeft(rt);
+      break;
+    case type::horizontal_choice:
+      fields::MoveChoiceBar(rt, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void OnRight(screen::Runtime& rt, std::uint16_t) {
+  switch (rt.state.loop.field_type) {
+    case type::text:
+      TextRight(rt);
+      break;
+    case type::list:
+      fields::ListRight(rt);
+      break;
+    case type::horizontal_choice:
+      fields::MoveChoiceBar(rt, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void OnUp(screen::Runtime& rt, std::uint16_t) {
+  switch (rt.state.loop.field_type) {
+    case type::text:
+      PrevField(rt);
+      break;
+    case type::choice:
+      fields::MoveChoiceBar(rt, false);
+      break;
+    case type::list:
+      fields::ListUp(rt);
+      break;
+    default:
+      break;
+  }
+}
+
+// Down in a horizontal choice field never gets here: the loop stores the choice and ends.
+void OnDown(screen::Runtime& rt, std::uint16_t key) {
+  switch (rt.state.loop.field_type) {
+    case type::text:
+      NextField(rt, key);
+      break;
+    case type::choice:
+      fields::MoveChoiceBar(rt, true);
+      break;
+    case type::list:
+      fields::ListDown(rt);
+      break;
+    default:
+      break;
+  }
+}
+
+void OnDel(screen::Runtime& rt, std::uint16_t) {
+  if (rt.state.loop.field_type == type::text) TextDel(rt);
+}
+void OnIns(screen::Runtime& rt, std::uint16_t) {
+  if (rt.state.loop.field_type == type::text) ToggleInsertMode(rt);
+}
+void OnHome(screen::Runtime& rt, std::uint16_t) {
+  if (rt.state.loop.field_type == type::text) TextHome(rt);
+  if (rt.state.loop.field_type == type::list) fields::ListHome(rt);
+}
+void OnEnd(screen::Runtime& rt, std::uint16_t) {
+  if (rt.state.loop.field_type == type::text) TextEnd(rt);
+  if (rt.state.loop.field_type == type::list) fields::ListEnd(rt);
+}
+void OnPageDown(screen::Runtime& rt, std::uint16_t) {
+  if (rt.state.loop.field_type == type::list) fields::ListPageDown(rt);
+}
+void OnPageUp(screen::Runtime& rt, std::uint16_t) {
+  if (rt.state.loop.field_type == type::list) fields::ListPageUp(rt);
+}
+
+template <typename K>
+struct KeyEntry {
+  K key;  // 0 ends the table
+  Handler handler;
+};
+
+constexpr KeyEntry<std::uint16_t> kWholeKeys[] = {
+    {0x0F09, OnNextField},  // Tab
+    {0x1C0D, OnNextField},  // Enter
+    {0, nullptr},
+};
+
+constexpr KeyEntry<std::uint8_t> kCharacters[] = {
+    {0x08, OnLeft},      // Backspace, Ctrl+H
+    {0x1F, OnInfoLine},  // Ctrl+minus
+    {0, nullptr},
+};
+
+constexpr KeyEntry<std::uint8_t> kScanCodes[] = {
+    {0x53, OnDel},        // Del
+    {0x52, OnIns},        // Ins
+    {0x48, OnUp},         // Up
+    {0x4B, OnLeft},       // Left
+    {0x4D, OnRight},      // Right
+    {0x50, OnDown},       // Down
+    {0x0F, OnPrevField},  // Shift+Tab
+    {0x51, OnPageDown},   // PgDn
+    {0x49, OnPageUp},     // PgUp
+    {0x47, OnHome},       // Home
+    {0x4F, OnEnd},        // End
+    {0, nullptr},
+};
+
+template <typename K>
+Handler Find(const KeyEntry<K>* table, K key) {
+  for (; table->key != 0; ++table) {
+    if (table->key == key) return table->handler;
+  }
+  return nullptr;
+}
+
+Handler FindHandler(std::uint16_t key) {
+  if (Handler h = Find(kWholeKeys, key)) return h;
+  if (Handler h = Find(kCharacters, Character(key))) return h;
+  return Find(kScanCodes, Scan(key));
+}
+
+void TypePrintable(screen::Runtime& rt, std::uint16_t key) {
+  const std::uint8_t c = Character(key);
+  switch (rt.state.loop.field_type) {
+    case type::text:
+      TypeCharacter(rt, c);
+      if (rt.state.loop.edit_position == rt.state.loop.field_width) NextField(rt, key);
+      break;
+    case type::choice:
+    case type::horizontal_choice:
+      fields::ChoiceLetterJump(rt, c);
+      break;
+    case type::list:
+      fields::ListCharacter(rt, c);
+      break;
+    default:
+      break;
+  }
+}
+
+void StartLoop(screen::Runtime& rt) {
+  auto& loop = rt.state.loop;
+  loop.active_page = rt.bios.ActivePage();
+  loop.leave_fields = 0;
+  loop.insert_mode = 0;
+  loop.display_checks_reported = 0;
+  rt.input_attribute = screen::kDefaultInputAttribute;
+  loop.current_field = loop.first_field;
+  loop.work_index = 0;
+  CursorToField(rt);
+  loop.edit_position = 0;
+  LoadField(rt);
+  switch (loop.field_type) {
+    case type::text:
+      HighlightField(rt);
+      break;
+    case type::choice:
+    case type::horizontal_choice:
+      EnterChoiceField(rt);
+      break;
+    case type::list:
+      if (fields::ListRecordCount(rt, CurrentField(rt).data()) != 0) EnterChoiceField(rt);
+      break;
+    default:
+      break;
+  }
+  if (rt.state.stream_active != 1) PlaceCursor(rt);
+}
+
+// The check of a display or stream field that the loop passes over. Such a field holds the
+// application's text, which the user cannot change; a check that fails there would fail again
+// at every pass and show its popup after every key. So its failure is told once per screen
+// run, and the field is passed over all the same.
+bool CheckPassedOverField(screen::Runtime& rt) {
+  const std::uint16_t bit = std::uint16_t(1u << FieldIndex(rt));
+  if (rt.state.loop.display_checks_reported & bit) return true;
+  if (fields::CheckField(rt)) return true;
+  rt.state.loop.display_checks_reported |= bit;
+  return true;
+}
+
+}  // namespace
+
+void SetAttributes(screen::Runtime& rt, std::uint16_t cell, std::size_t count,
+                   std::uint8_t attribute) {
+  auto video = rt.bios.VideoMemory();
+  for (std::size_t i = 0; i < count; ++i) video[cell + 2 * i + 1] = attribute;
+}
+
+void WriteCharacters(screen::Runtime& rt, std::uint16_t cell, std::span<const std::uint8_t> text) {
+  auto video = rt.bios.VideoMemory();
+  for (std::size_t i = 0; i < text.size(); ++i) video[cell + 2 * i] = text[i];
+}
+
+std::uint8_t MonoAttributeOf(const screen::Runtime& rt, std::uint8_t attribute) {
+  if (rt.monochrome == 1 && attribute > 0x7F) return std::uint8_t((attribute & 0x3F) | 0x0C);
+  return attribute;
+}
+
+screen::Result RunFields(screen::Runtime& rt) {
+  auto& loop = rt.state.loop;
+  StartLoop(rt);
+  std::uint16_t last_key = kNoKey;
+  for (;;) {
+    if (loop.leave_fields == 1) return screen::Result::done;
+    if (IsPassedOver(loop.field_type)) {
+      NextField(rt, last_key);
+      continue;
+    }
+    const std::uint16_t key = GetKey(rt);
+    last_key = key;
+    const std::uint8_t c = Character(key);
+    if (c == kEsc) return screen::Result::cancel;
+    if (c == kCtrlEnter) {
+      if (fields::CheckRemainingFields(rt)) return screen::Result::done;
+      continue;
+    }
+    if (loop.field_type == type::horizontal_choice) {
+      if (Scan(key) == kScanDown) {
+        StoreChoice(rt);
+        return screen::Result::done;
+      }
+      if (rt.alt_tapped == 1) return screen::Result::cancel;
+    }
+    if (Handler handler = FindHandler(key)) {
+      handler(rt, key);
+      continue;
+    }
+    if (c < 0x20 || c > 0x7F) continue;
+    TypePrintable(rt, key);
+  }
+}
+
+void NextField(screen::Runtime& rt, std::uint16_t key) {
+  auto& loop = rt.state.loop;
+  if (UsesBar(loop.field_type)) {
+    StoreChoice(rt);
+  } else {
+    const bool passed =
+        IsPassedOver(loop.field_type) ? CheckPassedOverField(rt) : fields::CheckField(rt);
+    if (!passed) return;
+    LeaveField(rt);
+  }
+  if (CurrentField(rt).has(screen::field_option::ends_input)) {
+    loop.leave_fields = 1;
+    return;
+  }
+  loop.current_field = std::uint16_t(loop.current_field + screen::kFieldDescriptorSize);
+  ++loop.work_index;
+  if (screen::AtListEnd(rt.state.record, loop.current_field)) {
+    loop.current_field = loop.first_field;
+    loop.work_index = 0;
+    if (Character(key) != kTabCharacter && Scan(key) != kScanDown) {
+      loop.leave_fields = 1;
+      return;
+    }
+  }
+  LoadField(rt);
+  if (UsesBar(loop.field_type)) {
+    EnterChoiceField(rt);
+  } else if (loop.field_type == type::text) {
+    EnterTextField(rt);
+  }
+}
+
+void PrevField(screen::Runtime& rt) {
+  auto& loop = rt.state.loop;
+  if (UsesBar(loop.field_type)) {
+    StoreChoice(rt);
+  } else {
+    LeaveField(rt);
+  }
+  auto step_back = [&] {
+    loop.current_field = std::uint16_t(loop.current_field - screen::kFieldDescriptorSize);
+    --loop.work_index;
+  };
+  if (loop.current_field != loop.first_field) step_back();
+  for (;;) {
+    LoadField(rt);
+    if (UsesBar(loop.field_type)) {
+      EnterChoiceField(rt);
+      return;
+    }
+    EnterTextField(rt);
+    if (loop.field_type == type::text) return;
+    // A display or stream field: pass back over it. At the first field the loop's next pass
+    // moves forward over it again.
+    LeaveField(rt);
+    if (loop.current_field == loop.first_field) return;
+    step_back();
+  }
+}
+
+void EnterTextField(screen::Runtime& rt) {
+  CursorToField(rt);
+  rt.state.loop.edit_position = 0;
+  if (!IsPassedOver(rt.state.loop.field_type)) HighlightField(rt);
+  PlaceCursor(rt);
+}
+
+// The input attribute turns bright white on black when its background is that of the cell to
+// the left of the field, so that the field stands out. A field in the top-left corner has no
+// cell before it; there the field's own first cell (as painted) is compared instead.
+void HighlightField(screen::Runtime& rt) {
+  screen::FieldDescriptor field = CurrentField(rt);
+  const std::uint16_t first = CellOffset(PositionWord(field.column(), field.row()));
+  const std::uint16_t before = first == 0 ? 0 : std::uint16_t(first - 2);
+  const std::uint8_t neighbour = rt.bios.VideoMemory()[before + 1];
+  if ((rt.input_attribute & 0xF0) == (neighbour & 0xF0)) rt.input_attribute = 0x0F;
+  SetAttributes(rt, first, field.width(), rt.input_attribute);
+  CursorToField(rt);
+}
+
+void LeaveField(screen::Runtime& rt) {
+  screen::FieldDescriptor field = CurrentField(rt);
+  SetAttributes(rt, CellOffset(PositionWord(field.column(), field.row())), field.width(),
+                field.attribute());
+  CursorToField(rt);
+}
+
+void EnterChoiceField(screen::Runtime& rt) {
+  auto& loop = rt.state.loop;
+  const FieldWork& work = loop.field_work[loop.work_index];
+  loop.current_item = work.current_item;
+  loop.cursor_row = std::uint8_t(work.bar_offset / 160);
+  loop.cursor_column = std::uint8_t((work.bar_offset % 160) / 2);
+  if (loop.field_type == type::list) {
+    const std::uint16_t top = fields::ListTopCell(rt, loop.current_item);
+    rt.state.list.row_offset = std::uint16_t(loop.cursor_row - top / 160);
+  }
+  SetAttributes(rt, CursorCell(rt), loop.field_width, rt.input_attribute);
+  PlaceCursor(rt);
+  if (IsChoice(loop.field_type)) loop.first_item = CurrentField(rt).data();
+}
+
+void StoreChoice(screen::Runtime& rt) {
+  auto& loop = rt.state.loop;
+  FieldWork& work = loop.field_work[loop.work_index];
+  work.bar_offset = CursorCell(rt);
+  work.current_item = loop.current_item;
+  screen::FieldDescriptor field = CurrentField(rt);
+  auto result = DataBytes(rt, field.result(), field.width());
+  if (loop.field_type == type::list) {
+    auto video = rt.bios.VideoMemory();
+    for (std::size_t i = 0; i < result.size(); ++i) result[i] = video[work.bar_offset + 2 * i];
+    fields::ListItemNumber(rt);
+    return;
+  }
+  auto item = rt.state.record.subspan(loop.current_item, field.width());
+  std::copy(item.begin(), item.end(), result.begin());
+  rt.data_area[field.result() + field.width() + 2] = fields::ChoiceItemIndex(rt, loop.current_item);
 }
 
 }  // namespace fbrowse::input

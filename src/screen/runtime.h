@@ -74,6 +74,16 @@ struct ScreenState {
   }
 };
 
+// The records of the five check popups ("00004", "00005", "00049", "00050", "00060"), which
+// the field checks show; the program sets them from its screen catalogue.
+struct CheckPopups {
+  std::span<std::uint8_t> not_a_number;  // 00004
+  std::span<std::uint8_t> too_large;     // 00005
+  std::span<std::uint8_t> required;      // 00049
+  std::span<std::uint8_t> too_small;     // 00050
+  std::span<std::uint8_t> not_allowed;   // 00060
+};
+
 struct Runtime {
   explicit Runtime(platform::BiosServices& b, std::span<std::uint8_t> data)
       : bios(b), data_area(data) {}
@@ -90,6 +100,7 @@ struct Runtime {
   std::uint8_t alt_tapped = 0;  // the last GetKey returned a lone Alt
   std::uint8_t fold_case = 0;   // validation working value
   std::uint16_t check_saved_cursor = 0;
+  CheckPopups check_popups{};
 };
 
 }  // namespace fbrowse::screen
