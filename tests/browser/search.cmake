@@ -1,0 +1,3 @@
+fbrowse_add_tests(search_tests
+  ${CMAKE_CURRENT_LIST_DIR}/search_differential_test.cpp
+)
