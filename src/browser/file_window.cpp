@@ -68,10 +68,13 @@ void SlideForward(Browser& b) {
 }
 
 void SlideBackward(Browser& b) {
+  // The lower half is whole file data unless the file has shrunk under a reload.
+  const WindowPosition kept = std::min(DataLimit(b), kHalf);
   MoveKeptPositions(b, kHalf);
   std::memcpy(b.window.bytes.data() + kHalfWindow, b.window.bytes.data(), kHalfWindow);
   b.window.window_position -= kHalfWindow;
   ReadIntoWindow(b, b.window.window_position, 0, kHalfWindow);
+  if (b.window.data_end == kFull && kept < kHalf) b.window.data_end = kHalf + kept;
 }
 
 void MoveWindowTo(Browser& b, std::uint64_t base, WindowPosition& p) {
