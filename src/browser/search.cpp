@@ -10,24 +10,13 @@
 #include <span>
 
 #include "browser/file_window.h"
+#include "browser/navigation.h"
 #include "browser/search_scan.h"
 #include "screen/show_screen.h"
 
 namespace fbrowse::browser {
 
 namespace {
-
-// Stands in for the navigation's LineUp until that lands.
-WindowPosition LineUp(Browser& b, WindowPosition p) {
-  if (!PrevByte(b, p)) return p;
-  for (;;) {
-    auto c = PrevByte(b, p);
-    if (!c) return p;
-    if (*c == 0x0A) break;
-  }
-  NextByte(b, p);
-  return p;
-}
 
 void ShowBar(Browser& b, std::span<std::uint8_t> record) {
   b.rt.state.paint_only = screen::kYes;
