@@ -11,18 +11,12 @@
 
 #include "browser/file_window.h"
 #include "browser/navigation.h"
+#include "browser/screen_calls.h"
 #include "browser/search_scan.h"
-#include "screen/show_screen.h"
 
 namespace fbrowse::browser {
 
 namespace {
-
-void ShowBar(Browser& b, std::span<std::uint8_t> record) {
-  b.rt.state.paint_only = screen::kYes;
-  b.rt.state.keep_screen = screen::kYes;
-  screen::ShowScreen(b.rt, record);
-}
 
 struct ScanResult {
   bool found;
@@ -68,7 +62,7 @@ void UpperCaseText(std::span<std::uint8_t> text) {
 
 WindowPosition Find(Browser& b, WindowPosition p) {
   ForgetMatch(b);
-  if (screen::ShowScreen(b.rt, b.screens.search_prompt) == screen::Result::cancel) return p;
+  if (ShowAndRun(b, b.screens.search_prompt) == screen::Result::cancel) return p;
   UpperCaseText(b.data.search_text.text);
   return FindNext(b, p);
 }
