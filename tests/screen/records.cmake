@@ -1,0 +1,3 @@
+fbrowse_add_tests(records_tests
+  records_builder_test.cpp
+)
