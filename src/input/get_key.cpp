@@ -26,11 +26,6 @@ void WriteTwoDigits(screen::Runtime& rt, std::size_t at, std::uint8_t value) {
   WriteData(rt, at, digits);
 }
 
-// Stands in for the catalogue's info line record until the catalogue lands.
-std::span<std::uint8_t> InfoLineRecord() {
-  return {};
-}
-
 }  // namespace
 
 std::uint16_t GetKey(screen::Runtime& rt) {
@@ -59,17 +54,16 @@ std::uint16_t GetKey(screen::Runtime& rt) {
 // screen's fields run), showing the line would overwrite the running screen's saved state, so
 // the line is skipped during such a wait; it comes back at the next wait of the running screen.
 void ShowInfoLine(screen::Runtime& rt) {
-  if (rt.state_saved) return;
+  if (rt.state_saved || rt.info_line.empty()) return;
   const auto& loop = rt.state.loop;
   WriteTwoDigits(rt, offsetof(screen::DataArea, info_column), loop.cursor_column);
   WriteTwoDigits(rt, offsetof(screen::DataArea, info_row), loop.cursor_row);
   WriteData(rt, offsetof(screen::DataArea, info_screen_id), rt.state.current_screen_id);
 
-  if (InfoLineRecord().empty()) return;
   screen::SaveScreenState(rt);
   rt.state.paint_only = 0;
   rt.state.keep_screen = 0;
-  screen::ShowScreen(rt, InfoLineRecord());
+  screen::ShowScreen(rt, rt.info_line);
   screen::RestoreScreenState(rt);
   PlaceCursor(rt);
 }

@@ -91,8 +91,9 @@ struct Runtime {
   platform::BiosServices& bios;
   std::span<std::uint8_t> data_area;  // field buffers, named by data-area offsets
   ScreenState state;
-  ScreenState saved_screen_state;  // the one nesting slot
-  std::uint8_t state_saved = 0;    // 1 between SaveScreenState and RestoreScreenState
+  ScreenState saved_screen_state;       // the one nesting slot
+  std::uint8_t state_saved = 0;         // 1 between SaveScreenState and RestoreScreenState
+  std::span<std::uint8_t> info_line{};  // "00033", which GetKey shows; set from the catalogue
   std::array<std::uint8_t, kWorkAreaSize> work_area{};
   std::uint8_t monochrome = 0;  // found on the first ShowScreen call
   std::uint8_t monochrome_known = 0;

@@ -1,0 +1,4 @@
+fbrowse_add_tests(fields_check_tests
+  validation_test.cpp
+  choice_field_test.cpp
+)
