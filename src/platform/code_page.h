@@ -1,0 +1,25 @@
+// Code page 437: the glyph every byte value shows on screen, as Unicode (for a UTF-8 terminal)
+// and as an ASCII stand-in (for any other character set). Both tables give a printable glyph
+// for every byte, so no byte of a file or of a screen ever reaches the terminal as a control.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace fbrowse::platform {
+
+// The Unicode code point shown for each byte; 00h and FFh are a plain blank.
+extern const std::array<char32_t, 256> kCodePage437;
+// A printable ASCII character (20h-7Eh) that stands in for each byte's glyph.
+extern const std::array<char, 256> kCodePage437Ascii;
+
+// The byte whose glyph is `code_point`, for characters typed on the terminal; nullopt when the
+// code page has no such glyph. Code points below 80h are not looked up (they are keys of
+// their own).
+std::optional<std::uint8_t> CodePageByteFor(char32_t code_point);
+
+// Writes the UTF-8 form of `code_point` into `out` and returns the number of bytes (1 to 4).
+int EncodeUtf8(char32_t code_point, std::array<char, 4>& out);
+
+}  // namespace fbrowse::platform

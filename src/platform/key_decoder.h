@@ -1,0 +1,78 @@
+// Turns the bytes a terminal sends into BIOS key codes (scan code high, character low), one
+// byte at a time, with the clock given by the caller so that the lone-Esc timeout can be
+// tested at its boundary. Knows the xterm, VT220, rxvt and Linux console sequences, Alt as
+// Esc + key, control characters, UTF-8 characters of the code page, and bracketed paste.
+// A sequence it does not know, or one cut short, is dropped: it never hangs and never turns
+// into some other key.
+//
+//   KeyDecoder d;
+//   DecodedKeys keys = d.Feed(byte, now);    // 0, 1 or 2 keys
+//   if (auto at = d.Deadline()) ...          // wait no longer than this for the next byte
+//   keys = d.Tick(now);                      // no byte came: a lone Esc completes
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+namespace fbrowse::platform {
+
+using KeyClock = std::chrono::milliseconds;  // any monotonic time, in milliseconds
+
+struct DecodedKey {
+  std::uint16_t code = 0;
+  bool pasted = false;  // came inside a bracketed paste: never dropped as type-ahead
+};
+
+// The keys one byte (or one tick) completes: at most two (an expired Esc and a fresh key).
+struct DecodedKeys {
+  std::array<DecodedKey, 2> key{};
+  int count = 0;
+  void Add(std::uint16_t code, bool pasted) { key[count++] = {code, pasted}; }
+};
+
+class KeyDecoder {
+ public:
+  // A sequence whose next byte does not come within this time is complete as it stands: a
+  // lone Esc is the Esc key, Esc [ and Esc O are Alt+[ and Alt+O, anything longer is dropped.
+  static constexpr KeyClock kEscTimeout{25};
+
+  DecodedKeys Feed(std::uint8_t byte, KeyClock now);
+  DecodedKeys Tick(KeyClock now);
+  // When Tick will complete what is pending; nullopt when nothing is pending.
+  std::optional<KeyClock> Deadline() const;
+  bool in_paste() const { return in_paste_; }
+
+ private:
+  enum class State : std::uint8_t { ground, escape, csi, linux_function, ss3, utf8 };
+
+  void FeedGround(std::uint8_t byte, DecodedKeys& out);
+  void FinishCsi(std::uint8_t final_byte, DecodedKeys& out);
+  void FinishSs3(std::uint8_t final_byte, DecodedKeys& out);
+  void Emit(std::uint16_t code, DecodedKeys& out);
+  void EmitSequenceKey(std::uint16_t code, DecodedKeys& out);
+  void Reset() {
+    state_ = State::ground;
+    parameter_count_ = 0;
+    parameters_[0] = parameters_[1] = parameters_[2] = 0;
+    overflow_ = false;
+  }
+
+  State state_ = State::ground;
+  KeyClock started_{0};  // arrival of the byte that opened the pending sequence
+  std::array<std::uint32_t, 3> parameters_{};
+  int parameter_count_ = 0;  // parameters begun (a digit or ';' seen)
+  bool overflow_ = false;    // too many or too large parameters, or private markers: drop
+  std::uint32_t utf8_code_ = 0;
+  int utf8_left_ = 0;
+  bool in_paste_ = false;
+};
+
+// The BIOS code of a printable ASCII character typed on a US keyboard (a -> 1E61h); 0 for
+// anything else.
+std::uint16_t KeyForAscii(std::uint8_t c);
+// The BIOS code of Alt with the key that types `c` (x -> 2D00h); 0 when there is none.
+std::uint16_t AltKeyForAscii(std::uint8_t c);
+
+}  // namespace fbrowse::platform

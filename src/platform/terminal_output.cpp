@@ -1,0 +1,99 @@
+// Cell appearance for the terminal backend.
+#include "platform/terminal_output.h"
+
+#include "platform/code_page.h"
+
+namespace fbrowse::platform {
+namespace {
+
+// The ANSI colour number of each text colour (VGA order blue-green-red, ANSI red-green-blue).
+constexpr std::int16_t kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int Square(int v) {
+  return v * v;
+}
+
+}  // namespace
+
+std::uint8_t ColourRegisterOf(int colour) {
+  if (colour == 6) return 0x14;
+  if (colour >= 8) return std::uint8_t(0x38 + (colour - 8));
+  return std::uint8_t(colour);
+}
+
+std::int16_t NearestTerminalColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  // The 16 system colours differ from terminal to terminal; the cube and the ramp do not.
+  static constexpr int kCube[6] = {0, 95, 135, 175, 215, 255};
+  int r = red * 255 / 63, g = green * 255 / 63, b = blue * 255 / 63;
+  auto nearest_level = [](int v) {
+    int best = 0;
+    for (int i = 1; i < 6; ++i) {
+      if (Square(kCube[i] - v) < Square(kCube[best] - v)) best = i;
+    }
+    return best;
+  };
+  int ri = nearest_level(r), gi = nearest_level(g), bi = nearest_level(b);
+  int best = 16 + 36 * ri + 6 * gi + bi;
+  int best_distance = Square(kCube[ri] - r) + Square(kCube[gi] - g) + Square(kCube[bi] - b);
+  for (int i = 0; i < 24; ++i) {
+    int level = 8 + 10 * i;
+    int distance = Square(level - r) + Square(level - g) + Square(level - b);
+    if (distance < best_distance) best = 232 + i, best_distance = distance;
+  }
+  return std::int16_t(best);
+}
+
+ColourMap MapColours(const VideoState& video, ColourDepth depth) {
+  ColourMap map{};
+  for (int c = 0; c < 16; ++c) {
+    switch (depth) {
+      case ColourDepth::monochrome:
+        map[c] = -1;
+        break;
+      case ColourDepth::ansi8:
+        map[c] = kAnsiOf[c & 7];
+        break;
+      case ColourDepth::ansi16:
+        map[c] = std::int16_t(kAnsiOf[c & 7] + (c & 8));
+        break;
+      case ColourDepth::palette256: {
+        std::size_t at = std::size_t(ColourRegisterOf(c)) * 3;
+        map[c] = NearestTerminalColour(video.colour_registers[at], video.colour_registers[at + 1],
+                                       video.colour_registers[at + 2]);
+        break;
+      }
+    }
+  }
+  return map;
+}
+
+CellLook LookOfCell(std::uint8_t character, std::uint8_t attribute, const ColourMap& colours,
+                    bool blink, ColourDepth depth, bool utf8) {
+  CellLook look;
+  int foreground = attribute & 0x0F;
+  int background = blink ? (attribute >> 4) & 0x07 : attribute >> 4;
+  look.blink = blink && (attribute & 0x80);
+  bool invisible = false;
+  if (depth == ColourDepth::monochrome) {
+    int fg = attribute & 0x07, bg = (attribute >> 4) & 0x07;
+    look.bold = attribute & 0x08;
+    look.underline = fg == 1 && bg == 0;
+    look.reverse = bg == 7 && fg == 0;
+    invisible = fg == 0 && bg == 0;
+  } else {
+    look.foreground = colours[std::size_t(foreground)];
+    look.background =
+        colours[std::size_t(depth == ColourDepth::ansi8 ? background & 7 : background)];
+    look.bold = depth == ColourDepth::ansi8 && (foreground & 8);
+  }
+  if (invisible) character = ' ';
+  if (utf8) {
+    look.glyph_size = std::uint8_t(EncodeUtf8(kCodePage437[character], look.glyph));
+  } else {
+    look.glyph[0] = kCodePage437Ascii[character];
+    look.glyph_size = 1;
+  }
+  return look;
+}
+
+}  // namespace fbrowse::platform

@@ -1,0 +1,48 @@
+// How one cell of video memory looks on the terminal: its glyph (UTF-8 or an ASCII stand-in)
+// and the terminal colours and attributes for its attribute byte, under the colour registers
+// and the blink state. Pure: the terminal backend asks it for every cell it draws, and tests
+// can check every byte and attribute without a terminal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/bios_services.h"
+
+namespace fbrowse::platform {
+
+enum class ColourDepth : std::uint8_t {
+  monochrome,  // no colours: bold, underline, reverse, invisible as a monochrome adapter
+  ansi8,       // 8 colours: bright foregrounds as bold
+  ansi16,      // 16 colours
+  palette256,  // 256 or more: the nearest colour to each colour register
+};
+
+// The terminal colour of each of the 16 text colours (-1: the terminal's default).
+using ColourMap = std::array<std::int16_t, 16>;
+
+struct CellLook {
+  std::array<char, 4> glyph{};  // UTF-8 (or one ASCII byte); never a control character
+  std::uint8_t glyph_size = 1;
+  std::int16_t foreground = -1;
+  std::int16_t background = -1;
+  bool bold = false;
+  bool underline = false;
+  bool reverse = false;
+  bool blink = false;
+
+  bool operator==(const CellLook&) const = default;
+};
+
+// The register that holds text colour `colour` (0-15) in the usual text-mode map.
+std::uint8_t ColourRegisterOf(int colour);
+// The xterm colour (16-255: the colour cube and the grey ramp) nearest to a register's
+// red, green, blue (0-63 each).
+std::int16_t NearestTerminalColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+// The terminal colours for the current registers.
+ColourMap MapColours(const VideoState& video, ColourDepth depth);
+
+CellLook LookOfCell(std::uint8_t character, std::uint8_t attribute, const ColourMap& colours,
+                    bool blink, ColourDepth depth, bool utf8);
+
+}  // namespace fbrowse::platform

@@ -1,0 +1,266 @@
+// tmux sessions for tests in a real terminal.
+#include "terminal/tmux_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace fbrowse::testing {
+namespace {
+
+// Runs a program with `arguments` (no shell), returns what it wrote to standard output.
+std::string Run(const std::vector<std::string>& arguments, int* status) {
+  std::vector<char*> argv;
+  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) {
+    if (status) *status = -1;
+    return {};
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t pid = -1;
+  int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string text;
+  if (spawned == 0) {
+    char buffer[4096];
+    for (;;) {
+      ssize_t got = ::read(out[0], buffer, sizeof buffer);
+      if (got > 0) {
+        text.append(buffer, std::size_t(got));
+      } else if (got == 0 || errno != EINTR) {
+        break;
+      }
+    }
+  }
+  ::close(out[0]);
+  int wstatus = 0;
+  if (spawned == 0) {
+    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (status) *status = spawned != 0 ? -1 : WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  return text;
+}
+
+std::string FromEnvironment(const char* name, const std::string& relative) {
+  const char* dir = std::getenv(name);
+  if (!dir || !*dir) return {};
+  return ShellQuote(std::string(dir) + "/" + relative);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+constexpr auto kPoll = std::chrono::milliseconds(20);
+
+}  // namespace
+
+bool TmuxMissing() {
+  static const bool missing = [] {
+    int status = 0;
+    Run({"tmux", "-V"}, &status);
+    return status != 0;
+  }();
+  return missing;
+}
+
+std::string BinaryPath(const std::string& relative) {
+  return FromEnvironment("FBROWSE_BINARY_DIR", relative);
+}
+
+std::string SourcePath(const std::string& relative) {
+  return FromEnvironment("FBROWSE_SOURCE_DIR", relative);
+}
+
+std::string ShellQuote(const std::string& text) {
+  std::string q = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      q += "'\\''";
+    } else {
+      q += c;
+    }
+  }
+  return q + "'";
+}
+
+TmuxSession::TmuxSession(const TmuxOptions& options) {
+  static std::atomic<int> counter{0};
+  socket_ = "fbrowse-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fbrowse-tmux-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return;
+  scratch_ = pattern;
+  status_file_ = scratch_ + "/exit-status";
+
+  // Our own configuration: no status line (the pane is the whole window), the terminal type
+  // asked for, and nothing from the user's ~/.tmux.conf.
+  std::string config = scratch_ + "/tmux.conf";
+  {
+    std::ofstream c(config);
+    c << "set -g status off\n"
+      << "set -g default-terminal " << ShellQuote(options.term) << "\n"
+      << "set -g history-limit 100\n";
+  }
+
+  // The pane runs the command, writes its exit status (renamed into place, so a reader never
+  // sees half a file) and then stays open so that the screen left behind can be captured.
+  std::string script = "sh -c " + ShellQuote(options.command) + "; s=$?; echo $s > " +
+                       ShellQuote(status_file_ + ".tmp") + " && mv " +
+                       ShellQuote(status_file_ + ".tmp") + " " + ShellQuote(status_file_) +
+                       "; while :; do sleep 3600; done";
+
+  std::vector<std::string> args{"new-session", "-d",
+                                "-s",          "test",
+                                "-x",          std::to_string(options.columns),
+                                "-y",          std::to_string(options.rows)};
+  if (!options.directory.empty()) {
+    args.push_back("-c");
+    args.push_back(options.directory);
+  }
+  for (const auto& e : options.environment) {
+    args.push_back("-e");
+    args.push_back(e);
+  }
+  args.push_back("sh");
+  args.push_back("-c");
+  args.push_back(script);
+
+  int status = 0;
+  Tmux({"-f", config, "start-server"}, &status);  // the -f takes effect with the server
+  args.insert(args.begin(), {"-f", config});
+  Tmux(args, &status);
+  started_ = status == 0;
+}
+
+namespace {
+TmuxOptions OptionsFor(const std::string& command, int columns, int rows) {
+  TmuxOptions o;
+  o.command = command;
+  o.columns = columns;
+  o.rows = rows;
+  return o;
+}
+}  // namespace
+
+TmuxSession::TmuxSession(const std::string& command, int columns, int rows)
+    : TmuxSession(OptionsFor(command, columns, rows)) {}
+
+TmuxSession::~TmuxSession() {
+  Tmux({"kill-server"});
+  if (!scratch_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_, ignored);
+  }
+}
+
+std::string TmuxSession::Tmux(std::vector<std::string> arguments, int* status) {
+  // -u: UTF-8 in captures whatever the test's own locale; -L: a server of our own.
+  arguments.insert(arguments.begin(), {"tmux", "-u", "-L", socket_});
+  return Run(arguments, status);
+}
+
+void TmuxSession::SendKeys(std::initializer_list<const char*> keys) {
+  for (const char* k : keys) Tmux({"send-keys", "-t", "test", k});
+}
+
+void TmuxSession::SendText(const std::string& text) {
+  Tmux({"send-keys", "-t", "test", "-l", text});
+}
+
+void TmuxSession::SendBytes(const std::string& bytes) {
+  std::vector<std::string> args{"send-keys", "-t", "test", "-H"};
+  static const char kHex[] = "0123456789abcdef";
+  for (unsigned char c : bytes) args.push_back({kHex[c >> 4], kHex[c & 15]});
+  Tmux(args);
+}
+
+std::string TmuxSession::Capture() {
+  return Tmux({"capture-pane", "-p", "-t", "test"});
+}
+
+std::string TmuxSession::CaptureWithEscapes() {
+  return Tmux({"capture-pane", "-p", "-e", "-t", "test"});
+}
+
+bool TmuxSession::WaitForText(const std::string& text, std::chrono::milliseconds timeout) {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (Capture().find(text) != std::string::npos) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+bool TmuxSession::WaitForTextGone(const std::string& text, std::chrono::milliseconds timeout) {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (Capture().find(text) == std::string::npos) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    std::error_code ec;
+    if (!status_file_.empty() && std::filesystem::exists(status_file_, ec)) {
+      return std::atoi(ReadFile(status_file_).c_str());
+    }
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+std::optional<pid_t> TmuxSession::ShellPid() {
+  std::string out = Tmux({"display-message", "-p", "-t", "test", "#{pane_pid}"});
+  int pid = std::atoi(out.c_str());
+  if (pid <= 0) return std::nullopt;
+  return pid_t(pid);
+}
+
+std::optional<pid_t> TmuxSession::ProgramPid() {
+  auto shell = ShellPid();
+  if (!shell) return std::nullopt;
+  // The shell's children, as the kernel lists them; the first is the command being run.
+  std::string children =
+      ReadFile("/proc/" + std::to_string(*shell) + "/task/" + std::to_string(*shell) + "/children");
+  int pid = std::atoi(children.c_str());
+  if (pid <= 0) return std::nullopt;
+  return pid_t(pid);
+}
+
+bool TmuxSession::SignalProgram(int signal) {
+  auto pid = ProgramPid();
+  return pid && ::kill(*pid, signal) == 0;
+}
+
+void TmuxSession::Resize(int columns, int rows) {
+  Tmux({"resize-window", "-t", "test", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+}  // namespace fbrowse::testing

@@ -1,0 +1,100 @@
+// Runs a command in a detached tmux session of a chosen size, for tests that need a real
+// terminal: send keys, wait for text, capture the pane (plain or with its escape sequences),
+// read the command's exit status, signal the program. Each session has its own server socket
+// (tmux -L) and the server is always killed when the session object goes away.
+//
+//   if (fbrowse::testing::TmuxMissing()) GTEST_SKIP() << "tmux is not installed";
+//   fbrowse::testing::TmuxSession s(fbrowse::testing::BinaryPath("fbrowse") + " file");
+//   ASSERT_TRUE(s.WaitForText("fbrowse")) << s.Capture();
+//   s.SendKeys({"Escape"});
+//   EXPECT_EQ(s.WaitForExit(), 0);
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fbrowse::testing {
+
+// True when no tmux can be run; tests then skip.
+bool TmuxMissing();
+
+// A built program of this build tree (from FBROWSE_BINARY_DIR), or "" when the variable is not
+// set. Quoted for the shell.
+std::string BinaryPath(const std::string& relative);
+// A file of the source tree (from FBROWSE_SOURCE_DIR), quoted for the shell.
+std::string SourcePath(const std::string& relative);
+// `text` as one single-quoted shell word.
+std::string ShellQuote(const std::string& text);
+
+struct TmuxOptions {
+  std::string command;  // a shell command line, run by its own sh -c inside the pane
+  int columns = 80;
+  int rows = 25;
+  std::string term = "tmux-256color";                                      // TERM inside the pane
+  std::vector<std::string> environment{"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};  // NAME=value
+  // When set, the command is started from this directory.
+  std::string directory;
+};
+
+class TmuxSession {
+ public:
+  explicit TmuxSession(const TmuxOptions& options);
+  // The command at the default options, in a pane of the given size.
+  explicit TmuxSession(const std::string& command, int columns = 80, int rows = 25);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Whether the session came up (it does unless tmux itself failed).
+  bool started() const { return started_; }
+
+  // Keys by tmux name ("Escape", "Enter", "F1", "Up", "C-c", "M-x", "a" ...), one each.
+  void SendKeys(std::initializer_list<const char*> keys);
+  // Text typed as it stands (tmux send-keys -l).
+  void SendText(const std::string& text);
+  // Raw bytes into the pane's input (tmux send-keys -H), e.g. an escape sequence.
+  void SendBytes(const std::string& bytes);
+
+  // The visible pane as text, one line per row, trailing blanks cut by tmux.
+  std::string Capture();
+  // The same with the colour and attribute escape sequences (capture-pane -e).
+  std::string CaptureWithEscapes();
+  // Polls the pane until `text` shows or the timeout passes; true when it showed.
+  bool WaitForText(const std::string& text,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Polls until `text` no longer shows.
+  bool WaitForTextGone(const std::string& text,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+  // Waits for the command line to end and gives its exit status (nullopt on timeout). The pane
+  // stays open afterwards, so the screen left behind can still be captured.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+  // The process id of the pane's shell, and of the program running under it (the innermost
+  // first child, while the command runs; nullopt when the shell has no child).
+  std::optional<pid_t> ShellPid();
+  std::optional<pid_t> ProgramPid();
+  // Sends `signal` to the program the shell runs; false when there is none.
+  bool SignalProgram(int signal);
+
+  // Changes the pane size.
+  void Resize(int columns, int rows);
+
+  // A scratch directory that lives as long as the session (for files the command writes).
+  const std::string& scratch() const { return scratch_; }
+
+ private:
+  std::string Tmux(std::vector<std::string> arguments, int* status = nullptr);
+
+  std::string socket_;
+  std::string scratch_;
+  std::string status_file_;
+  bool started_ = false;
+};
+
+}  // namespace fbrowse::testing

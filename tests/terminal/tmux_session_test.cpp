@@ -1,0 +1,34 @@
+// The tmux test library against a plain shell command.
+#include "terminal/tmux_session.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+namespace fbrowse::testing {
+namespace {
+
+TEST(TmuxSession, TypesIntoCommandAndReadsExitStatus) {
+  if (TmuxMissing()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession s("printf 'ready\\n'; read line; echo \"got:$line\"; exit 3");
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.WaitForText("ready")) << s.Capture();
+  s.SendText("it's here");
+  s.SendKeys({"Enter"});
+  EXPECT_EQ(s.WaitForExit(), 3);
+  EXPECT_NE(s.Capture().find("got:it's here"), std::string::npos) << s.Capture();
+}
+
+TEST(TmuxSession, PaneHasAskedSizeAndProgramCanBeSignalled) {
+  if (TmuxMissing()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession s("stty size; echo $TERM; sleep 30", 81, 26);
+  ASSERT_TRUE(s.WaitForText("26 81")) << s.Capture();
+  EXPECT_TRUE(s.WaitForText("tmux-256color")) << s.Capture();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!s.ProgramPid() && std::chrono::steady_clock::now() < deadline) {
+  }
+  ASSERT_TRUE(s.SignalProgram(SIGTERM));
+  EXPECT_EQ(s.WaitForExit(), 128 + SIGTERM);
+}
+
+}  // namespace
+}  // namespace fbrowse::testing
