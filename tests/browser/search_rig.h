@@ -1,9 +1,8 @@
-// A browser on the in-memory machine for the search tests: the data area, the runtime, the
-// browser state over a file, and stand-in one-row bars for the messages of row 24, each with an
-// attribute of its own so that a test can tell which one stands there.
+// A browser on the in-memory machine for the search tests: the data area, the runtime with the
+// system's screen catalogue, and the browser state over a file, with helpers that read row 24
+// and the prompt back as text.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -14,46 +13,40 @@
 #include "browser/file_window.h"
 #include "platform/virtual_machine.h"
 #include "screen/records/data_area.h"
+#include "screen/records/screen_catalogue.h"
 #include "screen/runtime.h"
 
 namespace fbrowse::browser::testing {
 
-// A message bar at row 24 from column 0: header, WindowDescriptor, one attribute run, no texts
-// and no fields.
-inline std::array<std::uint8_t, 32> MakeBar(std::string_view id, std::uint8_t width,
-                                            std::uint8_t attribute) {
-  std::array<std::uint8_t, 32> r{};
-  const std::uint8_t head[] = {8, 0, 19, 0, 25, 0, 27, 0};
-  std::memcpy(r.data(), head, sizeof head);
-  const std::uint8_t window[] = {0, 24, width, 1, 0x10, ' '};
-  std::memcpy(r.data() + 8, window, sizeof window);
-  std::memcpy(r.data() + 14, id.data(), 5);
-  const std::uint8_t lists[] = {0, 0, attribute, width, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  std::memcpy(r.data() + 19, lists, sizeof lists);
-  return r;
+namespace key {
+inline constexpr std::uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kDel = 0x5300, kEnd = 0x4F00;
+constexpr std::uint16_t Char(char c) {
+  return std::uint8_t(c);
 }
-
-inline constexpr std::uint8_t kKeyHelpAttribute = 0x30;
-inline constexpr std::uint8_t kClearAttribute = 0x07;
-inline constexpr std::uint8_t kSearchingAttribute = 0x1E;
-inline constexpr std::uint8_t kNotFoundAttribute = 0x4F;
+}  // namespace key
 
 struct SearchRig {
   platform::VirtualMachine vm;
   screen::DataArea data;
   screen::Runtime rt{vm.bios, std::span(reinterpret_cast<std::uint8_t*>(&data), sizeof data)};
-  std::array<std::uint8_t, 32> key_help = MakeBar("00402", 80, kKeyHelpAttribute);
-  std::array<std::uint8_t, 32> clear_bar = MakeBar("00404", 22, kClearAttribute);
-  std::array<std::uint8_t, 32> searching = MakeBar("00408", 22, kSearchingAttribute);
-  std::array<std::uint8_t, 32> not_found = MakeBar("00407", 22, kNotFoundAttribute);
+  screen::records::ScreenCatalogue catalogue;
   Browser b{vm.dos, vm.bios, rt, data, Screens()};
+
+  SearchRig() {
+    rt.check_popups = {catalogue.not_a_number_popup, catalogue.too_large_popup,
+                       catalogue.required_popup, catalogue.too_small_popup,
+                       catalogue.not_allowed_popup};
+    rt.info_line = catalogue.info_line;
+  }
 
   BrowserScreens Screens() {
     BrowserScreens s;
-    s.key_help_line = key_help;
-    s.message_clear_bar = clear_bar;
-    s.searching_message = searching;
-    s.not_found_message = not_found;
+    s.key_help_line = catalogue.key_help_line;
+    s.end_of_file_message = catalogue.end_of_file_message;
+    s.message_clear_bar = catalogue.message_clear_bar;
+    s.search_prompt = catalogue.search_prompt;
+    s.searching_message = catalogue.searching_message;
+    s.not_found_message = catalogue.not_found_message;
     return s;
   }
 
@@ -76,10 +69,30 @@ struct SearchRig {
     std::memcpy(field.data(), text.data(), text.size());
     if (text.size() < field.size()) field[text.size()] = 0;
   }
+  std::string Text() const {
+    const auto& field = data.search_text.text;
+    std::string s(field.begin(), field.end());
+    return s.substr(0, s.find('\0'));
+  }
+
+  void Type(std::string_view text) {
+    for (char c : text) vm.bios.ScriptKey(key::Char(c));
+  }
 
   std::uint64_t Offset(WindowPosition p) const { return FileOffsetOf(b, p); }
-  // The attribute of the first cell of row 24: which bar stands there.
-  std::uint8_t Row24Attribute() { return vm.bios.VideoMemory()[24 * 160 + 1]; }
+
+  // `count` cells of a row from `column`, as text.
+  std::string Cells(int row, int column, int count) {
+    std::string s;
+    for (int c = column; c < column + count; ++c)
+      s += char(vm.bios.VideoMemory()[std::size_t(row * 160 + c * 2)]);
+    return s;
+  }
+  // The left 22 cells of row 24, where the messages stand, with trailing blanks cut.
+  std::string Message() {
+    std::string s = Cells(24, 0, 22);
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+  }
 };
 
 }  // namespace fbrowse::browser::testing

@@ -76,13 +76,13 @@ TEST(Search, RepeatedNextFindsOverlappingOccurrencesThenGoesToTheEnd) {
     EXPECT_EQ(r.Offset(r.b.match_start), expected);
     EXPECT_EQ(r.Offset(top), 2u);
     // Found: the key-help line, then the message-clear bar over its left 22 cells.
-    EXPECT_EQ(r.Row24Attribute(), testing::kClearAttribute);
+    EXPECT_EQ(r.Message(), "");
   }
   top = FindNext(r.b, top);
   EXPECT_FALSE(r.b.match_recorded);
   EXPECT_EQ(top, r.b.window.data_end);
-  EXPECT_EQ(r.Row24Attribute(), testing::kNotFoundAttribute);
-  EXPECT_EQ(r.vm.bios.VideoMemory()[24 * 160 + 22 * 2 + 1], testing::kKeyHelpAttribute);
+  EXPECT_EQ(r.Message(), " Text not found");
+  EXPECT_NE(r.Cells(24, 22, 58), std::string(58, ' '));  // the key-help line beside it
 }
 
 // N from the end of the data searches the last body_rows lines again and nothing before them:
@@ -174,17 +174,17 @@ TEST(Search, ThirtyTwoCharacterTextUsesTheWholeField) {
 // The searching message stands on row 24 while the file is read.
 TEST(Search, SearchingMessageStandsWhileTheScanReads) {
   SearchRig r;
-  std::vector<std::uint8_t> seen;
+  std::vector<std::string> seen;
   r.vm.dos.AddGeneratedFile("g", 200000, [&](std::uint64_t, std::span<std::uint8_t> out) {
     std::fill(out.begin(), out.end(), std::uint8_t('z'));
-    seen.push_back(r.Row24Attribute());
+    seen.push_back(r.Message());
   });
   r.Open("g");
   r.SetText("Q");
   FindNext(r.b, 0);
   ASSERT_GT(seen.size(), 2u);
-  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i], testing::kSearchingAttribute);
-  EXPECT_EQ(r.Row24Attribute(), testing::kNotFoundAttribute);
+  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i], " Searching...");
+  EXPECT_EQ(r.Message(), " Text not found");
 }
 
 TEST(UpperCaseText, CapitalizesOnlyAToZUpToTheTerminator) {
