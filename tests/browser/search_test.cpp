@@ -187,6 +187,94 @@ TEST(Search, SearchingMessageStandsWhileTheScanReads) {
   EXPECT_EQ(r.Message(), " Text not found");
 }
 
+// --- F: the prompt ---
+
+constexpr int kFieldRow = 21, kFieldColumn = 3;  // the prompt's field: window (1, 19) + (2, 2)
+
+TEST(Find, TypedTextIsSearchedInCapitalsAndThePromptAreaComesBack) {
+  SearchRig r;
+  r.Open("f", "one\ntwo abc\n");
+  const std::string under = r.Cells(kFieldRow, 0, 80);
+  r.Type("abc");
+  r.vm.bios.ScriptKey(testing::key::kEnter);
+  WindowPosition top = Find(r.b, 0);
+  EXPECT_EQ(r.Text(), "ABC");
+  ASSERT_TRUE(r.b.match_recorded);
+  EXPECT_EQ(r.Offset(top), 4u);
+  EXPECT_EQ(r.Offset(r.b.match_start), 8u);
+  EXPECT_EQ(r.Cells(kFieldRow, 0, 80), under);
+  EXPECT_EQ(r.vm.bios.ScriptedLeft(), 0u);
+}
+
+// The second F shows the last text in capitals, and Enter searches for it again afresh from
+// the page: F forgets the match, so the same occurrence is found, not the next one.
+TEST(Find, SecondFindShowsTheLastTextInCapitalsAndSearchesAfresh) {
+  SearchRig r;
+  r.Open("f", "x\nabc abc\n");
+  r.Type("abc");
+  r.vm.bios.ScriptKey(testing::key::kEnter);
+  Find(r.b, 0);
+  ASSERT_TRUE(r.b.match_recorded);
+  EXPECT_THROW(Find(r.b, 0), platform::OutOfKeys);  // stops at the prompt's first wait
+  // The terminator the field check put after the text stands in the field too (a blank glyph).
+  EXPECT_EQ(r.Cells(kFieldRow, kFieldColumn, 32), std::string("ABC\0", 4) + std::string(28, ' '));
+
+  SearchRig again;
+  again.Open("f", "x\nabc abc\n");
+  again.Type("abc");
+  again.vm.bios.ScriptKeys({testing::key::kEnter, testing::key::kEnter});
+  Find(again.b, 0);
+  WindowPosition top = Find(again.b, 0);
+  ASSERT_TRUE(again.b.match_recorded);
+  EXPECT_EQ(again.Offset(again.b.match_start), 2u);
+  EXPECT_EQ(again.Offset(top), 2u);
+}
+
+// The prompt starts from the last text: typing over its start keeps the rest of it.
+TEST(Find, ShorterEntryKeepsTheTailOfTheLastText) {
+  SearchRig r;
+  r.Open("f", "abcdef\nxycdef\n");
+  r.Type("abcdef");
+  r.vm.bios.ScriptKey(testing::key::kEnter);
+  Find(r.b, 0);
+  r.Type("xy");
+  r.vm.bios.ScriptKey(testing::key::kEnter);
+  WindowPosition top = Find(r.b, 0);
+  EXPECT_EQ(r.Text(), "XYCDEF");
+  ASSERT_TRUE(r.b.match_recorded);
+  EXPECT_EQ(r.Offset(top), 7u);
+}
+
+// Esc: nothing is searched, the match is forgotten, and the page moves on to page_end.
+TEST(Find, EscapeForgetsTheMatchAndPagesOn) {
+  SearchRig r;
+  std::string file;
+  for (int i = 0; i < 100; ++i) file += "line\n";
+  r.Open("f", file);
+  r.SetText("LINE");
+  r.b.match_recorded = true;
+  const std::size_t reads = r.vm.dos.reads();
+  r.vm.bios.ScriptKey(testing::key::kEsc);
+  const WindowPosition page_end = 5 * 22;
+  EXPECT_EQ(Find(r.b, page_end), page_end);
+  EXPECT_FALSE(r.b.match_recorded);
+  EXPECT_EQ(r.vm.dos.reads(), reads);
+  EXPECT_EQ(r.Text(), "LINE");
+}
+
+// Enter on a blank entry: the required-field popup, any key back to the prompt; the search
+// never sees the empty text.
+TEST(Find, BlankEntryIsRefusedByThePrompt) {
+  SearchRig r;
+  r.Open("f", "   \n");
+  const std::size_t reads = r.vm.dos.reads();
+  r.vm.bios.ScriptKeys({testing::key::kEnter, testing::key::Char('x')});
+  EXPECT_THROW(Find(r.b, 4), platform::OutOfKeys);  // back at the prompt, waiting
+  EXPECT_EQ(r.Cells(kFieldRow, kFieldColumn, 32), std::string(32, ' '));
+  EXPECT_FALSE(r.b.match_recorded);
+  EXPECT_EQ(r.vm.dos.reads(), reads);
+}
+
 TEST(UpperCaseText, CapitalizesOnlyAToZUpToTheTerminator) {
   std::uint8_t text[] = {'a', 'z', '`', '{', '@', 0xE1, 'M', ' ', 0, 'q'};
   UpperCaseText(text);
