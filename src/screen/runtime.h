@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "fields/list_block.h"
 #include "fields/list_state.h"
 #include "input/field_loop_state.h"
 #include "platform/bios_services.h"
@@ -102,6 +103,7 @@ struct Runtime {
   std::uint8_t fold_case = 0;   // validation working value
   std::uint16_t check_saved_cursor = 0;
   CheckPopups check_popups{};
+  fields::ListBlockMap list_blocks{};  // the application's ListBlocks, named by reference
 };
 
 }  // namespace fbrowse::screen

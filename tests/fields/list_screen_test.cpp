@@ -1,0 +1,190 @@
+// List fields in whole screen runs: ShowScreen paints the list, the field loop hands it the
+// keys, and the chosen record and its number come back to the caller.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "fields/list_builder.h"
+#include "platform/virtual_machine.h"
+#include "screen/records/data_area.h"
+#include "screen/records/record_builder.h"
+#include "screen/runtime.h"
+#include "screen/show_screen.h"
+#include "screen_text.h"
+
+namespace fbrowse::fields {
+namespace {
+
+namespace rb = screen::records;
+using screen::Result;
+
+constexpr std::uint16_t kDown = 0x5000, kUp = 0x4800, kEnd = 0x4F00, kPgDn = 0x5100;
+constexpr std::uint16_t kHome = 0x4700, kEnter = 0x1C0D, kEsc = 0x011B;
+constexpr std::uint16_t Typed(char c) {
+  return std::uint8_t(c);
+}
+
+struct ListScreenData {
+  std::array<std::uint8_t, 40> list{};   // the ListControlBlock, room for three page columns
+  std::array<std::uint8_t, 8> chosen{};  // the list field's result
+  screen::FieldBuffer<4> note;
+};
+
+// A list of five rows with a text field under it.
+constexpr auto single_column_record = rb::MakeRecord<[] {
+  rb::RecordBuilder r;
+  r.SetWindow({.column = 20,
+               .row = 4,
+               .width = 12,
+               .height = 8,
+               .flags = screen::window_flag::shadow,
+               .screen_id = "00901"});
+  r.Row(0, {{12, 0x30}});
+  for (std::uint8_t row = 1; row <= 5; ++row) r.Row(row, {{2, 0x30}, {3, 0x1F}, {7, 0x30}});
+  r.Row(6, {{2, 0x30}, {4, 0x1F}, {6, 0x30}});
+  r.Row(7, {{12, 0x30}});
+  r.Text(2, 0, "Pick");
+  r.AddField({.column = 2,
+              .row = 1,
+              .attribute = 0x1F,
+              .width = 3,
+              .type = screen::field_type::list,
+              .data = offsetof(ListScreenData, list),
+              .result = offsetof(ListScreenData, chosen)});
+  r.AddField({.column = 2,
+              .row = 6,
+              .attribute = 0x1F,
+              .width = 4,
+              .data = offsetof(ListScreenData, note)});
+  return r;
+}>();
+
+// Two page columns of five rows, two cells apart.
+constexpr auto two_columns_record = rb::MakeRecord<[] {
+  rb::RecordBuilder r;
+  r.SetWindow({.column = 10, .row = 2, .width = 12, .height = 7, .screen_id = "00902"});
+  r.Row(0, {{12, 0x30}});
+  for (std::uint8_t row = 1; row <= 5; ++row) r.Row(row, {{2, 0x30}, {8, 0x1F}, {2, 0x30}});
+  r.Row(6, {{12, 0x30}});
+  r.AddField({.column = 2,
+              .row = 1,
+              .attribute = 0x1F,
+              .width = 3,
+              .type = screen::field_type::list,
+              .data = offsetof(ListScreenData, list),
+              .result = offsetof(ListScreenData, chosen)});
+  return r;
+}>();
+
+class ListScreen : public ::testing::Test {
+ protected:
+  ListScreen() {
+    rt.list_blocks = storage.map();
+    data.chosen.fill('?');
+    auto video = vm.bios.VideoMemory();
+    for (std::size_t i = 0; i < 4000; i += 2) {
+      video[i] = '-';
+      video[i + 1] = 0x07;
+    }
+  }
+
+  void MakeList(int count, std::uint16_t rows, std::uint16_t columns) {
+    ListBuilder builder(rt.list_blocks, cb);
+    ASSERT_TRUE(builder.Start(1, 3));
+    for (int k = 1; k <= count; ++k) {
+      ASSERT_TRUE(builder.Append(std::string("R") + char('0' + k / 10) + char('0' + k % 10)));
+    }
+    cb.set_page_rows(rows);
+    cb.set_page_columns(columns);
+    cb.set_column_gap(2);
+  }
+
+  // Each test shows its own copy: a run left waiting keeps placed positions in its record.
+  std::remove_const_t<decltype(single_column_record)> single_column = single_column_record;
+  std::remove_const_t<decltype(two_columns_record)> two_columns = two_columns_record;
+
+  template <std::size_t N>
+  Result Show(std::array<std::uint8_t, N>& record, std::initializer_list<std::uint16_t> keys) {
+    vm.bios.ScriptKeys(keys);
+    return screen::ShowScreen(rt, record);
+  }
+  std::string Chosen() const { return std::string(data.chosen.begin(), data.chosen.begin() + 3); }
+  std::uint16_t ItemNumber() const { return rt.state.list.item_number; }
+
+  platform::VirtualMachine vm;
+  ListScreenData data;
+  screen::Runtime rt{vm.bios,
+                     std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data)};
+  ListControlBlock cb{rt.data_area, offsetof(ListScreenData, list)};
+  FixedListStorage<4, 64> storage;
+};
+
+TEST_F(ListScreen, EnterStoresTheRecordUnderTheBarAndTheNextRunStartsOnItsRow) {
+  MakeList(12, 5, 0);
+  const auto before = std::vector(vm.bios.VideoMemory().begin(), vm.bios.VideoMemory().end());
+  EXPECT_EQ(Show(single_column, {kDown, kDown, kPgDn, kEnter, Typed('x'), kEnter}), Result::done);
+  EXPECT_EQ(Chosen(), "R08");
+  EXPECT_EQ(ItemNumber(), 8);
+  EXPECT_EQ(std::vector(vm.bios.VideoMemory().begin(), vm.bios.VideoMemory().end()), before);
+
+  // The list starts again from its first record, with the bar on row 2.
+  EXPECT_EQ(Show(single_column, {kEnter, kEnter}), Result::done);
+  EXPECT_EQ(Chosen(), "R03");
+  EXPECT_EQ(ItemNumber(), 3);
+
+  // Esc keeps what the last Enter stored.
+  EXPECT_EQ(Show(single_column, {kDown, kEsc}), Result::cancel);
+  EXPECT_EQ(Chosen(), "R03");
+  EXPECT_EQ(ItemNumber(), 3);
+}
+
+TEST_F(ListScreen, EmptyListShowsNoBarAndEnterStoresTheBlanksShown) {
+  MakeList(0, 5, 0);
+  rt.state.list.item_number = 7;
+  EXPECT_EQ(Show(single_column, {kDown, kEnd, kPgDn, Typed('r'), kEnter, kEnter}), Result::done);
+  EXPECT_EQ(Chosen(), "   ");
+  EXPECT_EQ(ItemNumber(), 0);
+
+  // The run is left waiting for a key (the record keeps its placed positions from here on).
+  try {
+    Show(single_column, {kDown, kEnd, kPgDn, Typed('r')});
+    FAIL() << "the run should wait for a key";
+  } catch (const platform::OutOfKeys&) {
+  }
+  EXPECT_EQ(testing::ScreenTextWithAttributes(vm.bios.VideoMemory(), {20, 4, 12, 7}),
+            "{30}  Pick      \n"
+            "{30}  {1F}   {30}       \n"
+            "{30}  {1F}   {30}       \n"
+            "{30}  {1F}   {30}       \n"
+            "{30}  {1F}   {30}       \n"
+            "{30}  {1F}   {30}       \n"
+            "{30}  {1F}.   {30}      \n");  // the note, trimmed by the first run
+}
+
+TEST_F(ListScreen, EndInTwoColumnsShowsTheLastPageWithTheBarOnTheLastRecord) {
+  MakeList(17, 5, 2);
+  EXPECT_EQ(Show(two_columns, {kEnd, kUp, kEnter}), Result::done);
+  EXPECT_EQ(Chosen(), "R16");
+  EXPECT_EQ(ItemNumber(), 7 + 1 + 5 + 3);
+
+  try {
+    Show(two_columns, {kHome, kEnd, kUp});
+    FAIL() << "the run should wait for a key";
+  } catch (const platform::OutOfKeys&) {
+  }
+  EXPECT_EQ(testing::ScreenTextWithAttributes(vm.bios.VideoMemory(), {10, 3, 12, 5}),
+            "{30}  {1F}R08  R13{30}  \n"
+            "{30}  {1F}R09  R14{30}  \n"
+            "{30}  {1F}R10  R15{30}  \n"
+            "{30}  {1F}R11  {70}R16{30}  \n"
+            "{30}  {1F}R12  R17{30}  \n");
+  EXPECT_EQ(rt.bios.GetCursorPosition(0).row, 3 + 3);
+  EXPECT_EQ(rt.bios.GetCursorPosition(0).column, 10 + 2 + 5);
+}
+
+}  // namespace
+}  // namespace fbrowse::fields
