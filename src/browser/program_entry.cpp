@@ -7,10 +7,13 @@
 #include <span>
 
 #include "browser/browser_state.h"
+#include "browser/catalogue_screens.h"
 #include "browser/run_browser.h"
 #include "browser/screen_calls.h"
 #include "criterr/critical_error.h"
+#include "fields/validation.h"
 #include "screen/records/data_area.h"
+#include "screen/records/screen_catalogue.h"
 #include "screen/runtime.h"
 
 namespace fbrowse::browser {
@@ -22,9 +25,13 @@ struct ProgramState {
   ProgramState(platform::DosServices& dos, platform::BiosServices& bios)
       : rt(bios, std::span(reinterpret_cast<std::uint8_t*>(&data), sizeof data)),
         context{rt, data},
-        browser(dos, bios, rt, data, BrowserScreens{}) {}
+        browser(dos, bios, rt, data, CatalogueScreens(catalogue)) {
+    rt.info_line = catalogue.info_line;
+    fields::UseCheckPopups(rt, catalogue);
+  }
 
   screen::DataArea data;
+  screen::records::ScreenCatalogue catalogue;
   screen::Runtime rt;
   criterr::CriticalErrorContext context;
   Browser browser;

@@ -87,12 +87,8 @@ CellLook LookOfCell(std::uint8_t character, std::uint8_t attribute, const Colour
     look.bold = depth == ColourDepth::ansi8 && (foreground & 8);
   }
   if (invisible) character = ' ';
-  if (utf8) {
-    look.glyph_size = std::uint8_t(EncodeUtf8(kCodePage437[character], look.glyph));
-  } else {
-    look.glyph[0] = kCodePage437Ascii[character];
-    look.glyph_size = 1;
-  }
+  look.character = utf8 ? kCodePage437[character] : char32_t(kCodePage437Ascii[character]);
+  look.glyph_size = std::uint8_t(EncodeUtf8(look.character, look.glyph));
   return look;
 }
 

@@ -22,7 +22,8 @@ enum class ColourDepth : std::uint8_t {
 using ColourMap = std::array<std::int16_t, 16>;
 
 struct CellLook {
-  std::array<char, 4> glyph{};  // UTF-8 (or one ASCII byte); never a control character
+  char32_t character = ' ';     // what is drawn: the glyph's code point or its ASCII stand-in
+  std::array<char, 4> glyph{};  // `character` as UTF-8; never a control character
   std::uint8_t glyph_size = 1;
   std::int16_t foreground = -1;
   std::int16_t background = -1;

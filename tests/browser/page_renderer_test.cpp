@@ -81,10 +81,20 @@ TEST(PageRenderer, TopAtTheEndOfTheDataDrawsABlankPage) {
     if (size) file.back() = '\n';
     auto r = MakeRig();
     r->Open(file);
+    const std::string hashes(80, '#');
+    r->vm.bios.video().video_memory.fill('#');
+    PaintPage(r->b);
+    if (size > 0) {
+      EXPECT_EQ(r->Row(24), hashes) << size;  // no message while there is text
+    }
     r->b.top_of_page = GoToEnd(r->b, r->b.top_of_page);
     PaintPage(r->b);
     EXPECT_EQ(r->Body(), std::string(23, '\n')) << size;
     EXPECT_EQ(FileOffsetOf(r->b, r->b.page_end), size) << size;
+    // The end-of-file message at the left of row 24, also when the data ends exactly at the
+    // end of a full window.
+    EXPECT_NE(r->Row(24).substr(0, 22), hashes.substr(0, 22)) << size;
+    EXPECT_EQ(r->Row(24).substr(22), hashes.substr(22)) << size;
   }
 }
 

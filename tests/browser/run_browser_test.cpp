@@ -130,16 +130,23 @@ TEST(RunBrowser, CommandLineNamesTheFile) {
   }
 }
 
-TEST(RunBrowser, WithoutANameTheFirstWordTypedIsOpened) {
+TEST(RunBrowser, WithoutANameThePromptGivesTheFirstWordTyped) {
   auto r = MakeRig();
   r->vm.dos.AddFile("typed.txt", "typed text\n");
   r->vm.dos.SetCommandLine("   ");
-  const std::string typed = "typed.txt other";
-  std::copy(typed.begin(), typed.end(), r->data.name_entry.text.begin());
-  r->vm.bios.ScriptKeys({Key('q')});
+  for (char c : std::string("typed.txt other")) r->vm.bios.ScriptKey(Key(c));
+  r->vm.bios.ScriptKeys({kEnter, Key('q')});
   EXPECT_EQ(RunToExit(*r), -1);
   EXPECT_EQ(std::string(r->b.file_name.data()), "typed.txt");
   EXPECT_EQ(r->Row(1), "typed text");
+}
+
+TEST(RunBrowser, EscInTheFileNamePromptIsFileNotFound) {
+  auto r = MakeRig();
+  r->vm.dos.SetCommandLine("");
+  r->vm.bios.ScriptKeys({Key('a'), kEsc});
+  EXPECT_EQ(RunToExit(*r), kFatalExitCode);
+  EXPECT_EQ(r->vm.dos.output(), std::vector<std::string>{"File Not Found"});
 }
 
 struct GeometryCase {
@@ -237,7 +244,7 @@ TEST(CommandLoop, OtherKeysForgetTheMatch) {
     r->vm.dos.AddFile("f.txt", "abc\n");
     r->vm.dos.SetCommandLine("f.txt");
     r->b.match_recorded = true;
-    r->vm.bios.ScriptKeys({c.key, Key('q')});
+    r->vm.bios.ScriptKeys({c.key, Key('q'), Key('q')});  // F1's page takes a key
     RunToExit(*r);
     EXPECT_EQ(r->b.match_recorded, !c.forgets) << c.key;
   }

@@ -141,6 +141,8 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
     args.push_back("-c");
     args.push_back(options.directory);
   }
+  args.push_back("-e");
+  args.push_back("FBROWSE_SCRATCH=" + scratch_);
   for (const auto& e : options.environment) {
     args.push_back("-e");
     args.push_back(e);
@@ -246,17 +248,29 @@ std::optional<pid_t> TmuxSession::ShellPid() {
 std::optional<pid_t> TmuxSession::ProgramPid() {
   auto shell = ShellPid();
   if (!shell) return std::nullopt;
-  // The shell's children, as the kernel lists them; the first is the command being run.
-  std::string children =
-      ReadFile("/proc/" + std::to_string(*shell) + "/task/" + std::to_string(*shell) + "/children");
-  int pid = std::atoi(children.c_str());
-  if (pid <= 0) return std::nullopt;
-  return pid_t(pid);
+  // Down the first children, as the kernel lists them, to the process that runs now: the
+  // command line's own shell may have started it or become it.
+  pid_t pid = *shell;
+  for (int depth = 0; depth < 8; ++depth) {
+    std::string children =
+        ReadFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    int child = std::atoi(children.c_str());
+    if (child <= 0) break;
+    pid = pid_t(child);
+  }
+  if (pid == *shell) return std::nullopt;
+  return pid;
 }
 
 bool TmuxSession::SignalProgram(int signal) {
   auto pid = ProgramPid();
   return pid && ::kill(*pid, signal) == 0;
+}
+
+std::string TmuxSession::Query(const std::string& format) {
+  std::string out = Tmux({"display-message", "-p", "-t", "test", format});
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
 }
 
 void TmuxSession::Resize(int columns, int rows) {

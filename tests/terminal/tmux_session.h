@@ -32,7 +32,9 @@ std::string SourcePath(const std::string& relative);
 std::string ShellQuote(const std::string& text);
 
 struct TmuxOptions {
-  std::string command;  // a shell command line, run by its own sh -c inside the pane
+  // A shell command line, run by its own sh -c inside the pane. $FBROWSE_SCRATCH in it names
+  // the session's scratch directory.
+  std::string command;
   int columns = 80;
   int rows = 25;
   std::string term = "tmux-256color";                                      // TERM inside the pane
@@ -81,6 +83,10 @@ class TmuxSession {
   std::optional<pid_t> ProgramPid();
   // Sends `signal` to the program the shell runs; false when there is none.
   bool SignalProgram(int signal);
+
+  // A tmux format about the pane, e.g. "#{alternate_on}" (1 while the program shows the
+  // alternate screen) or "#{cursor_flag}" (1 while the cursor is visible).
+  std::string Query(const std::string& format);
 
   // Changes the pane size.
   void Resize(int columns, int rows);

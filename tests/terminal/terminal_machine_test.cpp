@@ -1,0 +1,166 @@
+// The terminal backend in a real terminal (tmux), through the demo program: glyphs and colours
+// show, keys arrive as their BIOS codes, pasted keys survive dropped type-ahead, a resize
+// redraws, and the terminal is given back on every way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "terminal/tmux_session.h"
+
+namespace fbrowse::testing {
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class TerminalMachineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (TmuxMissing()) GTEST_SKIP() << "tmux is not installed";
+    if (BinaryPath("terminal_demo").empty()) GTEST_SKIP() << "FBROWSE_BINARY_DIR is not set";
+  }
+
+  // The demo, with the terminal modes saved before it starts and after it ends.
+  std::unique_ptr<TmuxSession> Start(int columns = 80, int rows = 25, const std::string& env = "") {
+    TmuxOptions o;
+    o.columns = columns;
+    o.rows = rows;
+    if (!env.empty()) o.environment.push_back(env);
+    o.command = "stty -g > \"$FBROWSE_SCRATCH/before\"; " + BinaryPath("terminal_demo") +
+                "; status=$?; stty -g > \"$FBROWSE_SCRATCH/after\"; exit $status";
+    return std::make_unique<TmuxSession>(o);
+  }
+
+  void ExpectGivenBack(TmuxSession& s) {
+    EXPECT_EQ(s.Query("#{alternate_on}"), "0");
+    EXPECT_EQ(s.Query("#{cursor_flag}"), "1");
+    std::string before = Slurp(s.scratch() + "/before");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(Slurp(s.scratch() + "/after"), before);
+    EXPECT_EQ(s.Capture().find("READY"), std::string::npos) << s.Capture();
+  }
+};
+
+TEST_F(TerminalMachineTest, ShowsEveryGlyphInColourAndQuitsCleanly) {
+  auto s = Start();
+  ASSERT_TRUE(s->WaitForText("READY")) << s->Capture();
+  std::string screen = s->Capture();
+  for (const char* row : {"0x   ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", "7x  pqrstuvwxyz{|}~⌂", "8x  ÇüéâäàåçêëèïîìÄÅ",
+                          "Bx  ░▒▓│┤╡╢╖╕╣║╗╝╜╛┐", "Fx  ≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ "}) {
+    EXPECT_NE(screen.find(row), std::string::npos) << row << "\n" << screen;
+  }
+  EXPECT_NE(screen.find("MODE=03"), std::string::npos) << screen;
+  // Light grey (register 7) is drawn as its nearest xterm colour.
+  EXPECT_NE(s->CaptureWithEscapes().find("38;5;248"), std::string::npos);
+  EXPECT_EQ(s->Query("#{alternate_on}"), "1");
+
+  s->SendKeys({"Escape"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+  ExpectGivenBack(*s);
+  EXPECT_NE(s->Capture().find("demo done"), std::string::npos) << s->Capture();
+}
+
+TEST_F(TerminalMachineTest, KeysArriveAsBiosCodes) {
+  struct Case {
+    const char* key;  // tmux key name
+    const char* code;
+  };
+  const Case cases[] = {
+      {"a", "1E61"},      {"Q", "1051"},     {"Enter", "1C0D"}, {"Tab", "0F09"}, {"BTab", "0F00"},
+      {"BSpace", "0E08"}, {"C-a", "1E01"},   {"C-c", "2E03"},   {"Up", "4800"},  {"Down", "5000"},
+      {"Left", "4B00"},   {"Right", "4D00"}, {"Home", "4700"},  {"End", "4F00"}, {"PPage", "4900"},
+      {"NPage", "5100"},  {"IC", "5200"},    {"DC", "5300"},    {"F1", "3B00"},  {"F5", "3F00"},
+      {"F10", "4400"},    {"F11", "8500"},   {"F12", "8600"},   {"M-x", "2D00"},
+  };
+  auto s = Start();
+  ASSERT_TRUE(s->WaitForText("READY")) << s->Capture();
+  int n = 0;
+  for (const Case& c : cases) {
+    s->SendKeys({c.key});
+    std::string expected = "N=" + std::to_string(++n) + " KEY=" + c.code;
+    ASSERT_TRUE(s->WaitForText(expected)) << c.key << " expected " << expected << "\n"
+                                          << s->Capture();
+  }
+  // An escape sequence it does not know gives no key; the next key still arrives.
+  s->SendBytes("\x1b[99~");
+  s->SendKeys({"b"});
+  EXPECT_TRUE(s->WaitForText("N=" + std::to_string(++n) + " KEY=3062")) << s->Capture();
+  s->SendKeys({"Escape"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
+TEST_F(TerminalMachineTest, PastedTextIsNotDroppedAsTypeAhead) {
+  auto s = Start();
+  ASSERT_TRUE(s->WaitForText("READY")) << s->Capture();
+  // tmux pastes with bracketed paste markers when the program switched them on.
+  s->SendBytes("\x1b[200~xyz\x1b[201~");
+  EXPECT_TRUE(s->WaitForText("N=3 KEY=2C7A")) << s->Capture();
+  s->SendKeys({"Escape"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
+TEST_F(TerminalMachineTest, GivesTheTerminalBackOnSignalsAndCrashes) {
+  struct Case {
+    int signal;  // 0: the demo aborts on "!"
+    int status;
+  };
+  for (Case c : {Case{SIGTERM, 143}, Case{SIGHUP, 129}, Case{SIGINT, 130}, Case{SIGQUIT, 131},
+                 Case{0, 128 + SIGABRT}}) {
+    SCOPED_TRACE(c.signal);
+    auto s = Start();
+    ASSERT_TRUE(s->WaitForText("READY")) << s->Capture();
+    if (c.signal != 0) {
+      ASSERT_TRUE(s->SignalProgram(c.signal));
+    } else {
+      s->SendKeys({"!"});
+    }
+    EXPECT_EQ(s->WaitForExit(), c.status);
+    ExpectGivenBack(*s);
+  }
+}
+
+TEST_F(TerminalMachineTest, ResizeRedrawsAndNeverCrashes) {
+  auto s = Start();
+  ASSERT_TRUE(s->WaitForText("READY")) << s->Capture();
+  s->Resize(40, 10);
+  s->SendKeys({"a"});
+  ASSERT_TRUE(s->WaitForText("terminal demo")) << s->Capture();
+  s->Resize(100, 30);
+  s->SendKeys({"b"});
+  ASSERT_TRUE(s->WaitForText("N=2 KEY=3062")) << s->Capture();
+  EXPECT_NE(s->Capture().find("Fx  ≡±≥≤⌠⌡÷≈°∙·√ⁿ²■"), std::string::npos) << s->Capture();
+  s->SendKeys({"Escape"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
+TEST_F(TerminalMachineTest, SmallTerminalIsAnUnsupportedMode) {
+  auto s = Start(80, 24);
+  EXPECT_EQ(s->WaitForExit(), 8);
+  EXPECT_NE(s->Capture().find("Unsupported video mode"), std::string::npos) << s->Capture();
+  EXPECT_EQ(s->Query("#{alternate_on}"), "0");
+}
+
+TEST_F(TerminalMachineTest, NoColorGivesTheMonochromeMode) {
+  auto s = Start(80, 25, "NO_COLOR=1");
+  ASSERT_TRUE(s->WaitForText("MODE=07")) << s->Capture();
+  s->SendKeys({"Escape"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
+TEST_F(TerminalMachineTest, NotATerminalIsAnUnsupportedModeAndDrawsNothing) {
+  TmuxOptions o;
+  o.command = BinaryPath("terminal_demo") + " > \"$FBROWSE_SCRATCH/out\" 2>&1";
+  TmuxSession s(o);
+  EXPECT_EQ(s.WaitForExit(), 8);
+  EXPECT_EQ(Slurp(s.scratch() + "/out"), "Unsupported video mode\n");
+}
+
+}  // namespace
+}  // namespace fbrowse::testing
