@@ -100,6 +100,24 @@ TEST(ChoiceField, BarIsTheItemsCellsInTheInputAttribute) {
   EXPECT_EQ(t.vm.bios.GetCursorPosition(0).row, 17);
 }
 
+TEST(ChoiceField, BarLeavesAnItemInTheTranslatedAttributeOnAMonochromeDisplay) {
+  FieldScreen s;
+  s.rt.monochrome = 1;
+  s.Add({.column = 1,
+         .row = 1,
+         .attribute = 0x8E,
+         .width = 3,
+         .type = type::choice,
+         .data = s.Items(3, {"one", "two"}),
+         .result = s.Result(3)});
+  s.Start();
+  EXPECT_FALSE(s.Run({kDown}));
+  EXPECT_TRUE(s.AllAttributes(1, 1, 3, 0x0E));
+  EXPECT_FALSE(s.Run({kDown, Char('o')}));  // the letter jump takes it off the same way
+  EXPECT_TRUE(s.AllAttributes(1, 2, 3, 0x0E));
+  EXPECT_TRUE(s.AllAttributes(1, 1, 3, 0x70));
+}
+
 TEST(ChoiceField, KeysPickTheItem) {
   const struct {
     const char* name;
