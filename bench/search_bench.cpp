@@ -14,6 +14,7 @@
 #include <string>
 
 #include "browser/browser_state.h"
+#include "browser/catalogue_screens.h"
 #include "browser/file_window.h"
 #include "browser/search.h"
 #include "platform/virtual_machine.h"
@@ -78,16 +79,7 @@ struct Program {
   screen::DataArea data;
   screen::Runtime rt{vm.bios, std::span(reinterpret_cast<std::uint8_t*>(&data), sizeof data)};
   screen::records::ScreenCatalogue catalogue;
-  Browser b{vm.dos, vm.bios, rt, data, Screens()};
-
-  BrowserScreens Screens() {
-    BrowserScreens s;
-    s.key_help_line = catalogue.key_help_line;
-    s.message_clear_bar = catalogue.message_clear_bar;
-    s.searching_message = catalogue.searching_message;
-    s.not_found_message = catalogue.not_found_message;
-    return s;
-  }
+  Browser b{vm.dos, vm.bios, rt, data, CatalogueScreens(catalogue)};
 };
 
 // Runs grep on the file and returns its time; -1 unless it counted exactly the one line. Its

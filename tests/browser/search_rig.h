@@ -10,7 +10,9 @@
 #include <string_view>
 
 #include "browser/browser_state.h"
+#include "browser/catalogue_screens.h"
 #include "browser/file_window.h"
+#include "fields/validation.h"
 #include "platform/virtual_machine.h"
 #include "screen/records/data_area.h"
 #include "screen/records/screen_catalogue.h"
@@ -30,24 +32,11 @@ struct SearchRig {
   screen::DataArea data;
   screen::Runtime rt{vm.bios, std::span(reinterpret_cast<std::uint8_t*>(&data), sizeof data)};
   screen::records::ScreenCatalogue catalogue;
-  Browser b{vm.dos, vm.bios, rt, data, Screens()};
+  Browser b{vm.dos, vm.bios, rt, data, CatalogueScreens(catalogue)};
 
   SearchRig() {
-    rt.check_popups = {catalogue.not_a_number_popup, catalogue.too_large_popup,
-                       catalogue.required_popup, catalogue.too_small_popup,
-                       catalogue.not_allowed_popup};
     rt.info_line = catalogue.info_line;
-  }
-
-  BrowserScreens Screens() {
-    BrowserScreens s;
-    s.key_help_line = catalogue.key_help_line;
-    s.end_of_file_message = catalogue.end_of_file_message;
-    s.message_clear_bar = catalogue.message_clear_bar;
-    s.search_prompt = catalogue.search_prompt;
-    s.searching_message = catalogue.searching_message;
-    s.not_found_message = catalogue.not_found_message;
-    return s;
+    fields::UseCheckPopups(rt, catalogue);
   }
 
   // Opens `name` (an in-memory file already added, or a real file) and loads the window.
