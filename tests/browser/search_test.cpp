@@ -49,6 +49,7 @@ TEST(Search, FindsWhatTheRulesSayAndPutsItsLineOnTop) {
       {"match at the very end of the data", "1\nab", "AB", 2, 2},
       {"text longer than the data", "AB", "ABC", kNone, 2},
       {"empty file", "", "A", kNone, 0},
+      {"a small letter in the text matches nothing", "abc ABC\n", "aBC", kNone, 8},
   };
   for (const FindCase& c : cases) {
     SCOPED_TRACE(c.what);
