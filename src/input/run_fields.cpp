@@ -259,12 +259,10 @@ void StartLoop(screen::Runtime& rt) {
 // application's text, which the user cannot change; a check that fails there would fail again
 // at every pass and show its popup after every key. So its failure is told once per screen
 // run, and the field is passed over all the same.
-bool CheckPassedOverField(screen::Runtime& rt) {
+void CheckPassedOverField(screen::Runtime& rt) {
   const std::uint16_t bit = std::uint16_t(1u << FieldIndex(rt));
-  if (rt.state.loop.display_checks_reported & bit) return true;
-  if (fields::CheckField(rt)) return true;
-  rt.state.loop.display_checks_reported |= bit;
-  return true;
+  if (rt.state.loop.display_checks_reported & bit) return;
+  if (!fields::CheckField(rt)) rt.state.loop.display_checks_reported |= bit;
 }
 
 }  // namespace
@@ -319,9 +317,11 @@ void NextField(screen::Runtime& rt, std::uint16_t key) {
   if (UsesBar(loop.field_type)) {
     StoreChoice(rt);
   } else {
-    const bool passed =
-        IsPassedOver(loop.field_type) ? CheckPassedOverField(rt) : fields::CheckField(rt);
-    if (!passed) return;
+    if (IsPassedOver(loop.field_type)) {
+      CheckPassedOverField(rt);
+    } else if (!fields::CheckField(rt)) {
+      return;
+    }
     LeaveField(rt);
   }
   if (CurrentField(rt).has(screen::field_option::ends_input)) {

@@ -131,21 +131,16 @@ struct HelpRow {
 };
 
 // Left of the key box (columns 1 to 16), and its mirror right of it (columns 57 to 78).
-constexpr HelpRow Framed(std::initializer_list<Cells> box, bool mirror = true) {
+constexpr HelpRow Framed(std::initializer_list<Cells> box) {
   HelpRow row{{}, 0};
   auto add = [&row](Cells c) { row.cells[row.count++] = c; };
   add({1, 0x0B});
   add({1, 0x07});
   add({15, 0x0B});
   for (Cells c : box) add(c);
-  if (mirror) {
-    add({6, 0x07});
-    add({15, 0x0B});
-    add({1, 0x07});
-  } else {
-    add({6, 0x07});
-    add({16, 0x0B});
-  }
+  add({6, 0x07});
+  add({15, 0x0B});
+  add({1, 0x07});
   add({1, 0x0B});
   return row;
 }
@@ -180,13 +175,21 @@ constexpr std::array<HelpRow, 25> kHelpRows{
     Entry({{16, 0x0E}}, {{21, 0x07}}),
     Entry({{16, 0x0E}}, {{21, 0x07}}),
     Entry({{16, 0x0E}}, {{21, 0x07}}),
-    Framed({{3, 0x07}, {15, 0x0B}, {22, 0x07}}),  // section heading
+    Framed({{3, 0x07}, {6, 0x0B}, {5, 0x07}, {4, 0x0B}, {22, 0x07}}),  // "Search and quit"
     Entry({{16, 0x0E}}, {{21, 0x07}}),
     Entry({{16, 0x0E}}, {{21, 0x07}}),
     Entry({{16, 0x0E}}, {{21, 0x07}}),
     Entry({{16, 0x0E}}, {{4, 0x0C}, {17, 0x07}}),                        // quit
     Entry({{1, 0x0E}, {4, 0x07}, {11, 0x0E}}, {{4, 0x0C}, {17, 0x07}}),  // "Q or X", quit
-    Framed({{4, 0x07}, {17, 0x0E}, {19, 0x07}}, false),                  // box bottom with its hint
+    // The box bottom with its hint; right of it 0Eh, then 0Bh up to the page frame.
+    Plain({{1, 0x0B},
+           {1, 0x07},
+           {15, 0x0B},
+           {4, 0x07},
+           {17, 0x0E},
+           {19, 0x07},
+           {6, 0x0E},
+           {17, 0x0B}}),
     Plain({{1, 0x0B}, {37, 0x07}, {7, 0x01}, {20, 0x0C}, {14, 0x07}, {1, 0x0B}}),
     Plain({{1, 0x0B}, {37, 0x07}, {7, 0x01}, {34, 0x17}, {1, 0x0B}}),
     Plain({{45, 0x0B}, {34, 0x17}, {1, 0x0B}}),
@@ -330,7 +333,7 @@ constexpr auto kMessageBar = MakeRecord<[] {
   r.SetWindow(
       {.row = 24, .width = 22, .height = 1, .flags = window_flag::bar, .screen_id = "00409"});
   r.Row(0, {{1, 0x8E}, {21, 0x8F}});
-  r.Text(1, 0, 17, Pad("Press any key", 17));
+  r.Text(1, 0, 17, "-- Please wait --");
   return r;
 }>();
 
