@@ -41,11 +41,12 @@ ScanResult Scan(Browser& b, WindowPosition pos, const SearchPattern& pattern) {
     }
     if (auto start = AfterLastLineFeed(bytes, from, to)) b.search_line_start = *start;
     if (b.window.data_end != kFull) return {false, b.window.data_end};
-    // The window is full and no whole occurrence starts in it; the places within the text's
-    // length of its end may still start one that runs on into the next 16 KB. The reader
-    // comparing such a candidate, or walking on, slides the window here.
-    const std::size_t open = to - std::min(to - from, pattern.length == 0 ? 0 : pattern.length - 1);
-    pos = WindowPosition(open);
+    // The window is full and no whole occurrence starts in it. The places less than the
+    // text's length before its end are still untried, as an occurrence there runs on past the
+    // end; the byte-by-byte reader slides the window here, comparing such a candidate or
+    // walking on.
+    const std::size_t untried = pattern.length == 0 ? 0 : pattern.length - 1;
+    pos = WindowPosition(to - std::min(to - from, untried));
     SlideForward(b);
     pos -= kHalf;
   }
