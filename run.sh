@@ -4,7 +4,16 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/scripts/install_packages.sh"
 install_packages cmake ninja-build g++ pkg-config libncurses-dev
-(cd "$here" && cmake --preset release >/dev/null && cmake --build --preset release >/dev/null)
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+# Quiet when all is well; the whole build output when it is not.
+if ! (cd "$here" && cmake --preset release && cmake --build --preset release) >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "run.sh: the build failed" >&2
+  exit 1
+fi
+rm -f "$log"
+trap - EXIT
 if [ "$#" -eq 0 ]; then
   set -- "$here/docs/sample.txt"
 fi

@@ -270,7 +270,11 @@ TerminalMachine::Impl::Impl(int argc, char** argv) {
   int error = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return;
   int colours = tigetnum("colors");
+  // A terminal that cannot place the cursor (a "dumb" one) cannot show a screen.
+  const char* cup = tigetstr("cup");
+  bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
   del_curterm(cur_term);
+  if (!addressable) return;
   usable = true;
 
   const char* no_color = std::getenv("NO_COLOR");

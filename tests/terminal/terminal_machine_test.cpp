@@ -32,7 +32,13 @@ class TerminalMachineTest : public ::testing::Test {
     TmuxOptions o;
     o.columns = columns;
     o.rows = rows;
-    if (!env.empty()) o.environment.push_back(env);
+    if (env.rfind("TERM=", 0) == 0) {
+      o.term = env.substr(5);
+    } else if (!env.empty()) {
+      std::string name = env.substr(0, env.find('=') + 1);
+      std::erase_if(o.environment, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+      o.environment.push_back(env);
+    }
     o.command = "stty -g > \"$FBROWSE_SCRATCH/before\"; " + BinaryPath("terminal_demo") +
                 "; status=$?; stty -g > \"$FBROWSE_SCRATCH/after\"; exit $status";
     return std::make_unique<TmuxSession>(o);
@@ -152,6 +158,24 @@ TEST_F(TerminalMachineTest, NoColorGivesTheMonochromeMode) {
   ASSERT_TRUE(s->WaitForText("MODE=07")) << s->Capture();
   s->SendKeys({"Escape"});
   EXPECT_EQ(s->WaitForExit(), 0);
+}
+
+TEST_F(TerminalMachineTest, OtherCharacterSetsGetAsciiStandIns) {
+  for (const char* locale : {"LC_ALL=C", "LC_ALL=xx_XX.UTF-8"}) {
+    auto s = Start(80, 25, locale);
+    ASSERT_TRUE(s->WaitForText("READY")) << locale << "\n" << s->Capture();
+    std::string screen = s->Capture();
+    EXPECT_NE(screen.find("8x  CueaaaaceeeiiiAA"), std::string::npos) << locale << "\n" << screen;
+    EXPECT_NE(screen.find("Cx  ++++-++++++++=++"), std::string::npos) << locale << "\n" << screen;
+    s->SendKeys({"Escape"});
+    EXPECT_EQ(s->WaitForExit(), 0);
+  }
+}
+
+TEST_F(TerminalMachineTest, DumbTerminalIsAnUnsupportedMode) {
+  auto s = Start(80, 25, "TERM=dumb");
+  EXPECT_EQ(s->WaitForExit(), 8);
+  EXPECT_NE(s->Capture().find("Unsupported video mode"), std::string::npos) << s->Capture();
 }
 
 TEST_F(TerminalMachineTest, NotATerminalIsAnUnsupportedModeAndDrawsNothing) {
