@@ -1,3 +1,10 @@
 target_sources(fbrowse_browser PRIVATE
-  program_entry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/command_loop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/navigation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/page_renderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_entry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run_browser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
 )

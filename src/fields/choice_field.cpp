@@ -5,6 +5,7 @@
 
 #include "input/cursor.h"
 #include "input/run_fields.h"
+#include "screen/mono_attribute.h"
 
 namespace fbrowse::fields {
 namespace {
@@ -17,7 +18,7 @@ void PutBarOn(screen::Runtime& rt, std::uint16_t item, unsigned index) {
   auto& loop = rt.state.loop;
   screen::FieldDescriptor field = CurrentField(rt);
   input::SetAttributes(rt, input::CursorCell(rt), field.width(),
-                       input::MonoAttributeOf(rt, field.attribute()));
+                       screen::MonoAttribute(rt, field.attribute()));
   if (field.type() == screen::field_type::horizontal_choice) {
     loop.cursor_column = std::uint8_t(field.column() + index * field.width());
     loop.cursor_row = field.row();

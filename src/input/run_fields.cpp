@@ -259,12 +259,10 @@ void StartLoop(screen::Runtime& rt) {
 // application's text, which the user cannot change; a check that fails there would fail again
 // at every pass and show its popup after every key. So its failure is told once per screen
 // run, and the field is passed over all the same.
-bool CheckPassedOverField(screen::Runtime& rt) {
+void CheckPassedOverField(screen::Runtime& rt) {
   const std::uint16_t bit = std::uint16_t(1u << FieldIndex(rt));
-  if (rt.state.loop.display_checks_reported & bit) return true;
-  if (fields::CheckField(rt)) return true;
-  rt.state.loop.display_checks_reported |= bit;
-  return true;
+  if (rt.state.loop.display_checks_reported & bit) return;
+  if (!fields::CheckField(rt)) rt.state.loop.display_checks_reported |= bit;
 }
 
 }  // namespace
@@ -272,17 +270,12 @@ bool CheckPassedOverField(screen::Runtime& rt) {
 void SetAttributes(screen::Runtime& rt, std::uint16_t cell, std::size_t count,
                    std::uint8_t attribute) {
   auto video = rt.bios.VideoMemory();
-  for (std::size_t i = 0; i < count; ++i) video[cell + 2 * i + 1] = attribute;
+  for (std::size_t i = 0; i < count; ++i) screen::PutAttribute(video, cell + 2 * i, attribute);
 }
 
 void WriteCharacters(screen::Runtime& rt, std::uint16_t cell, std::span<const std::uint8_t> text) {
   auto video = rt.bios.VideoMemory();
-  for (std::size_t i = 0; i < text.size(); ++i) video[cell + 2 * i] = text[i];
-}
-
-std::uint8_t MonoAttributeOf(const screen::Runtime& rt, std::uint8_t attribute) {
-  if (rt.monochrome == 1 && attribute > 0x7F) return std::uint8_t((attribute & 0x3F) | 0x0C);
-  return attribute;
+  for (std::size_t i = 0; i < text.size(); ++i) screen::PutCharacter(video, cell + 2 * i, text[i]);
 }
 
 screen::Result RunFields(screen::Runtime& rt) {
@@ -324,9 +317,11 @@ void NextField(screen::Runtime& rt, std::uint16_t key) {
   if (UsesBar(loop.field_type)) {
     StoreChoice(rt);
   } else {
-    const bool passed =
-        IsPassedOver(loop.field_type) ? CheckPassedOverField(rt) : fields::CheckField(rt);
-    if (!passed) return;
+    if (IsPassedOver(loop.field_type)) {
+      CheckPassedOverField(rt);
+    } else if (!fields::CheckField(rt)) {
+      return;
+    }
     LeaveField(rt);
   }
   if (CurrentField(rt).has(screen::field_option::ends_input)) {
@@ -393,7 +388,7 @@ void HighlightField(screen::Runtime& rt) {
   screen::FieldDescriptor field = CurrentField(rt);
   const std::uint16_t first = CellOffset(PositionWord(field.column(), field.row()));
   const std::uint16_t before = first == 0 ? 0 : std::uint16_t(first - 2);
-  const std::uint8_t neighbour = rt.bios.VideoMemory()[before + 1];
+  const std::uint8_t neighbour = screen::AttributeAt(rt.bios.VideoMemory(), before);
   if ((rt.input_attribute & 0xF0) == (neighbour & 0xF0)) rt.input_attribute = 0x0F;
   SetAttributes(rt, first, field.width(), rt.input_attribute);
   CursorToField(rt);
@@ -430,7 +425,9 @@ void StoreChoice(screen::Runtime& rt) {
   auto result = DataBytes(rt, field.result(), field.width());
   if (loop.field_type == type::list) {
     auto video = rt.bios.VideoMemory();
-    for (std::size_t i = 0; i < result.size(); ++i) result[i] = video[work.bar_offset + 2 * i];
+    for (std::size_t i = 0; i < result.size(); ++i) {
+      result[i] = screen::CharacterAt(video, work.bar_offset + 2 * i);
+    }
     fields::ListItemNumber(rt);
     return;
   }

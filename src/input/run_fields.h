@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "screen/cell.h"
 #include "screen/record_format.h"
 #include "screen/runtime.h"
 
@@ -31,13 +32,8 @@ void LeaveField(screen::Runtime& rt);
 void EnterChoiceField(screen::Runtime& rt);
 void StoreChoice(screen::Runtime& rt);
 
-// Cell offset in video memory of a position word (column low byte, row high byte).
-constexpr std::uint16_t CellOffset(std::uint16_t position) {
-  return std::uint16_t((position >> 8) * 160 + (position & 0xFF) * 2);
-}
-constexpr std::uint16_t PositionWord(std::uint8_t column, std::uint8_t row) {
-  return std::uint16_t(column | (row << 8));
-}
+using screen::CellOffset;
+using screen::PositionWord;
 
 // The FieldDescriptor at a record offset of the current record.
 inline screen::FieldDescriptor FieldAt(screen::Runtime& rt, std::uint16_t offset) {
@@ -60,7 +56,5 @@ void SetAttributes(screen::Runtime& rt, std::uint16_t cell, std::size_t count,
                    std::uint8_t attribute);
 // Writes `text` as the characters of the cells from `cell`; attributes stay.
 void WriteCharacters(screen::Runtime& rt, std::uint16_t cell, std::span<const std::uint8_t> text);
-// On a monochrome display an attribute above 7Fh becomes (attribute AND 3Fh) OR 0Ch.
-std::uint8_t MonoAttributeOf(const screen::Runtime& rt, std::uint8_t attribute);
 
 }  // namespace fbrowse::input

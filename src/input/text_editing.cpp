@@ -26,9 +26,7 @@ TextField Current(screen::Runtime& rt) {
 }
 
 void WriteCell(screen::Runtime& rt, std::uint16_t cell, std::uint8_t character) {
-  auto video = rt.bios.VideoMemory();
-  video[cell] = character;
-  video[cell + 1] = rt.input_attribute;
+  screen::PutCell(rt.bios.VideoMemory(), cell, character, rt.input_attribute);
 }
 
 void MoveCursorTo(screen::Runtime& rt, std::uint16_t edit_position) {

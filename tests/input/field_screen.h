@@ -33,7 +33,7 @@ constexpr std::uint16_t Char(char c) {
 }
 }  // namespace key
 
-struct TestField {
+struct LoopField {
   std::uint8_t column = 0, row = 0, attribute = 0x1B, width = 1, type = 0, options = 0;
   std::uint16_t data = 0, result = 0, rules = 0;
 };
@@ -46,7 +46,7 @@ class FieldScreen {
   std::array<std::uint8_t, 2048> data{};
   screen::Runtime rt{vm.bios, data};
   std::vector<std::uint8_t> record = std::vector<std::uint8_t>(16, 0);
-  std::vector<TestField> fields;
+  std::vector<LoopField> fields;
 
   // A FieldBuffer of `width` characters in the data area holding `text` padded with spaces;
   // returns its data-area offset.
@@ -83,7 +83,7 @@ class FieldScreen {
     record.push_back(0xFF);
     return at;
   }
-  void Add(TestField f) { fields.push_back(f); }
+  void Add(LoopField f) { fields.push_back(f); }
 
   std::uint16_t FieldOffset(std::size_t n) const {
     return std::uint16_t(first_field_ + n * screen::kFieldDescriptorSize);
@@ -92,7 +92,7 @@ class FieldScreen {
   // Writes the field list, paints the screen and the fields.
   void Start() {
     first_field_ = std::uint16_t(record.size());
-    for (const TestField& f : fields) {
+    for (const LoopField& f : fields) {
       const std::uint8_t bytes[] = {f.column,
                                     f.row,
                                     f.attribute,
@@ -159,7 +159,7 @@ class FieldScreen {
     return vm.bios.VideoMemory()[row * 160 + column * 2 + i * 2 + which];
   }
   void Paint(std::size_t n) {
-    const TestField& f = fields[n];
+    const LoopField& f = fields[n];
     auto video = vm.bios.VideoMemory();
     const std::size_t first = f.row * 160 + f.column * 2;
     if (f.type == screen::field_type::text || f.type == screen::field_type::display) {

@@ -2,6 +2,7 @@
 // the key tables' order and the input attribute.
 #include <gtest/gtest.h>
 
+#include "fields/check_popups.h"
 #include "input/field_screen.h"
 
 namespace fbrowse::testing {
@@ -94,9 +95,12 @@ TEST(RunFields, OnlyDisplayFieldsEndAtOnceWithoutAKey) {
   EXPECT_EQ(s.vm.bios.waits(), 0u);
 }
 
-// A required display field with a blank buffer would fail its check at every pass.
-TEST(RunFields, DisplayFieldFailingItsCheckIsPassedOver) {
+// A required display field with a blank buffer would fail its check at every pass: its popup
+// is shown the first time only, and the field is passed over all the same.
+TEST(RunFields, DisplayFieldFailingItsCheckIsToldOnceAndPassedOver) {
   FieldScreen s;
+  TestPopups popups;
+  popups.Install(s.rt);
   const auto a = s.Buffer(3);
   s.Add({.column = 0, .row = 1, .width = 3, .data = a});
   s.Add({.column = 0,
@@ -106,8 +110,22 @@ TEST(RunFields, DisplayFieldFailingItsCheckIsPassedOver) {
          .options = option::required,
          .data = s.Buffer(3)});
   s.Start();
-  EXPECT_EQ(s.Run({Char('x'), kEnter}), screen::Result::done);
-  EXPECT_EQ(s.Text(a, 4), std::string("x\0 \0", 4));
+  EXPECT_FALSE(s.Run({Char('x'), kTab}));
+  EXPECT_EQ(ShownScreenId(s.rt), "00049");
+  FieldScreen t;
+  popups.Install(t.rt);
+  const auto b = t.Buffer(3);
+  t.Add({.column = 0, .row = 1, .width = 3, .data = b});
+  t.Add({.column = 0,
+         .row = 2,
+         .width = 3,
+         .type = type::display,
+         .options = option::required,
+         .data = t.Buffer(3)});
+  t.Start();
+  // x, Tab (popup, closed by Esc, then the wrap), Tab (no popup, wrap), Enter ends.
+  EXPECT_EQ(t.Run({Char('x'), kTab, kEsc, kTab, kEnter}), screen::Result::done);
+  EXPECT_EQ(t.Text(b, 4), std::string("x\0 \0", 4));
 }
 
 TEST(RunFields, EndsInputWhenTheFieldIsLeftForward) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "input/field_screen.h"
+#include "screen/records/screen_catalogue.h"
 
 namespace fbrowse::testing {
 namespace {
@@ -133,6 +134,19 @@ TEST(TextEditing, InfoLineToggledTwicePutsRowTwentyFourBack) {
   EXPECT_FALSE(s.Run({kInfoLine}));
   EXPECT_EQ(s.loop().info_line_on, 0);
   for (int i = 0; i < 160; ++i) ASSERT_EQ(video[24 * 160 + i], std::uint8_t(i)) << i;
+}
+
+TEST(TextEditing, InfoLineShownInBetweenIsTakenAwayByTheSecondToggle) {
+  EditScreen s("");
+  screen::records::ScreenCatalogue catalogue;
+  s.rt.info_line = catalogue.info_line;
+  auto video = s.vm.bios.VideoMemory();
+  for (int i = 0; i < 160; ++i) video[24 * 160 + i] = std::uint8_t(i);
+  EXPECT_FALSE(s.Run({kInfoLine, kRight}));  // the wait for Right shows the line
+  EXPECT_NE(video[24 * 160 + 2 * 15 + 1], 2 * 15 + 1);
+  EXPECT_FALSE(s.Run({kInfoLine}));
+  for (int i = 0; i < 160; ++i) ASSERT_EQ(video[24 * 160 + i], std::uint8_t(i)) << i;
+  EXPECT_EQ(s.loop().info_line_on, 0);
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// The browser's state: display geometry and settings, the file and its FileWindow, the page
+// positions and the search match. One Browser is made by the program entry and passed by
+// reference to every browser operation; tests make a fresh one.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/bios_services.h"
+#include "platform/dos_services.h"
+#include "screen/records/data_area.h"
+#include "screen/runtime.h"
+
+namespace fbrowse::browser {
+
+// An index into the FileWindow, counted from its first byte. Positions inside the window are 0
+// to 32,768; a kept position may also lie outside it (below 0 or past 32,768) after the window
+// has slid away from it. file_window.h explains why that is sound.
+using WindowPosition = std::int64_t;
+
+inline constexpr std::size_t kWindowSize = 32768;
+inline constexpr std::size_t kHalfWindow = 16384;
+inline constexpr WindowPosition kWindowEnd = WindowPosition(kWindowSize);
+inline constexpr WindowPosition kHalf = WindowPosition(kHalfWindow);
+// data_end while all 32,768 bytes are file data: greater than every window position.
+inline constexpr WindowPosition kFull = INT64_MAX;
+// window_position before the first load.
+inline constexpr std::uint64_t kNothingLoaded = ~std::uint64_t{0};
+
+inline constexpr std::uint8_t kDefaultTextAttribute = 0x0B;
+inline constexpr std::uint8_t kHighlightAttribute = 0xA0;
+inline constexpr std::uint8_t kDefaultBodyRows = 23;
+inline constexpr std::uint16_t kColourSegment = 0xB800;
+inline constexpr std::uint16_t kMonochromeSegment = 0xB000;
+// Unix paths are far longer than DOS names; a name that does not fit is refused.
+inline constexpr std::size_t kFileNameSize = 4096;
+
+struct FileWindow {
+  std::array<std::uint8_t, kWindowSize> bytes{};   // lower half 0..16,383, upper 16,384..32,767
+  std::uint64_t window_position = kNothingLoaded;  // file offset of bytes[0]
+  WindowPosition data_end = 0;                     // first position without file data, or kFull
+};
+
+// The screens the browser and its search show, as spans over the catalogue's records.
+struct BrowserScreens {
+  std::span<std::uint8_t> start_screen;         // 00410
+  std::span<std::uint8_t> file_name_prompt;     // 00420
+  std::span<std::uint8_t> title_line;           // 00421
+  std::span<std::uint8_t> key_help_line;        // 00402
+  std::span<std::uint8_t> help_page;            // 00425
+  std::span<std::uint8_t> end_of_file_message;  // 00403
+  std::span<std::uint8_t> message_clear_bar;    // 00404
+  std::span<std::uint8_t> search_prompt;        // 00406
+  std::span<std::uint8_t> searching_message;    // 00408
+  std::span<std::uint8_t> not_found_message;    // 00407
+};
+
+struct Browser {
+  Browser(platform::DosServices& d, platform::BiosServices& b, screen::Runtime& r,
+          screen::DataArea& a, BrowserScreens s)
+      : dos(d), bios(b), rt(r), data(a), screens(s) {
+    file_name.fill(' ');
+  }
+
+  platform::DosServices& dos;
+  platform::BiosServices& bios;
+  screen::Runtime& rt;
+  screen::DataArea& data;  // name_entry and search_text
+  BrowserScreens screens;
+
+  // Settings and display geometry, set at start-up.
+  std::uint8_t screen_columns = 0;
+  std::uint8_t body_rows = kDefaultBodyRows;  // rows 1..body_rows are the page body
+  std::uint16_t video_segment = kColourSegment;
+  std::uint16_t page_offset = 0;  // byte offset of the displayed page in video memory
+  std::uint8_t text_attribute = 0;
+  std::uint8_t shift_step = 0;
+  std::uint8_t char_mask = 0xFF;        // ANDed into every byte painted
+  std::uint16_t horizontal_offset = 0;  // columns hidden at the left; wraps at 65,536
+
+  // The file.
+  std::array<char, kFileNameSize> file_name{};  // NUL-terminated
+  platform::FileHandle file_handle = 0;
+  FileWindow window;
+
+  // Kept positions: every slide or reload of the window moves all of them.
+  WindowPosition top_of_page = 0;  // first byte of the top line
+  WindowPosition page_end = 0;     // where the last page drawing stopped
+  WindowPosition match_start = 0;  // first byte of the recorded match
+  WindowPosition match_end = 0;    // last byte of the recorded match
+  WindowPosition search_line_start = 0;
+  bool match_recorded = false;
+  bool search_failed = false;  // the last F or N reached the end of the data without a match
+};
+
+inline void ForgetMatch(Browser& b) {
+  b.match_recorded = false;
+}
+
+}  // namespace fbrowse::browser

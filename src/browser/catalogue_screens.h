@@ -1,0 +1,24 @@
+// The browser's screens taken from the program's screen catalogue.
+#pragma once
+
+#include "browser/browser_state.h"
+#include "screen/records/screen_catalogue.h"
+
+namespace fbrowse::browser {
+
+inline BrowserScreens CatalogueScreens(screen::records::ScreenCatalogue& c) {
+  return {
+      .start_screen = c.start_screen,
+      .file_name_prompt = c.file_name_prompt,
+      .title_line = c.title_line,
+      .key_help_line = c.key_help_line,
+      .help_page = c.help_page,
+      .end_of_file_message = c.end_of_file_message,
+      .message_clear_bar = c.message_clear_bar,
+      .search_prompt = c.search_prompt,
+      .searching_message = c.searching_message,
+      .not_found_message = c.not_found_message,
+  };
+}
+
+}  // namespace fbrowse::browser

@@ -1,0 +1,65 @@
+// The command loop.
+#include "browser/command_loop.h"
+
+#include "browser/navigation.h"
+#include "browser/page_renderer.h"
+#include "browser/screen_calls.h"
+#include "browser/search.h"
+
+namespace fbrowse::browser {
+
+namespace {
+constexpr std::uint8_t kEscape = 0x1B;
+constexpr std::uint8_t kFold = 0xDF;  // clears bit 5: letters to capitals, "-" to CR, blank to 0
+constexpr std::uint8_t kCarriageReturn = 0x0D;
+constexpr std::uint8_t kF1 = 0x3B;
+
+// The page after a search that found nothing starts at the end of the data, so its repaint
+// shows the end-of-file message in the cells where the not-found message stood; show the
+// not-found message again over it, or the user could not tell a failed search from paging to
+// the end.
+void RepaintAfterSearch(Browser& b) {
+  PaintPage(b);
+  if (b.search_failed) ShowBar(b, b.screens.not_found_message);
+}
+}  // namespace
+
+void RunCommandLoop(Browser& b) {
+  PaintPage(b);
+  for (;;) {
+    std::uint8_t c = b.dos.ReadCharacter();
+    if (c == kEscape) return;
+    c &= kFold;
+    if (c == 'Q' || c == 'X') return;
+    if (c == 'F') {
+      b.search_failed = false;
+      b.top_of_page = Find(b, b.page_end);
+      RepaintAfterSearch(b);
+      continue;
+    }
+    if (c == 'N') {
+      b.top_of_page = FindNext(b, b.page_end);
+      RepaintAfterSearch(b);
+      continue;
+    }
+    ForgetMatch(b);
+    if (c == kCarriageReturn) {
+      b.top_of_page = PageDown(b, b.top_of_page);
+      PaintPage(b);
+      continue;
+    }
+    if (c != 0) continue;
+    const std::uint8_t scan = b.dos.ReadCharacter();
+    if (scan == kF1) {
+      ShowAndRun(b, b.screens.help_page);
+      continue;
+    }
+    if (scan >= kFirstNavigationScan && scan <= kLastNavigationScan) {
+      ShowBar(b, b.screens.message_clear_bar);
+      b.top_of_page = navigation_handlers[scan - kFirstNavigationScan](b, b.top_of_page);
+      PaintPage(b);
+    }
+  }
+}
+
+}  // namespace fbrowse::browser

@@ -1,0 +1,136 @@
+// The navigation commands. They walk the file as the byte-by-byte rules say, but look for line
+// feeds a window run at a time (memchr, memrchr), so that a key costs about one pass over the
+// longest line it touches.
+#include "browser/navigation.h"
+
+#include <string.h>  // memrchr
+
+#include <cstring>
+
+#include "browser/file_window.h"
+
+namespace fbrowse::browser {
+
+namespace {
+
+constexpr std::uint8_t kLineFeed = 0x0A;
+
+// LineUp from its second step: walks back from p to just after the nearest line feed before
+// it, or to the file's first byte.
+WindowPosition WalkBackToLineStart(Browser& b, WindowPosition p) {
+  while (ReadyBackward(b, p)) {
+    const std::uint8_t* bytes = b.window.bytes.data();
+    const void* lf = memrchr(bytes, kLineFeed, std::size_t(p));
+    if (lf) return WindowPosition(static_cast<const std::uint8_t*>(lf) - bytes) + 1;
+    p = 0;
+  }
+  return p;
+}
+
+struct LineDownResult {
+  WindowPosition position;
+  bool reached_end;  // the line ran to the end of the data
+};
+
+LineDownResult LineDownFrom(Browser& b, WindowPosition p) {
+  if (!NextByte(b, p)) return {p, true};  // the first byte is not examined
+  const std::uint64_t after_first = FileOffsetOf(b, p);
+  while (ReadyForward(b, p)) {
+    const WindowPosition limit = DataLimit(b);
+    const std::uint8_t* bytes = b.window.bytes.data();
+    const void* lf = std::memchr(bytes + p, kLineFeed, std::size_t(limit - p));
+    if (lf) return {WindowPosition(static_cast<const std::uint8_t*>(lf) - bytes) + 1, false};
+    p = limit;
+  }
+  // No line feed up to the end of the data: walking back from the end would pass only bytes
+  // just seen to hold none, so the walk from just after the first byte ends in the same place
+  // without reading the line a second time.
+  return {WalkBackToLineStart(b, PositionOf(b, after_first)), true};
+}
+
+std::uint8_t PageLines(const Browser& b) {
+  return std::uint8_t(b.body_rows - 1);
+}
+
+std::uint64_t AlignDown(std::uint64_t offset) {
+  return offset & ~std::uint64_t(kHalfWindow - 1);
+}
+
+}  // namespace
+
+WindowPosition LineUp(Browser& b, WindowPosition p) {
+  if (!PrevByte(b, p)) return p;  // the byte above (normally a line feed) is not examined
+  return WalkBackToLineStart(b, p);
+}
+
+WindowPosition LineDown(Browser& b, WindowPosition p) {
+  return LineDownFrom(b, p).position;
+}
+
+WindowPosition PageUp(Browser& b, WindowPosition p) {
+  for (std::uint8_t n = PageLines(b); n > 0; --n) p = LineUp(b, p);
+  return p;
+}
+
+WindowPosition PageDown(Browser& b, WindowPosition p) {
+  for (std::uint8_t n = PageLines(b); n > 0; --n) {
+    LineDownResult r = LineDownFrom(b, p);
+    p = r.position;
+    // Once a line runs to the end of the data, every further LineDown gives the same place
+    // again (the start of the last line, or the end after a final line feed).
+    if (r.reached_end) break;
+  }
+  return p;
+}
+
+// Repeated PageDown stops once it gives back the same file byte it was given. From the end of
+// the data that is at once; from anywhere else every LineDown either moves to a later line start
+// up to the start of the last line or lands on it, and it stays there: the position after the
+// file's last line feed (the end of the data when the file ends with one), or the file's first
+// byte when it has none. That place is found from the end of the file alone.
+WindowPosition GoToEnd(Browser& b, WindowPosition p) {
+  if (PageLines(b) == 0) return p;
+  const std::uint64_t end = FindDataEnd(b);
+  if (FileOffsetOf(b, p) >= end) return p;
+  const std::uint64_t start = b.window.window_position;
+  if (end < start || end > start + kWindowSize) {
+    std::uint64_t base = AlignDown(end);
+    base = base >= kHalfWindow ? base - kHalfWindow : 0;
+    MoveWindowTo(b, base, p);
+  }
+  return WalkBackToLineStart(b, PositionOf(b, end));
+}
+
+WindowPosition ShiftLeft(Browser& b, WindowPosition p) {
+  b.horizontal_offset = 0;
+  return p;
+}
+
+WindowPosition ShiftRight(Browser& b, WindowPosition p) {
+  b.horizontal_offset = std::uint16_t(b.horizontal_offset + b.shift_step);
+  return p;
+}
+
+WindowPosition Home(Browser& b, WindowPosition) {
+  return LoadFromStart(b);
+}
+
+WindowPosition StayPut(Browser&, WindowPosition p) {
+  return p;
+}
+
+const std::array<NavigationHandler, 11> navigation_handlers = {
+    &Home,        // 47h Home
+    &LineUp,      // 48h Up
+    &PageUp,      // 49h PgUp
+    &StayPut,     // 4Ah
+    &ShiftLeft,   // 4Bh Left
+    &StayPut,     // 4Ch
+    &ShiftRight,  // 4Dh Right
+    &StayPut,     // 4Eh
+    &GoToEnd,     // 4Fh End
+    &LineDown,    // 50h Down
+    &PageDown,    // 51h PgDn
+};
+
+}  // namespace fbrowse::browser

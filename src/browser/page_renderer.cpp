@@ -1,0 +1,100 @@
+// PaintPage. Bytes are taken from the window a run at a time; once a row's visible columns are
+// used up, the rest of its line is skipped with one search for the line feed.
+#include "browser/page_renderer.h"
+
+#include <cstring>
+
+#include "browser/file_window.h"
+#include "browser/screen_calls.h"
+
+namespace fbrowse::browser {
+
+namespace {
+
+constexpr std::uint8_t kCarriageReturn = 0x0D;
+constexpr std::uint8_t kLineFeed = 0x0A;
+constexpr std::uint8_t kTab = 0x09;
+constexpr std::uint8_t kBlank = 0x20;
+
+// The first position from `from` below `limit` whose masked byte is a line feed, or `limit`.
+WindowPosition FindLineFeed(const Browser& b, WindowPosition from, WindowPosition limit) {
+  const std::uint8_t* bytes = b.window.bytes.data();
+  if (b.char_mask == 0xFF) {
+    const void* lf = std::memchr(bytes + from, kLineFeed, std::size_t(limit - from));
+    return lf ? WindowPosition(static_cast<const std::uint8_t*>(lf) - bytes) : limit;
+  }
+  while (from < limit && (bytes[from] & b.char_mask) != kLineFeed) ++from;
+  return from;
+}
+
+}  // namespace
+
+void PaintPage(Browser& b) {
+  WindowPosition p = b.top_of_page;
+  // Also true when the data ends exactly at the end of a full window: the check reads on
+  // (sliding if need be) as the drawing below would.
+  if (!ReadyForward(b, p)) ShowBar(b, b.screens.end_of_file_message);
+
+  std::span<std::uint8_t> video = b.bios.VideoMemory();
+  const std::size_t row_bytes = std::size_t(b.screen_columns) * 2;
+  auto row_start = [&](std::size_t row) { return b.page_offset + row * row_bytes; };
+  // Rows that would not fit in video memory are neither cleared nor drawn.
+  std::size_t rows = b.body_rows;
+  while (rows > 0 && row_start(rows + 1) > video.size()) --rows;
+  for (std::size_t at = row_start(1); at < row_start(rows + 1); at += 2) {
+    video[at] = kBlank;
+    video[at + 1] = b.text_attribute;
+  }
+
+  // Columns are counted without wrapping, so a line of any length stays in its row.
+  const std::uint64_t hidden = b.horizontal_offset;
+  const std::uint64_t right_limit = b.screen_columns + hidden;
+  std::size_t row = 1;
+  std::uint64_t column = 0;
+  std::size_t cell = row_start(1);
+  bool drawing = row <= rows;
+
+  while (ReadyForward(b, p)) {
+    const WindowPosition limit = DataLimit(b);
+    const std::uint8_t* bytes = b.window.bytes.data();
+    while (p < limit) {
+      if (column >= right_limit) {  // nothing more of this line is visible
+        p = FindLineFeed(b, p, limit);
+        if (p == limit) break;
+      }
+      const WindowPosition at = p++;
+      const std::uint8_t c = bytes[at] & b.char_mask;
+      if (c == kCarriageReturn) continue;
+      if (c == kLineFeed) {
+        ++row;
+        if (row >= b.body_rows) {
+          b.page_end = p;
+          return;
+        }
+        column = 0;
+        cell = row_start(row);
+        drawing = row <= rows;
+        continue;
+      }
+      const std::uint8_t attribute = b.match_recorded && at >= b.match_start && at <= b.match_end
+                                         ? kHighlightAttribute
+                                         : b.text_attribute;
+      std::uint64_t count = 1;
+      std::uint8_t glyph = c;
+      if (c == kTab) {
+        count = 8 - column % 8;
+        glyph = kBlank;
+      }
+      for (; count > 0; --count, ++column) {
+        if (column >= hidden && column < right_limit && drawing) {
+          video[cell] = glyph;
+          video[cell + 1] = attribute;
+          cell += 2;
+        }
+      }
+    }
+  }
+  b.page_end = p;
+}
+
+}  // namespace fbrowse::browser

@@ -1,0 +1,69 @@
+// RunBrowser.
+#include "browser/run_browser.h"
+
+#include <string_view>
+
+#include "browser/command_line.h"
+#include "browser/command_loop.h"
+#include "browser/file_window.h"
+#include "browser/screen_calls.h"
+#include "browser/settings.h"
+
+namespace fbrowse::browser {
+
+namespace {
+
+[[noreturn]] void Fatal(Browser& b, std::string_view message) {
+  b.dos.WriteText(message);
+  b.dos.Terminate(kFatalExitCode);
+}
+
+constexpr std::string_view kOldDos = "Requires DOS 2.0 or above$";
+constexpr std::string_view kFileNotFound = "File Not Found$";
+constexpr std::string_view kUnsupportedMode = "Unsupported video mode$";
+
+void TakeFileName(Browser& b) {
+  NameFound found = TakeNameFromCommandLine(b.dos.CommandLine(), b.file_name);
+  if (found == NameFound::none) {
+    if (ShowAndRun(b, b.screens.file_name_prompt) == screen::Result::cancel)
+      Fatal(b, kFileNotFound);
+    const auto& entry = b.data.name_entry.text;
+    found = CopyFirstWord(
+        std::string_view(reinterpret_cast<const char*>(entry.data()), entry.size()), b.file_name);
+  }
+  if (found != NameFound::named) Fatal(b, kFileNotFound);
+}
+
+}  // namespace
+
+void RunBrowser(Browser& b) {
+  if (b.dos.Version().major < 2) Fatal(b, kOldDos);
+  TakeFileName(b);
+  auto handle = b.dos.Open(b.file_name.data());
+  if (!handle) Fatal(b, kFileNotFound);
+  b.file_handle = *handle;
+
+  const std::uint8_t mode = b.bios.VideoMode();
+  if (mode == 7) {
+    b.video_segment = kMonochromeSegment;
+  } else if (mode > 3) {
+    Fatal(b, kUnsupportedMode);
+  }
+  b.screen_columns = b.bios.ScreenColumns();
+  b.page_offset = b.bios.PageOffset();
+  if (std::uint8_t rows = b.bios.FontRowsMinusOne(); rows != 0)
+    b.body_rows = std::uint8_t(rows - 1);
+
+  const StoredSettings settings = ReadStoredSettings();
+  b.text_attribute = settings.attribute != 0 ? settings.attribute : kDefaultTextAttribute;
+  b.shift_step = settings.shift_step;
+
+  const WindowPosition first = LoadFromStart(b);
+  ShowBar(b, b.screens.title_line);
+  ShowBar(b, b.screens.key_help_line);
+  b.top_of_page = first;
+  RunCommandLoop(b);
+  b.dos.Close(b.file_handle);
+}
+
+}  // namespace fbrowse::browser

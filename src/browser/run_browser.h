@@ -1,0 +1,14 @@
+// RunBrowser: the checks of the environment, the choice and opening of the file, the display
+// geometry and settings, the first load, and the command loop. Ends the process with code 8 on
+// a fatal condition.
+#pragma once
+
+#include "browser/browser_state.h"
+
+namespace fbrowse::browser {
+
+inline constexpr int kFatalExitCode = 8;
+
+void RunBrowser(Browser& b);
+
+}  // namespace fbrowse::browser
