@@ -12,7 +12,7 @@
 #include "input/cursor.h"
 #include "platform/virtual_machine.h"
 #include "screen/records/data_area.h"
-#include "screen/records/record_builder.h"
+#include "screen/records/screen_catalogue.h"
 #include "screen/screen_text.h"
 #include "screen/show_screen.h"
 
@@ -92,46 +92,17 @@ TEST_F(GetKeyTest, PlaceCursorMovesTheCursorAndKeepsItsPosition) {
   EXPECT_EQ(rt.state.loop.last_cursor_position, 0x1305);
 }
 
-// The info line's layout: row 24, three display fields for column, row and screen id.
-std::vector<std::uint8_t> InfoLine() {
-  using screen::records::Chars;
-  screen::records::RecordBuilder r;
-  r.SetWindow({.column = 0,
-               .row = 24,
-               .width = 80,
-               .height = 1,
-               .flags = screen::window_flag::bar,
-               .screen_id = "00033"});
-  r.Row(0,
-        {{4, 0x4F}, {7, 0x4B}, {3, 0x4E}, {4, 0x4F}, {4, 0x4E}, {3, 0x4F}, {6, 0x4E}, {49, 0x4F}});
-  r.Text(0, 0, 15, Chars(" Cursor column "));
-  r.Text(18, 0, 4, Chars("row "));
-  r.Text(25, 0, 6, Chars("  id: "));
-  auto display = [&](std::uint8_t column, std::uint8_t width, std::size_t data) {
-    r.AddField({.column = column,
-                .row = 0,
-                .attribute = 0x4F,
-                .width = width,
-                .type = screen::field_type::display,
-                .data = std::uint16_t(data)});
-  };
-  display(15, 2, offsetof(screen::DataArea, info_column));
-  display(22, 2, offsetof(screen::DataArea, info_row));
-  display(31, 5, offsetof(screen::DataArea, info_screen_id));
-  return r.Build();
-}
-
 class InfoLineTest : public GetKeyTest {
  protected:
   InfoLineTest() {
-    rt.info_line = info_line;
+    rt.info_line = catalogue.info_line;
     rt.state.loop.info_line_on = 1;
     rt.state.loop.cursor_column = 5;
     rt.state.loop.cursor_row = 19;
     rt.state.current_screen_id = {'0', '0', '4', '0', '6'};
   }
   std::string Row24() { return ScreenText(vm.bios.VideoMemory(), {0, 24, 40, 1}); }
-  std::vector<std::uint8_t> info_line = InfoLine();
+  screen::records::ScreenCatalogue catalogue;
 };
 
 TEST_F(InfoLineTest, ShowsCursorAndScreenBeforeTheWaitAndLeavesTheStateAlone) {
@@ -140,7 +111,7 @@ TEST_F(InfoLineTest, ShowsCursorAndScreenBeforeTheWaitAndLeavesTheStateAlone) {
   rt.state.save_pointers[1] = 864;
   vm.bios.ScriptKey(0x1E61);
   EXPECT_EQ(input::GetKey(rt), 0x1E61);
-  EXPECT_EQ(Row24(), " Cursor column 05 row 19   id: 00406    \n");
+  EXPECT_EQ(Row24(), "    Cursor col 05 row 19 Scrn: 00406    \n");
   EXPECT_EQ(rt.state.loop.edit_position, 4);
   EXPECT_EQ(rt.state.save_index, 2);
   EXPECT_EQ(rt.state.save_pointers[1], 864);
@@ -156,10 +127,10 @@ TEST_F(InfoLineTest, DigitsAreTheValueModulo100) {
   rt.state.loop.cursor_column = 79;
   rt.state.loop.cursor_row = 0;
   input::ShowInfoLine(rt);
-  EXPECT_EQ(Row24(), " Cursor column 79 row 00   id: 00406    \n");
+  EXPECT_EQ(Row24(), "    Cursor col 79 row 00 Scrn: 00406    \n");
   rt.state.loop.cursor_column = 123;
   input::ShowInfoLine(rt);
-  EXPECT_EQ(Row24(), " Cursor column 23 row 00   id: 00406    \n");
+  EXPECT_EQ(Row24(), "    Cursor col 23 row 00 Scrn: 00406    \n");
 }
 
 TEST_F(InfoLineTest, SkippedWhileAPopupWaitsSoTheRunningScreensSavedStateSurvives) {
@@ -175,7 +146,7 @@ TEST_F(InfoLineTest, SkippedWhileAPopupWaitsSoTheRunningScreensSavedStateSurvive
 
   vm.bios.ScriptKey(0x1E61);
   input::GetKey(rt);
-  EXPECT_EQ(Row24(), " Cursor column 05 row 19   id: 00406    \n") << "back for the next wait";
+  EXPECT_EQ(Row24(), "    Cursor col 05 row 19 Scrn: 00406    \n") << "back for the next wait";
 }
 
 }  // namespace
