@@ -101,7 +101,6 @@ struct Runtime {
   std::uint8_t input_attribute = kDefaultInputAttribute;
   std::uint8_t alt_tapped = 0;  // the last GetKey returned a lone Alt
   std::uint8_t fold_case = 0;   // validation working value
-  std::uint16_t check_saved_cursor = 0;
   CheckPopups check_popups{};
   fields::ListBlockMap list_blocks{};  // the application's ListBlocks, named by reference
 };

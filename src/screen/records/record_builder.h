@@ -120,12 +120,6 @@ constexpr Chars Pad(const Chars& s, std::size_t n) {
   if (s.size() > n) RefuseRecord(RecordError::text_length);
   return s + Fill(n - s.size(), ' ');
 }
-// `s` centred in `n` characters of `fill`.
-constexpr Chars Centre(const Chars& s, std::size_t n, std::uint8_t fill = ' ') {
-  if (s.size() > n) RefuseRecord(RecordError::text_length);
-  std::size_t left = (n - s.size()) / 2;
-  return Fill(left, fill) + s + Fill(n - s.size() - left, fill);
-}
 // A frame line of `n` characters: `left`, n - 2 x `fill`, `right`.
 constexpr Chars FrameLine(std::size_t n, std::uint8_t left, std::uint8_t fill, std::uint8_t right) {
   return Byte(left) + Fill(n - 2, fill) + Byte(right);
@@ -223,10 +217,6 @@ class RecordBuilder {
   constexpr RecordBuilder& SetPalette(const std::array<std::uint8_t, kPaletteBlockSize>& p) {
     palette_ = p;
     has_palette_ = true;
-    six_words_ = true;
-    return *this;
-  }
-  constexpr RecordBuilder& SixWordHeader() {
     six_words_ = true;
     return *this;
   }
