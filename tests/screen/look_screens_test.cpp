@@ -74,6 +74,19 @@ TEST_F(LookScreens, HelpPageGoesOnAnyKeyAndThePageComesBackExactly) {
     const Snapshot help = Settled(*s);
     if (!golden_checked) {
       ExpectGolden("look_help_page.txt", help.plain);
+      // The rows whose attributes are laid down cell by cell.
+      const CapturedScreen shown = ParseCapture(help.escaped);
+      struct Row {
+        int row;
+        Runs runs;
+      };
+      for (const Row& r :
+           {Row{0, {80}}, Row{1, {1, 1, 52, 25, 1}}, Row{21, {1, 37, 7, 34, 1}},
+            Row{22, {45, 34, 1}}, Row{23, {1, 15, 29, 1, 19, 14, 1}}, Row{24, {80}}}) {
+        EXPECT_EQ(StyleRuns(shown, r.row, 0, 80), r.runs) << "help row " << r.row;
+      }
+      EXPECT_EQ(shown[0][0].style, shown[24][0].style);
+      EXPECT_EQ(shown[0][0].style, shown[22][0].style);
       golden_checked = true;
     }
     s->SendKeys({key});
