@@ -92,6 +92,7 @@ struct Browser {
   WindowPosition match_end = 0;    // last byte of the recorded match
   WindowPosition search_line_start = 0;
   bool match_recorded = false;
+  bool search_failed = false;  // the last F or N reached the end of the data without a match
 };
 
 inline void ForgetMatch(Browser& b) {

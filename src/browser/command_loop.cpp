@@ -13,6 +13,15 @@ constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kFold = 0xDF;  // clears bit 5: letters to capitals, "-" to CR, blank to 0
 constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::uint8_t kF1 = 0x3B;
+
+// The page after a search that found nothing starts at the end of the data, so its repaint
+// shows the end-of-file message in the cells where the not-found message stood; show the
+// not-found message again over it, or the user could not tell a failed search from paging to
+// the end.
+void RepaintAfterSearch(Browser& b) {
+  PaintPage(b);
+  if (b.search_failed) ShowBar(b, b.screens.not_found_message);
+}
 }  // namespace
 
 void RunCommandLoop(Browser& b) {
@@ -23,13 +32,14 @@ void RunCommandLoop(Browser& b) {
     c &= kFold;
     if (c == 'Q' || c == 'X') return;
     if (c == 'F') {
+      b.search_failed = false;
       b.top_of_page = Find(b, b.page_end);
-      PaintPage(b);
+      RepaintAfterSearch(b);
       continue;
     }
     if (c == 'N') {
       b.top_of_page = FindNext(b, b.page_end);
-      PaintPage(b);
+      RepaintAfterSearch(b);
       continue;
     }
     ForgetMatch(b);

@@ -69,6 +69,7 @@ WindowPosition Find(Browser& b, WindowPosition p) {
 }
 
 WindowPosition FindNext(Browser& b, WindowPosition p) {
+  b.search_failed = false;
   ShowBar(b, b.screens.searching_message);
 
   WindowPosition pos;
@@ -93,6 +94,7 @@ WindowPosition FindNext(Browser& b, WindowPosition p) {
   }
   ShowBar(b, b.screens.not_found_message);
   ForgetMatch(b);
+  b.search_failed = true;
   return result.position;
 }
 

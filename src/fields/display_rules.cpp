@@ -1,8 +1,110 @@
-// Display rules (placeholder until they land).
+// Display rules 11, 12 and 13 on the characters of a painted field.
 #include "fields/display_rules.h"
+
+#include <array>
+#include <cstddef>
+
+#include "screen/record_format.h"
 
 namespace fbrowse::fields {
 
-void ApplyDisplayRules(screen::Runtime&, std::uint16_t, std::uint16_t) {}
+namespace {
+
+using screen::Bytes;
+
+constexpr std::uint16_t kRuleDigitGroups = 11;
+constexpr std::uint16_t kRuleRightAlign = 12;
+constexpr std::uint16_t kRuleZeroFill = 13;
+constexpr std::uint8_t kSpace = ' ';
+constexpr std::uint8_t kGroupEnd = 0x14;  // besides 0, a character that ends the digits
+
+// The characters of a field's cells: every second byte of video memory from the first cell.
+class FieldCells {
+ public:
+  FieldCells(Bytes video, std::uint16_t first_cell, std::size_t width)
+      : video_(video), first_(first_cell), width_(width) {}
+  std::size_t size() const { return width_; }
+  std::uint8_t& operator[](std::size_t i) { return video_[first_ + 2 * i]; }
+
+ private:
+  Bytes video_;
+  std::size_t first_;
+  std::size_t width_;
+};
+
+bool IsDigit(std::uint8_t c) {
+  return c >= '0' && c <= '9';
+}
+
+void ZeroFill(FieldCells cells) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i] == kSpace) cells[i] = '0';
+  }
+}
+
+void RightAlign(FieldCells cells) {
+  std::size_t n = cells.size();
+  std::size_t last = n;  // the last cell that is not a space; n while all are spaces
+  for (std::size_t i = n; i-- > 0;) {
+    if (cells[i] != kSpace) {
+      last = i;
+      break;
+    }
+  }
+  if (last == n || last + 1 == n) return;
+  std::size_t shift = n - 1 - last;
+  for (std::size_t i = last + 1; i-- > 0;) cells[i + shift] = cells[i];
+  for (std::size_t i = 0; i < shift; ++i) cells[i] = kSpace;
+}
+
+// Inserts a "," before every complete group of three digits that has a further digit before
+// it, going from the last digit towards the first. Each insertion moves the characters from
+// the group's first digit up to the next space or 0 one cell right. The work is done on a copy
+// and written back only when every insertion found that space or 0 inside the field; a cell
+// moved past the field's end is then always that space or 0.
+void DigitGroups(FieldCells cells) {
+  std::size_t n = cells.size();
+  std::size_t digits = 0;
+  while (digits < n && IsDigit(cells[digits])) ++digits;
+  if (digits == 0 || digits == n) return;
+  if (cells[digits] != 0 && cells[digits] != kGroupEnd) return;
+
+  std::array<std::uint8_t, 256> shown{};
+  for (std::size_t i = 0; i < n; ++i) shown[i] = cells[i];
+  for (std::size_t group = digits; group > 3;) {
+    group -= 3;
+    std::size_t blank = group;
+    while (blank < n && shown[blank] != kSpace && shown[blank] != 0) ++blank;
+    if (blank == n) return;  // no room: the digits stay as they were painted
+    std::size_t end = blank + 1 < n ? blank : n - 2;
+    for (std::size_t i = end + 1; i-- > group;) shown[i + 1] = shown[i];
+    shown[group] = ',';
+  }
+  for (std::size_t i = 0; i < n; ++i) cells[i] = shown[i];
+}
+
+}  // namespace
+
+void ApplyDisplayRules(screen::Runtime& rt, std::uint16_t field, std::uint16_t first_cell) {
+  Bytes record = rt.state.record;
+  screen::FieldDescriptor fd(record.subspan(field));
+  if (!fd.has(screen::field_option::has_rules)) return;
+  FieldCells cells(rt.bios.VideoMemory(), first_cell, fd.width());
+  for (std::size_t at = fd.rules(); !screen::AtListEnd(record, at); at += 3 + record[at + 2]) {
+    switch (screen::Le16(record, at)) {
+      case kRuleDigitGroups:
+        DigitGroups(cells);
+        break;
+      case kRuleRightAlign:
+        RightAlign(cells);
+        break;
+      case kRuleZeroFill:
+        ZeroFill(cells);
+        break;
+      default:
+        break;  // the other rules do nothing when a field is painted
+    }
+  }
+}
 
 }  // namespace fbrowse::fields

@@ -233,6 +233,33 @@ TEST(CommandLoop, EscQAndXQuitInEitherCase) {
   }
 }
 
+// Row 24 after a search: a failed one leaves its own message, not the end-of-file message that
+// the repaint at the end of the data would show in the same cells; the next move clears it.
+TEST(CommandLoop, AFailedSearchSaysSoAfterTheRepaint) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint16_t> keys;  // 'q' is added
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"F finds", {Key('f'), Key('b'), kEnter}, ""},
+      {"F finds nothing", {Key('f'), Key('z'), kEnter}, " Text not found"},
+      {"N after the last match", {Key('f'), Key('b'), kEnter, Key('n')}, " Text not found"},
+      {"then Down", {Key('f'), Key('z'), kEnter, kDown}, " -- End of file --"},
+      {"F then Esc pages on to the end", {Key('f'), kEsc}, " -- End of file --"},
+  };
+  for (const Case& c : cases) {
+    auto r = MakeRig();
+    r->vm.dos.AddFile("f.txt", "abc\n");
+    r->vm.dos.SetCommandLine("f.txt");
+    for (std::uint16_t k : c.keys) r->vm.bios.ScriptKey(k);
+    r->vm.bios.ScriptKey(Key('q'));
+    RunToExit(*r);
+    std::string row = r->Row(24).substr(0, 22);
+    EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1), c.message) << c.what;
+  }
+}
+
 TEST(CommandLoop, OtherKeysForgetTheMatch) {
   struct Case {
     std::uint16_t key;

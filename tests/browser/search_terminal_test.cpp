@@ -90,11 +90,15 @@ TEST_F(SearchTerminalTest, FindHighlightsTheMatchOnTopAndNextFindsTheNext) {
   EXPECT_NE(Row(s->CaptureWithEscapes(), 1).find("mtarget\x1b["), std::string::npos)
       << Row(s->CaptureWithEscapes(), 1);
 
-  // No further occurrence: the page goes to the end of the data, whose repaint shows the
-  // end-of-file message in the cells of the not-found message, over a blank body.
+  // No further occurrence: the page goes to the end of the data, a blank body, and the
+  // not-found message stands in row 24 over the end-of-file message of the repaint.
   s->SendKeys({"n"});
-  ASSERT_TRUE(s->WaitForText("End of file")) << s->Capture();
+  ASSERT_TRUE(s->WaitForText("Text not found")) << s->Capture();
   EXPECT_EQ(Row(s->Capture(), 1), "");
+  EXPECT_EQ(s->Capture().find("End of file"), std::string::npos) << s->Capture();
+  // The next move clears the message; the end of the data shows its own message again.
+  s->SendKeys({"Down"});
+  ASSERT_TRUE(s->WaitForText("End of file")) << s->Capture();
   s->SendKeys({"q"});
   EXPECT_EQ(s->WaitForExit(), 0);
 }

@@ -644,7 +644,7 @@ TEST(ScreenCatalogue, HelpPageReadsAsIntended) {
       "#                |  Enter or -      Page down           |                      #",
       "#                |  Home            Go to top           |                      #",
       "#                |  End             Go to end           |                      #",
-      "#                |  Left arrow      Pan left            |                      #",
+      "#                |  Left arrow      Column 0            |                      #",
       "#                |  Right arrow     Pan right           |                      #",
       "#                |  Search and quit                     |                      #",
       "#                |  F               Find text           |                      #",

@@ -1,6 +1,9 @@
 // A small program on the terminal backend for the real-terminal tests: paints all 256 glyphs
 // and a grid of all 256 attributes, echoes every key code it reads (dropping type-ahead before
-// each wait, as the runtime does), quits on Esc, and aborts on "!" to show the crash path.
+// each wait, as the runtime does), quits on Esc, and aborts on "!" to show the crash path. "s"
+// paints a message and then reads the file named on the command line over and over for a
+// second and a half without waiting for a key, as a long search does.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -67,6 +70,19 @@ int main(int argc, char** argv) {
       dos.Terminate(0);
     }
     if ((key & 0xFF) == '!') std::abort();
+    if ((key & 0xFF) == 's') {
+      Put(bios, 21, 0, "SCANNING");
+      std::string name(dos.CommandLine().text);
+      auto handle = dos.Open(name.c_str());
+      auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+      std::uint8_t block[4096];
+      while (handle && std::chrono::steady_clock::now() < end) {
+        dos.Seek(*handle, 0);
+        dos.Read(*handle, block);
+      }
+      if (handle) dos.Close(*handle);
+      Put(bios, 21, 0, handle ? "SCAN DONE" : "NO FILE  ");
+    }
     ++count;
     Put(bios, 20, 0, "N=" + std::to_string(count) + " KEY=" + Hex(key, 4) + "    ");
   }

@@ -3,6 +3,7 @@
 // redraws, and the terminal is given back on every way out.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <fstream>
 #include <memory>
@@ -132,6 +133,18 @@ TEST_F(TerminalMachineTest, GivesTheTerminalBackOnSignalsAndCrashes) {
   }
 }
 
+TEST_F(TerminalMachineTest, WhatIsPaintedBeforeALongScanShowsWhileItRuns) {
+  TmuxOptions o;
+  o.command = BinaryPath("terminal_demo") + " " + BinaryPath("terminal_demo");
+  TmuxSession s(o);
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Capture();
+  s.SendKeys({"s"});
+  ASSERT_TRUE(s.WaitForText("SCANNING")) << s.Capture();
+  EXPECT_TRUE(s.WaitForText("SCAN DONE")) << s.Capture();
+  s.SendKeys({"Escape"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 TEST_F(TerminalMachineTest, ResizeRedrawsAndNeverCrashes) {
   auto s = Start();
   ASSERT_TRUE(s->WaitForText("READY")) << s->Capture();
@@ -184,6 +197,30 @@ TEST_F(TerminalMachineTest, NotATerminalIsAnUnsupportedModeAndDrawsNothing) {
   TmuxSession s(o);
   EXPECT_EQ(s.WaitForExit(), 8);
   EXPECT_EQ(Slurp(s.scratch() + "/out"), "Unsupported video mode\n");
+}
+
+// --help, --version and a bad option are answered without a terminal at all.
+TEST(TerminalCommandLineProgram, AnswersOptionsOnStandardOutputBeforeTakingTheTerminal) {
+  if (BinaryPath("terminal_demo").empty()) GTEST_SKIP() << "FBROWSE_BINARY_DIR is not set";
+  struct Case {
+    const char* option;
+    int status;
+    const char* output;  // the start of standard output
+  };
+  for (const Case& c : {Case{"--version", 0, "fbrowse 1.0.0\n"},
+                        Case{"--help", 0, "Usage: fbrowse [--] [FILE]\n"}, Case{"-z", 2, ""}}) {
+    std::string command = BinaryPath("terminal_demo") + " " + c.option + " 2>/dev/null </dev/null";
+    FILE* p = ::popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int status = ::pclose(p);
+    EXPECT_TRUE(WIFEXITED(status)) << c.option;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.option;
+    EXPECT_EQ(out.substr(0, std::string_view(c.output).size()), c.output) << c.option;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << c.option;
+  }
 }
 
 }  // namespace

@@ -151,9 +151,10 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
   args.push_back("-c");
   args.push_back(script);
 
-  int status = 0;
-  Tmux({"-f", config, "start-server"}, &status);  // the -f takes effect with the server
+  // The first command starts the server, which reads the -f file. (A separate start-server
+  // would race: that server exits at once, having no session.)
   args.insert(args.begin(), {"-f", config});
+  int status = 0;
   Tmux(args, &status);
   started_ = status == 0;
 }

@@ -239,7 +239,7 @@ constexpr auto kHelpPage = MakeRecord<[] {
   r.Text(20, 8, KeyEntry("Enter or -", "Page down"));
   r.Text(20, 9, KeyEntry("Home", "Go to top"));
   r.Text(20, 10, KeyEntry("End", "Go to end"));
-  r.Text(20, 11, KeyEntry("Left arrow", "Pan left"));
+  r.Text(20, 11, KeyEntry("Left arrow", "Column 0"));
   r.Text(20, 12, KeyEntry("Right arrow", "Pan right"));
   r.Text(17, 13, 34, Byte(box::kThinVertical) + Pad("  Search and quit", 33));
   r.Text(20, 14, KeyEntry("F", "Find text"));

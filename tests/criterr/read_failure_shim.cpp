@@ -1,0 +1,96 @@
+// A preload library for tests in a real terminal: read calls on one file fail with EIO while
+// they touch a given byte, a given number of times. Set by the environment of the program:
+//   FBROWSE_FAIL_FILE    the file whose reads fail (matched by device and inode)
+//   FBROWSE_FAIL_OFFSET  the byte that a failing read touches
+//   FBROWSE_FAIL_COUNT   how many reads fail before the byte reads again
+// pread, pread64 and read are all covered, so the backend's choice of call does not matter.
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+using PreadFn = ssize_t (*)(int, void*, size_t, off_t);
+using ReadFn = ssize_t (*)(int, void*, size_t);
+
+struct Failure {
+  bool set = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::uint64_t offset = 0;
+  long left = 0;
+};
+
+Failure& TheFailure() {
+  static Failure f = [] {
+    Failure f;
+    const char* file = std::getenv("FBROWSE_FAIL_FILE");
+    const char* offset = std::getenv("FBROWSE_FAIL_OFFSET");
+    const char* count = std::getenv("FBROWSE_FAIL_COUNT");
+    struct stat st {};
+    if (file && offset && count && ::stat(file, &st) == 0) {
+      f.set = true;
+      f.device = st.st_dev;
+      f.inode = st.st_ino;
+      f.offset = std::strtoull(offset, nullptr, 10);
+      f.left = std::strtol(count, nullptr, 10);
+    }
+    return f;
+  }();
+  return f;
+}
+
+// True when this read of `count` bytes at `offset` on `fd` is to fail; uses up one failure.
+bool Fails(int fd, std::uint64_t offset, size_t count) {
+  Failure& f = TheFailure();
+  if (!f.set || f.left <= 0 || count == 0) return false;
+  if (offset > f.offset || f.offset >= offset + count) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_dev != f.device || st.st_ino != f.inode) return false;
+  --f.left;
+  return true;
+}
+
+template <typename Fn>
+Fn Next(const char* name) {
+  return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" {
+
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+  static PreadFn next = Next<PreadFn>("pread");
+  if (Fails(fd, std::uint64_t(offset), count)) {
+    errno = EIO;
+    return -1;
+  }
+  return next(fd, buffer, count, offset);
+}
+
+ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
+  static PreadFn next = Next<PreadFn>("pread64");
+  if (Fails(fd, std::uint64_t(offset), count)) {
+    errno = EIO;
+    return -1;
+  }
+  return next(fd, buffer, count, offset);
+}
+
+ssize_t read(int fd, void* buffer, size_t count) {
+  static ReadFn next = Next<ReadFn>("read");
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  if (at >= 0 && Fails(fd, std::uint64_t(at), count)) {
+    errno = EIO;
+    return -1;
+  }
+  return next(fd, buffer, count);
+}
+
+}  // extern "C"

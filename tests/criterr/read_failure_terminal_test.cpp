@@ -1,0 +1,142 @@
+// Read failures under the real program in a terminal: a preload library fails reads of the
+// browsed file, the Retry/Cancel dialog comes up, and the browser goes on with what it read.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "terminal/tmux_session.h"
+
+namespace fbrowse::criterr {
+namespace {
+
+using fbrowse::testing::BinaryPath;
+using fbrowse::testing::ShellQuote;
+using fbrowse::testing::TmuxSession;
+using namespace std::chrono_literals;
+
+constexpr const char* kDialogText = "Disk Read Error on Drive C:";
+
+// A file of 100 lines of 1,000 bytes each: "L0000 xxx...", so that a page of 22 lines spans
+// 22,000 bytes and the first PgDn reads past the first 32 KB.
+class ReadFailure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (fbrowse::testing::TmuxMissing()) GTEST_SKIP() << "tmux is not installed";
+    program_ = BinaryPath("fbrowse");
+    if (program_.empty()) GTEST_SKIP() << "FBROWSE_BINARY_DIR is not set";
+    char dir[] = "/tmp/fbrowse-criterr-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    dir_ = dir;
+    file_ = dir_ + "/lines.txt";
+    std::ofstream out(file_, std::ios::binary);
+    for (int i = 0; i < 100; ++i) {
+      char head[16];
+      std::snprintf(head, sizeof head, "L%04d ", i);
+      out << head << std::string(1000 - 7, 'x') << '\n';
+    }
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  // fbrowse on the file, with reads touching byte `offset` failing `count` times.
+  std::string Command(long offset, long count) const {
+    std::ostringstream c;
+    c << "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"
+      << " LD_PRELOAD=" << ShellQuote(FBROWSE_READ_FAILURE_SHIM)
+      << " FBROWSE_FAIL_FILE=" << ShellQuote(file_) << " FBROWSE_FAIL_OFFSET=" << offset
+      << " FBROWSE_FAIL_COUNT=" << count << " exec " << program_ << " " << ShellQuote(file_);
+    return c.str();
+  }
+
+  static bool Shows(TmuxSession& s, const std::string& text) {
+    return s.Capture().find(text) != std::string::npos;
+  }
+  static std::vector<std::string> Lines(const std::string& capture) {
+    std::vector<std::string> lines;
+    std::istringstream in(capture);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    lines.resize(25);
+    return lines;
+  }
+  // The screen outside the dialog and its shadow (columns 16 to 64 of rows 11 to 19).
+  static std::string AroundTheDialog(const std::string& capture) {
+    std::string around;
+    std::vector<std::string> lines = Lines(capture);
+    for (int row = 0; row < 25; ++row) {
+      std::string line = lines[row];
+      line.resize(80, ' ');
+      if (row >= 11 && row <= 19) line = line.substr(0, 16) + "|" + line.substr(65);
+      around += line + "\n";
+    }
+    return around;
+  }
+
+  std::string program_, dir_, file_;
+};
+
+TEST_F(ReadFailure, RetryAfterTheFailuresAreUsedUpShowsTheData) {
+  TmuxSession s(Command(0, 2));
+  ASSERT_TRUE(s.WaitForText(kDialogText)) << s.Capture();
+  EXPECT_FALSE(Shows(s, "L0000"));
+  s.SendKeys({"Enter"});
+  EXPECT_FALSE(s.WaitForText("L0000", 1s)) << "the second failure asks again";
+  ASSERT_TRUE(Shows(s, kDialogText)) << s.Capture();
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForText("L0000")) << s.Capture();
+  EXPECT_TRUE(s.WaitForTextGone(kDialogText)) << s.Capture();
+  EXPECT_TRUE(Shows(s, "L0021")) << s.Capture();
+  s.SendKeys({"q"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+TEST_F(ReadFailure, CancelEndsTheDataThereAndTheBrowserGoesOn) {
+  TmuxSession s(Command(40000, 1));
+  ASSERT_TRUE(s.WaitForText("L0000")) << s.Capture();
+  s.SendKeys({"PageDown"});
+  ASSERT_TRUE(s.WaitForText(kDialogText)) << s.Capture();
+  s.SendKeys({"Down"});
+  std::this_thread::sleep_for(200ms);
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForTextGone(kDialogText)) << s.Capture();
+  // The data ends at 32 KB, inside line 32.
+  ASSERT_TRUE(s.WaitForText("L0032")) << s.Capture();
+  EXPECT_TRUE(Shows(s, "L0022"));
+  EXPECT_FALSE(Shows(s, "L0033")) << s.Capture();
+  s.SendKeys({"Home"});
+  EXPECT_TRUE(s.WaitForText("L0000")) << s.Capture();
+  s.SendKeys({"q"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+TEST_F(ReadFailure, AFileThatKeepsFailingNeverLosesTheScreenUnderTheDialog) {
+  TmuxSession s(Command(40000, 1000000));
+  ASSERT_TRUE(s.WaitForText("L0000")) << s.Capture();
+  s.SendKeys({"PageDown"});
+  ASSERT_TRUE(s.WaitForText(kDialogText)) << s.Capture();
+  const std::string first = AroundTheDialog(s.Capture());
+  for (int i = 0; i < 8; ++i) {
+    s.SendKeys({"Enter"});
+    std::this_thread::sleep_for(250ms);
+    const std::string now = s.Capture();
+    ASSERT_NE(now.find(kDialogText), std::string::npos) << "retry " << i << "\n" << now;
+    EXPECT_EQ(AroundTheDialog(now), first) << "retry " << i;
+  }
+  s.SendKeys({"Escape"});
+  ASSERT_TRUE(s.WaitForTextGone(kDialogText)) << s.Capture();
+  EXPECT_TRUE(s.WaitForText("L0022")) << s.Capture();
+  s.SendKeys({"q"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace fbrowse::criterr
