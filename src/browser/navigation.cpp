@@ -61,10 +61,6 @@ std::uint8_t PageLines(const Browser& b) {
   return std::uint8_t(b.body_rows - 1);
 }
 
-std::uint64_t AlignDown(std::uint64_t offset) {
-  return offset & ~std::uint64_t(kHalfWindow - 1);
-}
-
 }  // namespace
 
 WindowPosition LineUp(Browser& b, WindowPosition p) {
@@ -101,12 +97,7 @@ WindowPosition GoToEnd(Browser& b, WindowPosition p) {
   if (PageLines(b) == 0) return p;
   const std::uint64_t end = FindDataEnd(b);
   if (FileOffsetOf(b, p) >= end) return p;
-  const std::uint64_t start = b.window.window_position;
-  if (end < start || end > start + kWindowSize) {
-    std::uint64_t base = AlignDown(end);
-    base = base >= kHalfWindow ? base - kHalfWindow : 0;
-    MoveWindowTo(b, base, p);
-  }
+  // An end outside the window is loaded by the walk itself, with one read around it.
   return WalkBackToLineStart(b, PositionOf(b, end));
 }
 
