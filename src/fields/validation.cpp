@@ -228,10 +228,15 @@ void UseCheckPopups(screen::Runtime& rt, screen::records::ScreenCatalogue& catal
 }
 
 // A popup whose record the program has not set is not shown; the check fails all the same.
+// The caller flags of the running screen stay in its saved state: the popup is shown without
+// them, so that it always gives back what lies under it (a screen kept with keep_screen would
+// otherwise leave the popup standing over its fields).
 void ShowCheckMessage(screen::Runtime& rt, CheckMessage message) {
   std::span<std::uint8_t> record = PopupRecord(rt.check_popups, message);
   if (record.empty()) return;
   screen::SaveScreenState(rt);
+  rt.state.paint_only = 0;
+  rt.state.keep_screen = 0;
   screen::ShowScreen(rt, record);
   screen::RestoreScreenState(rt);
 }

@@ -308,5 +308,22 @@ TEST(CheckField, PopupSetsTheInputAttributeBackAndLeavesInsertMode) {
   EXPECT_EQ(t.vm.bios.video().cursor_shape, platform::kCursorNormal);
 }
 
+// A screen shown with keep_screen stays on the screen, but a check popup over it must still
+// give back what lay under it when its key comes.
+TEST(CheckField, PopupOverAScreenShownWithKeepScreenIsTakenAway) {
+  PromptScreen kept, plain;
+  kept.rt.state.keep_screen = screen::kYes;
+  EXPECT_FALSE(kept.Show({kTab, kTab, kEnter, kEsc}));
+  EXPECT_FALSE(plain.Show({kTab, kTab, kEnter, kEsc}));
+  EXPECT_EQ(ShownScreenId(kept.rt), "00777");
+  // The popup stood at (12, 6), next to the third field, with its shadow below and right.
+  auto cells = [](PromptScreen& p, int row) {
+    std::string out;
+    for (int i = 0; i < 160; ++i) out += char(p.vm.bios.VideoMemory()[row * 160 + i]);
+    return out;
+  };
+  for (int row = 5; row <= 8; ++row) EXPECT_EQ(cells(kept, row), cells(plain, row)) << row;
+}
+
 }  // namespace
 }  // namespace fbrowse::testing
