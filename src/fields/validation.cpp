@@ -15,6 +15,8 @@ namespace {
 namespace type = screen::field_type;
 namespace option = screen::field_option;
 
+constexpr std::uint32_t kPast16Bits = 0x10000;
+
 constexpr bool IsDigit(std::uint8_t c) {
   return c >= '0' && c <= '9';
 }
@@ -124,10 +126,14 @@ bool IsNumberText(std::span<const std::uint8_t> text) {
                      [](std::uint8_t c) { return c == ' ' || c == 0; });
 }
 
+// The reading stops growing once the value is past 16 bits: read modulo 2^32, a field of ten
+// or more digits (4294967296) would wrap back into range and pass the check.
 std::uint32_t ReadDigits(std::span<const std::uint8_t> text) {
   std::size_t i = !text.empty() && IsSign(text[0]) ? 1 : 0;
   std::uint32_t value = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
+  for (; i < text.size() && IsDigit(text[i]) && value < kPast16Bits; ++i) {
+    value = value * 10 + (text[i] - '0');
+  }
   return value;
 }
 
@@ -166,7 +172,7 @@ bool CheckField(screen::Runtime& rt) {
     if (field.has(option::numeric)) {
       auto text = rt.data_area.subspan(field.data(), width);
       if (!IsNumberText(text)) return Fail(rt, CheckMessage::not_a_number);
-      if (!field.has(option::long_number) && ReadDigits(text) >= 0x10000u) {
+      if (!field.has(option::long_number) && ReadDigits(text) >= kPast16Bits) {
         return Fail(rt, CheckMessage::too_large);
       }
     } else {

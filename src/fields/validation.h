@@ -47,7 +47,8 @@ void ShowCheckMessage(screen::Runtime& rt, CheckMessage message);
 
 // An optional sign, then digits and 0 bytes, then from the first space only spaces and 0 bytes.
 bool IsNumberText(std::span<const std::uint8_t> text);
-// After one optional sign, the digits up to the first space or 0 byte, modulo 2^32.
+// After one optional sign, the digits up to the first space or 0 byte; any value of 65536 or
+// more is given as some value of 65536 or more.
 std::uint32_t ReadDigits(std::span<const std::uint8_t> text);
 // Rules 1 and 2: every character up to the first space or 0 byte taken as a digit (a sign
 // too), modulo 65536.
