@@ -127,6 +127,7 @@ TEST(ChoiceField, KeysPickTheItem) {
   } cases[] = {
       {"up on the first item", {}, {kUp}, 0},
       {"down then up", {}, {kDown, kUp}, 0},
+      {"keypad 2 and 8 are down and up", {}, {0x5032, 0x4838}, 0},
       {"c", {}, {Char('c')}, 1},
       {"C", {}, {Char('C')}, 1},
       {"c then r", {}, {Char('c'), Char('r')}, 0},
@@ -244,6 +245,7 @@ TEST(HorizontalChoiceField, DownStoresAndEnds) {
       {"left on the first item", {kLeft, kDown}, "One   ", 0},
       {"backspace is left", {kRight, kRight, kBackspace, kDown}, "Two   ", 1},
       {"up does nothing", {kRight, kUp, kDown}, "Two   ", 1},
+      {"keypad 6 is right, keypad 2 is down", {0x4D36, 0x5032}, "Two   ", 1},
       {"letter jump", {Char('t'), kDown}, "Two   ", 1},
       {"enter stores too", {kRight, kRight, kEnter}, "Three ", 2},
   };

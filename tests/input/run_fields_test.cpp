@@ -42,8 +42,8 @@ TEST(RunFields, MovesBetweenFieldsPassingDisplayFields) {
       {"tab at the last field wraps", {kTab, kTab}, {}, 0, 3},
       {"down at the last field wraps", {kTab, kDown}, {}, 0, 3},
       {"enter at the last field ends", {kTab, kEnter}, screen::Result::done, 0, 7},
-      {"shift+tab in the first field stays", {kShiftTab}, {}, 0, 3},
-      {"up in the first field stays", {kUp}, {}, 0, 3},
+      {"shift+tab in the first field stays", {kRight, kShiftTab}, {}, 0, 3},
+      {"up in the first field stays", {kRight, kUp}, {}, 0, 3},
       {"esc cancels", {kTab, kEsc}, screen::Result::cancel, 2, 7},
   };
   for (const MoveCase& c : cases) {
@@ -84,6 +84,36 @@ TEST(RunFields, BackFromATextFieldPastALeadingDisplayFieldStaysInIt) {
   EXPECT_EQ(s.loop().cursor_row, 2);
   EXPECT_EQ(s.loop().edit_position, 0);
   EXPECT_EQ(s.Text(a, 3), "x  ");
+}
+
+// [text A][display][display][text D]: the moves pass over both display fields in a row.
+TEST(RunFields, MovesPassOverSeveralDisplayFieldsInARow) {
+  const struct {
+    const char* name;
+    std::vector<std::uint16_t> keys;
+    std::optional<screen::Result> result;
+    std::size_t field;
+    std::uint8_t cursor_row;
+  } cases[] = {
+      {"tab to the last field", {kTab}, {}, 3, 4},
+      {"shift+tab back to the first", {kTab, kShiftTab}, {}, 0, 1},
+      {"up back to the first", {kTab, kUp}, {}, 0, 1},
+      {"tab at the last field wraps", {kTab, kTab}, {}, 0, 1},
+      {"enter at the last field ends", {kTab, kEnter}, screen::Result::done, 0, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldScreen s;
+    s.Add({.column = 0, .row = 1, .width = 2, .data = s.Buffer(2)});
+    s.Add({.column = 0, .row = 2, .width = 2, .type = type::display, .data = s.Buffer(2, "b")});
+    s.Add({.column = 0, .row = 3, .width = 2, .type = type::display, .data = s.Buffer(2, "c")});
+    s.Add({.column = 0, .row = 4, .width = 2, .data = s.Buffer(2)});
+    s.Start();
+    for (auto k : c.keys) s.vm.bios.ScriptKey(k);
+    EXPECT_EQ(s.Run({}), c.result);
+    EXPECT_EQ(s.CurrentFieldIndex(), c.field);
+    EXPECT_EQ(s.loop().cursor_row, c.cursor_row);
+  }
 }
 
 TEST(RunFields, OnlyDisplayFieldsEndAtOnceWithoutAKey) {
