@@ -56,11 +56,7 @@ class ChoiceScreen {
   }
   std::optional<screen::Result> Show(std::initializer_list<std::uint16_t> keys) {
     vm.bios.ScriptKeys(keys);
-    try {
-      return screen::ShowScreen(rt, record);
-    } catch (const platform::OutOfKeys&) {
-      return std::nullopt;
-    }
+    return UntilOutOfKeys([&] { return screen::ShowScreen(rt, record); });
   }
   std::string Chosen() const {
     return std::string(data.begin() + kResult, data.begin() + kResult + kWidth);
@@ -221,11 +217,7 @@ class MenuScreen {
   }
   std::optional<screen::Result> Show(const std::vector<std::uint16_t>& keys) {
     for (auto k : keys) vm.bios.ScriptKey(k);
-    try {
-      return screen::ShowScreen(rt, record);
-    } catch (const platform::OutOfKeys&) {
-      return std::nullopt;
-    }
+    return UntilOutOfKeys([&] { return screen::ShowScreen(rt, record); });
   }
   std::string Chosen() const {
     return std::string(data.begin() + kResult, data.begin() + kResult + 6);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "fields/check_popups.h"
 #include "input/field_screen.h"
 #include "screen/current_record.h"
@@ -16,16 +18,19 @@ namespace option = screen::field_option;
 namespace r = screen::records;
 using namespace key;
 
-// Rule list bytes: word rule, byte n, n data bytes.
-std::vector<std::uint8_t> RuleBytes(std::initializer_list<r::Rule> rules) {
-  std::vector<std::uint8_t> out;
+// Appends a RuleList (word rule, byte n, n data bytes; FFFFh at the end) to the screen's
+// record and gives its offset.
+std::uint16_t AddRules(FieldScreen& s, const std::vector<r::Rule>& rules) {
+  const auto at = std::uint16_t(s.record.size());
   for (const r::Rule& rule : rules) {
-    out.push_back(std::uint8_t(rule.number));
-    out.push_back(std::uint8_t(rule.number >> 8));
-    out.push_back(std::uint8_t(rule.data.size()));
-    out.insert(out.end(), rule.data.begin(), rule.data.end());
+    s.record.push_back(std::uint8_t(rule.number));
+    s.record.push_back(std::uint8_t(rule.number >> 8));
+    s.record.push_back(std::uint8_t(rule.data.size()));
+    s.record.insert(s.record.end(), rule.data.begin(), rule.data.end());
   }
-  return out;
+  s.record.push_back(0xFF);
+  s.record.push_back(0xFF);
+  return at;
 }
 
 struct CheckCase {
@@ -37,11 +42,11 @@ struct CheckCase {
   std::string after;  // the text area and its terminator byte after the check
 };
 
-// Runs CheckField on one text field; a failing check's popup waits for a key that never comes.
 struct CheckOutcome {
   std::string popup;
   std::string after;
 };
+// Runs CheckField on one text field; a failing check's popup waits for a key that never comes.
 CheckOutcome Check(const CheckCase& c) {
   FieldScreen s;
   TestPopups popups;
@@ -52,15 +57,7 @@ CheckOutcome Check(const CheckCase& c) {
   std::uint16_t rules = 0;
   if (!c.rules.empty()) {
     options |= option::has_rules;
-    auto bytes = RuleBytes({});
-    for (const auto& rule : c.rules) {
-      auto one = RuleBytes({rule});
-      bytes.insert(bytes.end(), one.begin(), one.end());
-    }
-    rules = std::uint16_t(s.record.size());
-    s.record.insert(s.record.end(), bytes.begin(), bytes.end());
-    s.record.push_back(0xFF);
-    s.record.push_back(0xFF);
+    rules = AddRules(s, c.rules);
   }
   s.Add(
       {.column = 3, .row = 10, .width = width, .options = options, .data = buffer, .rules = rules});
@@ -82,6 +79,15 @@ std::string Z(std::string_view s) {  // a text with its 0 bytes written as '~'
     if (c == '~') c = '\0';
   }
   return out;
+}
+
+void ExpectChecks(std::span<const CheckCase> cases) {
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckOutcome out = Check(c);
+    EXPECT_EQ(out.popup, c.popup);
+    EXPECT_EQ(out.after, c.after);
+  }
 }
 
 TEST(CheckField, TrimRequiredAndNumberChecks) {
@@ -120,12 +126,7 @@ TEST(CheckField, TrimRequiredAndNumberChecks) {
        "00049",
        Z("    ~")},
   };
-  for (const CheckCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    CheckOutcome out = Check(c);
-    EXPECT_EQ(out.popup, c.popup);
-    EXPECT_EQ(out.after, c.after);
-  }
+  ExpectChecks(cases);
 }
 
 TEST(CheckField, RuleList) {
@@ -182,12 +183,7 @@ TEST(CheckField, RuleList) {
        "",
        Z("x~  ~")},
   };
-  for (const CheckCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    CheckOutcome out = Check(c);
-    EXPECT_EQ(out.popup, c.popup);
-    EXPECT_EQ(out.after, c.after);
-  }
+  ExpectChecks(cases);
 }
 
 TEST(ApplyStartingText, CopiesUpToNBytesOrTheFirstZero) {
@@ -207,15 +203,7 @@ TEST(ApplyStartingText, CopiesUpToNBytesOrTheFirstZero) {
     SCOPED_TRACE(c.name);
     FieldScreen s;
     const auto buffer = s.Buffer(6, "abcdef");
-    std::vector<std::uint8_t> bytes;
-    for (const auto& rule : c.rules) {
-      auto one = RuleBytes({rule});
-      bytes.insert(bytes.end(), one.begin(), one.end());
-    }
-    const auto rules = std::uint16_t(s.record.size());
-    s.record.insert(s.record.end(), bytes.begin(), bytes.end());
-    s.record.push_back(0xFF);
-    s.record.push_back(0xFF);
+    const auto rules = AddRules(s, c.rules);
     s.Add({.width = 6, .options = option::has_rules, .data = buffer, .rules = rules});
     s.Start();
     fields::ApplyStartingText(s.rt, s.FieldOffset(0));
@@ -257,11 +245,7 @@ class PromptScreen {
   }
   std::optional<screen::Result> Show(std::initializer_list<std::uint16_t> keys) {
     vm.bios.ScriptKeys(keys);
-    try {
-      return screen::ShowScreen(rt, record);
-    } catch (const platform::OutOfKeys&) {
-      return std::nullopt;
-    }
+    return UntilOutOfKeys([&] { return screen::ShowScreen(rt, record); });
   }
   std::string Text(std::uint16_t at) const {
     return std::string(data.begin() + at, data.begin() + at + 8);
