@@ -107,6 +107,7 @@ constexpr auto kKeyHelpLine = MakeRecord<[] {
   r.SetWindow(
       {.row = 24, .width = 80, .height = 1, .flags = window_flag::bar, .screen_id = "00402"});
   // Four action words in 17h, each after its key in 1Bh; the left 22 cells hold messages.
+  // Esc and X, which quit as Q does, stand right after Quit so that they read with it.
   r.Row(0, {{26, 0x1B},
             {5, 0x17},
             {2, 0x1B},
@@ -117,7 +118,7 @@ constexpr auto kKeyHelpLine = MakeRecord<[] {
             {5, 0x17},
             {28, 0x1B}});
   r.Text(23, 0, 57,
-         Chars("F1 Help F Find N Next Q Quit  Esc/X ") + Byte(kUp) + Byte(kDown) + Byte(kLeft) +
+         Chars("F1 Help F Find N Next Q Quit Esc/X  ") + Byte(kUp) + Byte(kDown) + Byte(kLeft) +
              Byte(kRight) + " PgUp/Dn Home End");
   return r;
 }>();
@@ -250,7 +251,7 @@ constexpr auto kHelpPage = MakeRecord<[] {
 
   // Notes on searching, in the panel at the bottom right.
   r.Text(45, 20, 19, Pad("About searching", 19));
-  r.Text(46, 21, 25, Pad("Case of a-z is ignored.", 25));
+  r.Text(46, 21, 25, Pad("Case of a-z is ignored", 25));
   r.Text(46, 22, 21, "Match goes to the top");
   r.Text(46, 23, 19, Pad("N repeats the find", 19));
   return r;
@@ -274,7 +275,7 @@ constexpr auto kSearchPrompt = MakeRecord<[] {
   r.Row(4, {{36, 0x0B}});
   TextId edge = r.AddText(Edge());
   r.Text(0, 0, 36, TopFrame(36));
-  r.Text(0, 1, 33, Edge() + Pad(" Find text (any case of a-z)", 32));
+  r.Text(0, 1, 33, Edge() + Pad(" Find text (case of a-z ignored)", 32));
   r.Item(35, 1, edge);
   r.Text(0, 2, 2, Edge() + "[");
   r.Text(34, 2, 2, Chars("]") + Edge());
