@@ -646,7 +646,7 @@ TEST(ScreenCatalogue, HelpPageReadsAsIntended) {
       "#                |  End             Go to end           |                      #",
       "#                |  Left arrow      Column 0            |                      #",
       "#                |  Right arrow     Pan right           |                      #",
-      "#                |  Search and quit                     |                      #",
+      "#                |  Search, help and quit               |                      #",
       "#                |  F               Find text           |                      #",
       "#                |  N               Find next           |                      #",
       "#                |  F1              This help           |                      #",

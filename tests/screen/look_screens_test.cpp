@@ -110,7 +110,7 @@ TEST_F(LookScreens, SearchPromptClosedWithEscPagesForwardAsEnterDoes) {
   const CapturedScreen shown = ParseCapture(prompt.escaped);
   EXPECT_EQ(Window(shown, 19, 23, 1, 37), (std::vector<std::string>{
                                               "╔══════════════════════════════════╗",
-                                              "║ Find text (any case of a-z)      ║",
+                                              "║ Find text (case of a-z ignored)  ║",
                                               "║[                                ]║",
                                               "║       Enter=find  Esc=stop       ║",
                                               "╚══════════════════════════════════╝",

@@ -242,7 +242,7 @@ constexpr auto kHelpPage = MakeRecord<[] {
   r.Text(20, 10, KeyEntry("End", "Go to end"));
   r.Text(20, 11, KeyEntry("Left arrow", "Column 0"));
   r.Text(20, 12, KeyEntry("Right arrow", "Pan right"));
-  r.Text(17, 13, 34, Byte(box::kThinVertical) + Pad("  Search and quit", 33));
+  r.Text(17, 13, 34, Byte(box::kThinVertical) + Pad("  Search, help and quit", 33));
   r.Text(20, 14, KeyEntry("F", "Find text"));
   r.Text(20, 15, KeyEntry("N", "Find next"));
   r.Text(20, 16, KeyEntry("F1", "This help"));
