@@ -113,6 +113,22 @@ TEST_F(TerminalMachineTest, PastedTextIsNotDroppedAsTypeAhead) {
   EXPECT_EQ(s->WaitForExit(), 0);
 }
 
+// A paste longer than one read of the terminal, with its end marker cut by the read, while
+// the program is slow to come back for more: the marker still ends the paste.
+TEST_F(TerminalMachineTest, APasteCutByAReadStillEndsWhenTheProgramIsBusy) {
+  auto s = Start();
+  ASSERT_TRUE(s->WaitForText("READY")) << s->Capture();
+  s->SendKeys({"w"});
+  ASSERT_TRUE(s->WaitForText("N=1 KEY=1177")) << s->Capture();
+  // 256 bytes up to the middle of the end marker, then the rest of it.
+  s->SendBytes("\x1b[200~" + std::string(246, 'x') + "\x1b[201~");
+  ASSERT_TRUE(s->WaitForText("N=247 KEY=2D78")) << s->Capture();
+  s->SendKeys({"Up"});
+  EXPECT_TRUE(s->WaitForText("N=248 KEY=4800")) << s->Capture();
+  s->SendKeys({"Escape"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
 TEST_F(TerminalMachineTest, GivesTheTerminalBackOnSignalsAndCrashes) {
   struct Case {
     int signal;  // 0: the demo aborts on "!"
