@@ -124,8 +124,11 @@ struct TerminalMachine::Impl {
     // A terminal cannot report Alt held alone.
     std::uint8_t ShiftFlags() override { return 0; }
     void DiscardTypeAhead() override {
-      m_.Pump(0);
-      m_.keys.DropTyped();
+      // Everything waiting in the kernel as well, which may take more than one read.
+      do {
+        m_.Pump(0);
+        m_.keys.DropTyped();
+      } while (m_.bytes_left && m_.keys.free() > 0);
     }
     void WaitForInput() override { m_.Wait(); }
 

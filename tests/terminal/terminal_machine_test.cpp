@@ -129,6 +129,20 @@ TEST_F(TerminalMachineTest, APasteCutByAReadStillEndsWhenTheProgramIsBusy) {
   EXPECT_EQ(s->WaitForExit(), 0);
 }
 
+// Keys typed ahead while the program is busy are all dropped, more than one read holds too.
+TEST_F(TerminalMachineTest, DroppingTypeAheadDropsEveryKeyWaiting) {
+  auto s = Start();
+  ASSERT_TRUE(s->WaitForText("READY")) << s->Capture();
+  s->SendKeys({"w"});
+  ASSERT_TRUE(s->WaitForText("N=1 KEY=1177")) << s->Capture();
+  s->SendBytes("a" + std::string(600, 'b'));
+  ASSERT_TRUE(s->WaitForText("N=2 KEY=1E61")) << s->Capture();
+  s->SendKeys({"c"});
+  EXPECT_TRUE(s->WaitForText("N=3 KEY=2E63")) << s->Capture();
+  s->SendKeys({"Escape"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
 TEST_F(TerminalMachineTest, GivesTheTerminalBackOnSignalsAndCrashes) {
   struct Case {
     int signal;  // 0: the demo aborts on "!"
