@@ -59,8 +59,10 @@ TEST_F(TerminalMachineTest, ShowsEveryGlyphInColourAndQuitsCleanly) {
   auto s = Start();
   ASSERT_TRUE(s->WaitForText("READY")) << s->Capture();
   std::string screen = s->Capture();
-  for (const char* row : {"0x   ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", "7x  pqrstuvwxyz{|}~⌂", "8x  ÇüéâäàåçêëèïîìÄÅ",
-                          "Bx  ░▒▓│┤╡╢╖╕╣║╗╝╜╛┐", "Fx  ≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ "}) {
+  // The rows of the C0 controls, Esc among them, and of the C1 range, as glyphs.
+  for (const char* row : {"0x   ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", "1x  ►◄↕‼¶§▬↨↑↓→←∟↔▲▼", "7x  pqrstuvwxyz{|}~⌂",
+                          "8x  ÇüéâäàåçêëèïîìÄÅ", "9x  ÉæÆôöòûùÿÖÜ¢£¥₧ƒ", "Bx  ░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+                          "Fx  ≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ "}) {
     EXPECT_NE(screen.find(row), std::string::npos) << row << "\n" << screen;
   }
   EXPECT_NE(screen.find("MODE=03"), std::string::npos) << screen;
