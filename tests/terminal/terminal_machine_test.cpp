@@ -205,6 +205,30 @@ TEST_F(TerminalMachineTest, NoColorGivesTheMonochromeMode) {
   EXPECT_EQ(s->WaitForExit(), 0);
 }
 
+// The terminal's colour count picks how attributes are drawn: the nearest of 256 colours, the
+// ANSI colours, or the monochrome look (reverse for 70h) in mode 7.
+TEST_F(TerminalMachineTest, ColoursFollowWhatTheTerminalHas) {
+  struct Case {
+    const char* term;
+    const char* mode;
+    const char* shown;  // in the attribute grid, as tmux gives it back
+    const char* never;
+  };
+  for (Case c : {Case{"TERM=tmux-256color", "MODE=03", "38;5;248m", "\x1b[7m"},
+                 Case{"TERM=rxvt-unicode", "MODE=03", "38;5;7m", "38;5;248m"},
+                 Case{"TERM=xterm", "MODE=03", "\x1b[44mA", "38;5;"},
+                 Case{"TERM=xterm-mono", "MODE=07", "\x1b[7mA", "[44m"}}) {
+    SCOPED_TRACE(c.term);
+    auto s = Start(80, 25, c.term);
+    ASSERT_TRUE(s->WaitForText(c.mode)) << s->Capture();
+    std::string screen = s->CaptureWithEscapes();
+    EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(c.never), std::string::npos) << screen;
+    s->SendKeys({"Escape"});
+    EXPECT_EQ(s->WaitForExit(), 0);
+  }
+}
+
 TEST_F(TerminalMachineTest, OtherCharacterSetsGetAsciiStandIns) {
   for (const char* locale : {"LC_ALL=C", "LC_ALL=xx_XX.UTF-8"}) {
     auto s = Start(80, 25, locale);
