@@ -57,6 +57,15 @@ struct BrowserScreens {
   std::span<std::uint8_t> not_found_message;    // 00407
 };
 
+// File offsets [from, to) that the command of the current key has just read and seen to hold no
+// line feed. The repaint that follows the command skips them instead of reading a long line a
+// second time, and drops them, so they never outlive the key: a file that changes is read
+// afresh by the next key.
+struct LineFeedFreeRun {
+  std::uint64_t from = 0;
+  std::uint64_t to = 0;  // empty when to <= from
+};
+
 struct Browser {
   Browser(platform::DosServices& d, platform::BiosServices& b, screen::Runtime& r,
           screen::DataArea& a, BrowserScreens s)
@@ -92,7 +101,8 @@ struct Browser {
   WindowPosition match_end = 0;    // last byte of the recorded match
   WindowPosition search_line_start = 0;
   bool match_recorded = false;
-  bool search_failed = false;  // the last F or N reached the end of the data without a match
+  LineFeedFreeRun line_feed_free;  // from the last line walk, for the next repaint only
+  bool search_failed = false;      // the last F or N reached the end of the data without a match
 };
 
 inline void ForgetMatch(Browser& b) {

@@ -32,7 +32,6 @@ void RunCommandLoop(Browser& b) {
     c &= kFold;
     if (c == 'Q' || c == 'X') return;
     if (c == 'F') {
-      b.search_failed = false;
       b.top_of_page = Find(b, b.page_end);
       RepaintAfterSearch(b);
       continue;

@@ -16,14 +16,20 @@ namespace {
 constexpr std::uint8_t kLineFeed = 0x0A;
 
 // LineUp from its second step: walks back from p to just after the nearest line feed before
-// it, or to the file's first byte.
+// it, or to the file's first byte. The bytes walked over are left for the repaint.
 WindowPosition WalkBackToLineStart(Browser& b, WindowPosition p) {
-  while (ReadyBackward(b, p)) {
+  if (!ReadyBackward(b, p)) return p;
+  const std::uint64_t walked_from = FileOffsetOf(b, p);
+  do {
     const std::uint8_t* bytes = b.window.bytes.data();
     const void* lf = memrchr(bytes, kLineFeed, std::size_t(p));
-    if (lf) return WindowPosition(static_cast<const std::uint8_t*>(lf) - bytes) + 1;
+    if (lf) {
+      p = WindowPosition(static_cast<const std::uint8_t*>(lf) - bytes) + 1;
+      break;
+    }
     p = 0;
-  }
+  } while (ReadyBackward(b, p));
+  b.line_feed_free = {FileOffsetOf(b, p), walked_from};
   return p;
 }
 
@@ -44,16 +50,15 @@ LineDownResult LineDownFrom(Browser& b, WindowPosition p) {
   }
   // No line feed up to the end of the data: walking back from the end would pass only bytes
   // just seen to hold none, so the walk from just after the first byte ends in the same place
-  // without reading the line a second time.
-  return {WalkBackToLineStart(b, PositionOf(b, after_first)), true};
+  // without reading the line a second time. The whole line is then known to the repaint.
+  const std::uint64_t end = FileOffsetOf(b, p);
+  const WindowPosition start = WalkBackToLineStart(b, PositionOf(b, after_first));
+  b.line_feed_free = {FileOffsetOf(b, start), end};
+  return {start, true};
 }
 
 std::uint8_t PageLines(const Browser& b) {
   return std::uint8_t(b.body_rows - 1);
-}
-
-std::uint64_t AlignDown(std::uint64_t offset) {
-  return offset & ~std::uint64_t(kHalfWindow - 1);
 }
 
 }  // namespace
@@ -92,12 +97,7 @@ WindowPosition GoToEnd(Browser& b, WindowPosition p) {
   if (PageLines(b) == 0) return p;
   const std::uint64_t end = FindDataEnd(b);
   if (FileOffsetOf(b, p) >= end) return p;
-  const std::uint64_t start = b.window.window_position;
-  if (end < start || end > start + kWindowSize) {
-    std::uint64_t base = AlignDown(end);
-    base = base >= kHalfWindow ? base - kHalfWindow : 0;
-    MoveWindowTo(b, base, p);
-  }
+  // An end outside the window is loaded by the walk itself, with one read around it.
   return WalkBackToLineStart(b, PositionOf(b, end));
 }
 

@@ -1,8 +1,11 @@
 // PaintPage. Bytes are taken from the window a run at a time; once a row's visible columns are
-// used up, the rest of its line is skipped with one search for the line feed.
+// used up, the rest of its line is skipped with one search for the line feed, and at once over
+// the bytes that the command of the same key has just read and seen to hold none.
 #include "browser/page_renderer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "browser/file_window.h"
 #include "browser/screen_calls.h"
@@ -27,9 +30,19 @@ WindowPosition FindLineFeed(const Browser& b, WindowPosition from, WindowPositio
   return from;
 }
 
+// Where a skip to the line feed from p may go on reading: past the bytes that the command of
+// this key has just seen to hold none, if p lies among them, but never past the end of the
+// data held in the window.
+WindowPosition SkipKnownRun(const Browser& b, const LineFeedFreeRun& known, WindowPosition p) {
+  const std::uint64_t at = FileOffsetOf(b, p);
+  if (at < known.from || at >= known.to) return p;
+  return std::min(PositionOf(b, known.to), b.window.data_end);
+}
+
 }  // namespace
 
 void PaintPage(Browser& b) {
+  const LineFeedFreeRun known = std::exchange(b.line_feed_free, {});
   WindowPosition p = b.top_of_page;
   // Also true when the data ends exactly at the end of a full window: the check reads on
   // (sliding if need be) as the drawing below would.
@@ -59,6 +72,8 @@ void PaintPage(Browser& b) {
     const std::uint8_t* bytes = b.window.bytes.data();
     while (p < limit) {
       if (column >= right_limit) {  // nothing more of this line is visible
+        p = SkipKnownRun(b, known, p);
+        if (p >= limit) break;
         p = FindLineFeed(b, p, limit);
         if (p == limit) break;
       }

@@ -63,6 +63,7 @@ void UpperCaseText(std::span<std::uint8_t> text) {
 
 WindowPosition Find(Browser& b, WindowPosition p) {
   ForgetMatch(b);
+  b.search_failed = false;  // also when the prompt is cancelled: nothing is searched
   if (ShowAndRun(b, b.screens.search_prompt) == screen::Result::cancel) return p;
   UpperCaseText(b.data.search_text.text);
   return FindNext(b, p);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "screen/cell.h"
 #include "screen/record_format.h"
 
 namespace fbrowse::fields {
@@ -18,31 +19,17 @@ constexpr std::uint16_t kRuleZeroFill = 13;
 constexpr std::uint8_t kSpace = ' ';
 constexpr std::uint8_t kGroupEnd = 0x14;  // besides 0, a character that ends the digits
 
-// The characters of a field's cells: every second byte of video memory from the first cell.
-class FieldCells {
- public:
-  FieldCells(Bytes video, std::uint16_t first_cell, std::size_t width)
-      : video_(video), first_(first_cell), width_(width) {}
-  std::size_t size() const { return width_; }
-  std::uint8_t& operator[](std::size_t i) { return video_[first_ + 2 * i]; }
-
- private:
-  Bytes video_;
-  std::size_t first_;
-  std::size_t width_;
-};
-
 bool IsDigit(std::uint8_t c) {
   return c >= '0' && c <= '9';
 }
 
-void ZeroFill(FieldCells cells) {
+void ZeroFill(Bytes cells) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (cells[i] == kSpace) cells[i] = '0';
   }
 }
 
-void RightAlign(FieldCells cells) {
+void RightAlign(Bytes cells) {
   std::size_t n = cells.size();
   std::size_t last = n;  // the last cell that is not a space; n while all are spaces
   for (std::size_t i = n; i-- > 0;) {
@@ -62,7 +49,7 @@ void RightAlign(FieldCells cells) {
 // the group's first digit up to the next space or 0 one cell right. The work is done on a copy
 // and written back only when every insertion found that space or 0 inside the field; a cell
 // moved past the field's end is then always that space or 0.
-void DigitGroups(FieldCells cells) {
+void DigitGroups(Bytes cells) {
   std::size_t n = cells.size();
   std::size_t digits = 0;
   while (digits < n && IsDigit(cells[digits])) ++digits;
@@ -89,7 +76,14 @@ void ApplyDisplayRules(screen::Runtime& rt, std::uint16_t field, std::uint16_t f
   Bytes record = rt.state.record;
   screen::FieldDescriptor fd(record.subspan(field));
   if (!fd.has(screen::field_option::has_rules)) return;
-  FieldCells cells(rt.bios.VideoMemory(), first_cell, fd.width());
+  // The rules work on a copy of the field's characters, written back once; cells beyond the
+  // end of video memory read as 0 and are not written, as the painter leaves them.
+  const Bytes video = rt.bios.VideoMemory();
+  std::array<std::uint8_t, 256> characters{};
+  const Bytes cells = std::span(characters).first(fd.width());
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    cells[i] = screen::CharacterAt(video, first_cell + 2 * i);
+  }
   for (std::size_t at = fd.rules(); !screen::AtListEnd(record, at); at += 3 + record[at + 2]) {
     switch (screen::Le16(record, at)) {
       case kRuleDigitGroups:
@@ -104,6 +98,9 @@ void ApplyDisplayRules(screen::Runtime& rt, std::uint16_t field, std::uint16_t f
       default:
         break;  // the other rules do nothing when a field is painted
     }
+  }
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    screen::PutCharacter(video, first_cell + 2 * i, cells[i]);
   }
 }
 

@@ -40,7 +40,9 @@ bool ListBuilder::Start(BlockRef first, std::uint8_t record_width, std::uint8_t 
 bool ListBuilder::Append(std::span<const std::uint8_t> record) {
   const std::size_t width = list_.record_width();
   if (end_block_ == kNoBlock || width == 0 || record.size() != width) return false;
-  if (HasBlockEndMarker(record) || list_.record_count() == 0xFFFF) return false;
+  // A one-byte record FFh reads as the end marker together with the byte after it.
+  const bool reads_as_marker = HasBlockEndMarker(record) || (width == 1 && record[0] == 0xFF);
+  if (reads_as_marker || list_.record_count() == 0xFFFF) return false;
 
   BlockRef at_block = end_block_;
   std::uint16_t at = end_offset_;

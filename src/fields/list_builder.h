@@ -2,8 +2,9 @@
 // that an application can own, and a builder that appends records to a chain of blocks.
 //
 // The builder refuses what the layout cannot hold: a record of another width, a record with
-// two bytes FFh in a row (the word FFFFh marks a block's end, so such a record would cut the
-// list short), more records than the 16-bit count, and a record for which no block has room.
+// two bytes FFh in a row or a one-byte record FFh (the word FFFFh marks a block's end, so such
+// a record would cut the list short), more records than the 16-bit count, and a record for which no
+// block has room.
 #pragma once
 
 #include <array>

@@ -6,6 +6,7 @@
 
 #include "fields/list_block.h"
 #include "fields/list_control_block.h"
+#include "fields/list_walk.h"
 #include "input/cursor.h"
 #include "screen/cell.h"
 #include "screen/current_record.h"
@@ -14,32 +15,15 @@ namespace fbrowse::fields {
 
 namespace {
 
-// The newest line: the `width` bytes just before the position. A position at the first record
-// of a block other than the first stands after the last record of the block before it (the
-// bytes before offset 2 are the link word and memory that is not the list's). Empty while the
-// stream holds no line yet.
+// The newest line: the record just before the position, which a walk back finds (across to
+// the block before when the position is at the start of a block). Empty while the stream holds
+// no line yet.
 std::span<const std::uint8_t> NewestLine(const screen::Runtime& rt, const ListControlBlock& b) {
-  const std::uint8_t width = b.record_width();
-  const BlockRef at_block = b.position_block();
-  const std::uint16_t at = b.position_offset();
-  ListBlock block(rt.list_blocks.Block(at_block));
-  if (at >= kFirstRecordOffset + width && std::size_t(at) <= block.bytes().size()) {
-    return block.bytes().subspan(at - width, width);
-  }
-  if (at != kFirstRecordOffset || at_block == b.first_block()) return {};
-  // Find the block whose link names the position's block; the walk is bounded by the table's
-  // size so that a chain that loops cannot hold the painter.
-  BlockRef ref = b.first_block();
-  for (std::size_t steps = 0; ref != kNoBlock && steps <= rt.list_blocks.size(); ++steps) {
-    ListBlock previous(rt.list_blocks.Block(ref));
-    if (previous.next() == at_block) {
-      const std::uint16_t marker = previous.EndMarker(width);
-      if (marker < kFirstRecordOffset + width) return {};
-      return previous.bytes().subspan(marker - width, width);
-    }
-    ref = previous.next();
-  }
-  return {};
+  const ListWalk walk(rt.list_blocks, b.first_block(), b.record_width());
+  ListPosition at{b.position_block(), b.position_offset()};
+  std::span<std::uint8_t> line;
+  if (!walk.Previous(at) || !walk.Next(at, line)) return {};
+  return line;
 }
 
 }  // namespace

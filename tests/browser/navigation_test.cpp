@@ -272,6 +272,12 @@ TEST(Navigation, EveryMoveMatchesTheByteRulesOnGeneratedFiles) {
         ASSERT_EQ(r->TopOffset(), top) << "file " << fi << " step " << k << " " << name;
         PaintPage(b);
         ASSERT_EQ(r->TopOffset(), top) << "file " << fi << " repaint after " << name;
+        // The repaint skips what the move has just read; a second one reads it all.
+        const std::string body = r->Body();
+        const std::uint64_t page_end = FileOffsetOf(b, b.page_end);
+        PaintPage(b);
+        ASSERT_EQ(r->Body(), body) << "file " << fi << " second repaint after " << name;
+        ASSERT_EQ(FileOffsetOf(b, b.page_end), page_end) << "file " << fi << " after " << name;
       }
     }
   }

@@ -154,5 +154,22 @@ TEST(PageRenderer, APageLongerThanHalfTheWindowKeepsItsTop) {
   EXPECT_EQ(r->Row(1).substr(0, 3), "23:");
 }
 
+// A long line read by a move is skipped by the repaint of the same key only: a later repaint
+// reads the file as it is then.
+TEST(PageRenderer, RepaintOfALaterKeyReadsTheLongLineAfresh) {
+  auto r = MakeRig();
+  platform::MemoryFile& f = r->vm.dos.AddFile("one_line", std::string(200000, 'a'));
+  r->OpenAdded("one_line");
+  Browser& b = r->b;
+  b.top_of_page = GoToEnd(b, b.top_of_page);
+  PaintPage(b);
+  EXPECT_EQ(r->Row(1), std::string(80, 'a'));
+  EXPECT_EQ(r->Row(2), "");
+  f.bytes[50000] = '\n';
+  PaintPage(b);
+  EXPECT_EQ(r->Row(2), std::string(80, 'a'));
+  EXPECT_EQ(FileOffsetOf(b, b.page_end), 200000u);
+}
+
 }  // namespace
 }  // namespace fbrowse::browser

@@ -247,6 +247,9 @@ TEST(CommandLoop, AFailedSearchSaysSoAfterTheRepaint) {
       {"N after the last match", {Key('f'), Key('b'), kEnter, Key('n')}, " Text not found"},
       {"then Down", {Key('f'), Key('z'), kEnter, kDown}, " -- End of file --"},
       {"F then Esc pages on to the end", {Key('f'), kEsc}, " -- End of file --"},
+      {"a failed F, then F and Esc",
+       {Key('f'), Key('z'), kEnter, Key('f'), kEsc},
+       " -- End of file --"},
   };
   for (const Case& c : cases) {
     auto r = MakeRig();

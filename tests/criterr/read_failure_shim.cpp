@@ -61,12 +61,8 @@ Fn Next(const char* name) {
   return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
 }
 
-}  // namespace
-
-extern "C" {
-
-ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
-  static PreadFn next = Next<PreadFn>("pread");
+// A positioned read that fails with EIO when it is to, else the real one.
+ssize_t FailOr(int fd, void* buffer, size_t count, off_t offset, PreadFn next) {
   if (Fails(fd, std::uint64_t(offset), count)) {
     errno = EIO;
     return -1;
@@ -74,13 +70,18 @@ ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
   return next(fd, buffer, count, offset);
 }
 
+}  // namespace
+
+extern "C" {
+
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+  static PreadFn next = Next<PreadFn>("pread");
+  return FailOr(fd, buffer, count, offset, next);
+}
+
 ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
   static PreadFn next = Next<PreadFn>("pread64");
-  if (Fails(fd, std::uint64_t(offset), count)) {
-    errno = EIO;
-    return -1;
-  }
-  return next(fd, buffer, count, offset);
+  return FailOr(fd, buffer, count, offset, next);
 }
 
 ssize_t read(int fd, void* buffer, size_t count) {

@@ -81,6 +81,20 @@ class ReadFailure : public ::testing::Test {
     return around;
   }
 
+  // F, then `text` typed a key at a time (the prompt drops keys typed ahead of its wait), then
+  // Enter.
+  static void Find(TmuxSession& s, const std::string& text) {
+    s.SendKeys({"f"});
+    ASSERT_TRUE(s.WaitForText("Find text")) << s.Capture();
+    std::string typed;
+    for (char c : text) {
+      s.SendText(std::string(1, c));
+      typed += c;
+      ASSERT_TRUE(s.WaitForText("[" + typed)) << s.Capture();
+    }
+    s.SendKeys({"Enter"});
+  }
+
   std::string program_, dir_, file_;
 };
 
@@ -136,6 +150,44 @@ TEST_F(ReadFailure, AFileThatKeepsFailingNeverLosesTheScreenUnderTheDialog) {
   EXPECT_TRUE(s.WaitForText("L0022")) << s.Capture();
   s.SendKeys({"q"});
   EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// The scan for L0050 slides the window over the failing byte while the searching message is
+// on row 24: Retry finds the line, Cancel ends the data at 32 KB, so the search fails there.
+TEST_F(ReadFailure, AFailureDuringASearchEndsInTheFoundLineOrNotFound) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> keys;  // in the dialog
+    const char* outcome;            // shows once the page has been drawn again
+    const char* top_line;           // the start of row 1 then; "" for a blank body
+  };
+  const Case cases[] = {
+      {"Retry", {"Enter"}, "L0050 x", "L0050"},
+      {"Cancel", {"Down", "Enter"}, "Text not found", ""},
+      {"Esc", {"Escape"}, "Text not found", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession s(Command(40000, 1));
+    ASSERT_TRUE(s.WaitForText("L0000")) << s.Capture();
+    Find(s, "L0050");
+    ASSERT_TRUE(s.WaitForText(kDialogText)) << s.Capture();
+    EXPECT_TRUE(Shows(s, "Searching")) << "the dialog comes up while the scan runs";
+    for (const char* key : c.keys) {
+      s.SendKeys({key});
+      std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_TRUE(s.WaitForText(c.outcome)) << s.Capture();
+    const std::string screen = s.Capture();
+    EXPECT_EQ(screen.find(kDialogText), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Searching"), std::string::npos) << screen;
+    const std::vector<std::string> lines = Lines(screen);
+    EXPECT_EQ(lines[1].substr(0, 5), c.top_line) << screen;
+    s.SendKeys({"Home"});
+    EXPECT_TRUE(s.WaitForText("L0000")) << "the browser goes on\n" << s.Capture();
+    s.SendKeys({"q"});
+    EXPECT_EQ(s.WaitForExit(), 0);
+  }
 }
 
 }  // namespace

@@ -103,6 +103,28 @@ TEST(ApplyDisplayRules, NeverChangesTheFieldBuffer) {
   EXPECT_EQ(m.Bytes(100, 8), std::string("42    \0\x06", 8));
 }
 
+TEST(ApplyDisplayRules, StopAtTheEndOfVideoMemory) {
+  // A field that runs past the last cell of video memory: the cells beyond it are not the
+  // screen's (here the adapter's colour registers, holding blanks' code 20h).
+  const std::size_t size = platform::kVideoMemorySize;
+  for (const auto& rules : {Rule(13), Rule(12), Rules({Rule(12), Rule(13)})}) {
+    FieldMachine m;
+    auto& video = m.vm.bios.video();
+    video.colour_registers.fill(' ');
+    const auto state_before = video;
+    m.Use(MakeRecord({FieldOf(20, has_rules, 100).WithRules(rules)}));
+    m.vm.bios.VideoMemory()[size - 4] = '4';
+    m.vm.bios.VideoMemory()[size - 2] = ' ';
+
+    ApplyDisplayRules(m.rt, m.FieldAt(0), std::uint16_t(size - 4));
+
+    EXPECT_TRUE(video.colour_registers == state_before.colour_registers);
+    EXPECT_EQ(video.video_mode, state_before.video_mode);
+    EXPECT_EQ(video.page_offset, state_before.page_offset);
+    EXPECT_EQ(m.Cells(0, 0, 1), std::string(1, '\0')) << "nothing wraps round to the first cell";
+  }
+}
+
 // The painter's order for a numeric field with rules: number to text, the text written, then
 // the display rules.
 std::string PaintNumber(std::uint8_t options, std::uint8_t width, std::uint32_t value,

@@ -76,6 +76,19 @@ TEST(ListBuilder, RefusesRecordsTheLayoutCannotHold) {
   }
 }
 
+TEST(ListBuilder, RefusesAOneByteRecordFFhThatWouldReadAsTheEndMarker) {
+  // A one-byte record FFh and the FFh that follows it (the end marker, or another such
+  // record) read as FFFFh, so the walk would end the list there.
+  BuiltList list;
+  ASSERT_TRUE(list.builder.Start(1, 1));
+  EXPECT_FALSE(list.builder.Append(Bytes("\xFF")));
+  ASSERT_TRUE(list.builder.Append(Bytes("\xFE")));
+  ASSERT_TRUE(list.builder.Append(Bytes("A")));
+  EXPECT_EQ(list.cb.record_count(), 2);
+  ListPosition p = list.walk().First();
+  EXPECT_EQ(list.walk().Forward(p, 5), 2);
+}
+
 TEST(ListBuilder, RefusesARecordWhenNoBlockHasRoom) {
   BuiltList list;
   ASSERT_TRUE(list.builder.Start(3, 3));  // blocks 3 and 4 are left: four records
