@@ -6,6 +6,10 @@
 namespace fbrowse::browser {
 
 NameFound CopyFirstWord(std::string_view text, std::span<char> out) {
+  std::size_t first = 0;
+  while (first < text.size() && text[first] == ' ') ++first;
+  text.remove_prefix(first);
+  if (text.empty()) return NameFound::none;
   std::size_t n = 0;
   while (n < text.size() && text[n] != ' ' && text[n] != '\0' && text[n] != '\r') ++n;
   if (n >= out.size()) return NameFound::too_long;
@@ -24,10 +28,7 @@ NameFound TakeNameFromCommandLine(const platform::CommandTail& tail, std::span<c
     out[text.size()] = '\0';
     return NameFound::named;
   }
-  std::size_t first = 0;
-  while (first < text.size() && text[first] == ' ') ++first;
-  if (first == text.size()) return NameFound::none;
-  return CopyFirstWord(text.substr(first), out);
+  return CopyFirstWord(text, out);
 }
 
 }  // namespace fbrowse::browser

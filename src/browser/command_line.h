@@ -10,8 +10,10 @@ namespace fbrowse::browser {
 
 enum class NameFound { none, named, too_long };
 
-// Copies the first word of `text` (up to a blank, a NUL, a carriage return or the end) into
-// `out` and ends it with a NUL. too_long when it does not fit.
+// Copies the first word of `text` (after any blanks, up to a blank, a NUL, a carriage return
+// or the end) into `out` and ends it with a NUL. none when `text` holds only blanks; too_long
+// when the word does not fit. The command tail and the file-name prompt both go by it, so a
+// name typed after a blank opens the file, as it would on the command line.
 NameFound CopyFirstWord(std::string_view text, std::span<char> out);
 
 // The name the command line gives. A DOS-style tail names the file by its first word after any

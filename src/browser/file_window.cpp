@@ -41,12 +41,13 @@ void ReloadAround(Browser& b, WindowPosition& p, bool backward) {
 
 }  // namespace
 
-void ReadIntoWindow(Browser& b, std::uint64_t f, WindowPosition d, std::size_t n) {
+bool ReadIntoWindow(Browser& b, std::uint64_t f, WindowPosition d, std::size_t n) {
   b.window.data_end = kFull;
   b.dos.Seek(b.file_handle, f);
   auto got = b.dos.Read(b.file_handle, std::span(b.window.bytes).subspan(std::size_t(d), n));
   std::size_t k = got ? std::min(*got, n) : 0;
   if (k != n) b.window.data_end = d + WindowPosition(k);
+  return got.has_value();
 }
 
 WindowPosition LoadFromStart(Browser& b) {
@@ -67,14 +68,30 @@ void SlideForward(Browser& b) {
   b.window.window_position += kHalfWindow;
 }
 
-void SlideBackward(Browser& b) {
+bool SlideBackward(Browser& b) {
   // The lower half is whole file data unless the file has shrunk under a reload.
   const WindowPosition kept = std::min(DataLimit(b), kHalf);
+  const WindowPosition old_end = b.window.data_end;
   MoveKeptPositions(b, kHalf);
   std::memcpy(b.window.bytes.data() + kHalfWindow, b.window.bytes.data(), kHalfWindow);
   b.window.window_position -= kHalfWindow;
-  ReadIntoWindow(b, b.window.window_position, 0, kHalfWindow);
+  if (!ReadIntoWindow(b, b.window.window_position, 0, kHalfWindow)) {
+    // The bytes before the window could not be read (the critical-error handler answered
+    // fail). Keeping the slide would show whatever the lower half held before as file data,
+    // so put the window back: the old lower half from its copy, the old upper half read again.
+    // What lies before the window then reads as the start of the data.
+    std::memcpy(b.window.bytes.data(), b.window.bytes.data() + kHalfWindow, kHalfWindow);
+    b.window.window_position += kHalfWindow;
+    MoveKeptPositions(b, -kHalf);
+    if (old_end != kFull && old_end <= kHalf) {
+      b.window.data_end = old_end;
+    } else {
+      ReadIntoWindow(b, b.window.window_position + kHalfWindow, kHalf, kHalfWindow);
+    }
+    return false;
+  }
   if (b.window.data_end == kFull && kept < kHalf) b.window.data_end = kHalf + kept;
+  return true;
 }
 
 void MoveWindowTo(Browser& b, std::uint64_t base, WindowPosition& p) {
@@ -108,8 +125,7 @@ bool ReadyBackwardSlow(Browser& b, WindowPosition& p) {
     WindowPosition limit = DataLimit(b);
     if (p > 0 && p <= limit) return true;
     if (p == 0) {
-      if (b.window.window_position == 0) return false;
-      SlideBackward(b);
+      if (b.window.window_position == 0 || !SlideBackward(b)) return false;
       p += kHalf;
     } else if (p < 0 || p > kWindowEnd) {
       ReloadAround(b, p, true);

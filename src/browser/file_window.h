@@ -27,14 +27,16 @@ namespace fbrowse::browser {
 
 // The one routine that reads the file: n bytes at file offset f into the window at d. A short
 // read (or a failed one, counted as 0 bytes) sets data_end to where the data stops.
-void ReadIntoWindow(Browser& b, std::uint64_t f, WindowPosition d, std::size_t n);
+// False when the read failed (it then counts as 0 bytes).
+bool ReadIntoWindow(Browser& b, std::uint64_t f, WindowPosition d, std::size_t n);
 
 // Makes sure the window holds the start of the file, sets horizontal_offset to 0 and returns
 // the position of the file's first byte. Reads nothing when the window starts there already.
 WindowPosition LoadFromStart(Browser& b);
 
 void SlideForward(Browser& b);
-void SlideBackward(Browser& b);
+// False, with the window left as it was, when the half before it cannot be read.
+bool SlideBackward(Browser& b);
 
 // Reloads the window so that its first byte is file offset `base` (a multiple of 16,384),
 // moving the kept positions and `p` with the data. Reads nothing if it starts there already.

@@ -15,6 +15,8 @@ namespace {
 namespace type = screen::field_type;
 namespace option = screen::field_option;
 
+constexpr std::uint32_t kPast16Bits = 0x10000;
+
 constexpr bool IsDigit(std::uint8_t c) {
   return c >= '0' && c <= '9';
 }
@@ -57,7 +59,7 @@ bool ForEachRule(screen::ConstBytes record, std::uint16_t list, Visit visit) {
 
 // A value list: texts each ended by a 0 byte, the list ended by an empty text. `text` is the
 // field's text area with its terminator byte after it.
-bool MatchesValue(screen::ConstBytes values, std::span<std::uint8_t> text, bool fold) {
+bool MatchesValue(screen::ConstBytes values, screen::ConstBytes text, bool fold) {
   std::size_t at = 0;
   while (at < values.size() && values[at] != 0) {
     const std::size_t start = at;
@@ -75,46 +77,7 @@ bool MatchesValue(screen::ConstBytes values, std::span<std::uint8_t> text, bool 
   return false;
 }
 
-bool RunRuleList(screen::Runtime& rt, screen::FieldDescriptor field) {
-  screen::ConstBytes record = rt.state.record;
-  auto text = rt.data_area.subspan(field.data(), field.width());
-  auto text_and_end = rt.data_area.subspan(field.data(), field.width() + 1u);
-  bool fold = false;
-  ForEachRule(record, field.rules(), [&](std::uint16_t number, std::uint8_t, screen::ConstBytes) {
-    fold = fold || number == rule::fold_case;
-    return true;
-  });
-  rt.fold_case = fold ? 1 : 0;
-  return ForEachRule(record, field.rules(),
-                     [&](std::uint16_t number, std::uint8_t, screen::ConstBytes data) {
-                       switch (number) {
-                         case rule::minimum:
-                           if (ReadRuleNumber(text) < screen::Le16(data, 0))
-                             return Fail(rt, CheckMessage::too_small);
-                           return true;
-                         case rule::maximum:
-                           if (ReadRuleNumber(text) > screen::Le16(data, 0))
-                             return Fail(rt, CheckMessage::too_large);
-                           return true;
-                         case rule::allowed_values:
-                         case rule::allowed_values_first_shown:
-                           if (fold) {
-                             for (auto& c : text) {
-                               if (c == 0) break;
-                               c = Capital(c);
-                             }
-                           }
-                           if (!MatchesValue(data, text_and_end, fold))
-                             return Fail(rt, CheckMessage::not_allowed);
-                           return true;
-                         default:
-                           return true;
-                       }
-                     });
-}
-
-}  // namespace
-
+// An optional sign, then digits and 0 bytes, then from the first space only spaces and 0 bytes.
 bool IsNumberText(std::span<const std::uint8_t> text) {
   std::size_t i = 0;
   if (!text.empty() && IsSign(text[0])) ++i;
@@ -124,13 +87,20 @@ bool IsNumberText(std::span<const std::uint8_t> text) {
                      [](std::uint8_t c) { return c == ' ' || c == 0; });
 }
 
+// After one optional sign, the digits up to the first space or 0 byte. The reading stops
+// growing once the value is past 16 bits: read modulo 2^32, a field of ten or more digits
+// (4294967296) would wrap back into range and pass the check.
 std::uint32_t ReadDigits(std::span<const std::uint8_t> text) {
   std::size_t i = !text.empty() && IsSign(text[0]) ? 1 : 0;
   std::uint32_t value = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
+  for (; i < text.size() && IsDigit(text[i]) && value < kPast16Bits; ++i) {
+    value = value * 10 + (text[i] - '0');
+  }
   return value;
 }
 
+// Rules 1 and 2: every character up to the first space or 0 byte taken as a digit (a sign
+// too), modulo 65536.
 std::uint16_t ReadRuleNumber(std::span<const std::uint8_t> text) {
   std::uint16_t value = 0;
   for (std::uint8_t c : text) {
@@ -140,6 +110,7 @@ std::uint16_t ReadRuleNumber(std::span<const std::uint8_t> text) {
   return value;
 }
 
+// `buffer` is the whole FieldBuffer: `width` characters, the terminator, the width byte.
 void TrimText(std::span<std::uint8_t> buffer, std::uint8_t width) {
   buffer[width + 1u] = width;
   auto text = buffer.first(width);
@@ -157,6 +128,50 @@ bool HasText(std::span<const std::uint8_t> text) {
   return false;
 }
 
+// Small letters a to z become capitals, up to the text's first 0 byte.
+void FoldToCapitals(std::span<std::uint8_t> text) {
+  for (auto& c : text) {
+    if (c == 0) break;
+    c = Capital(c);
+  }
+}
+
+// The check of one rule; rules without a check pass. `text` is the field's text area with its
+// terminator byte after it.
+bool CheckRule(screen::Runtime& rt, std::uint16_t number, screen::ConstBytes data,
+               std::span<std::uint8_t> text, bool fold) {
+  const auto area = text.first(text.size() - 1);
+  switch (number) {
+    case rule::minimum:
+      return ReadRuleNumber(area) >= screen::Le16(data, 0) || Fail(rt, CheckMessage::too_small);
+    case rule::maximum:
+      return ReadRuleNumber(area) <= screen::Le16(data, 0) || Fail(rt, CheckMessage::too_large);
+    case rule::allowed_values:
+    case rule::allowed_values_first_shown:
+      if (fold) FoldToCapitals(area);
+      return MatchesValue(data, text, fold) || Fail(rt, CheckMessage::not_allowed);
+    default:
+      return true;
+  }
+}
+
+bool RunRuleList(screen::Runtime& rt, screen::FieldDescriptor field) {
+  screen::ConstBytes record = rt.state.record;
+  auto text = rt.data_area.subspan(field.data(), field.width() + 1u);
+  bool fold = false;
+  ForEachRule(record, field.rules(), [&](std::uint16_t number, std::uint8_t, screen::ConstBytes) {
+    fold = fold || number == rule::fold_case;
+    return true;
+  });
+  rt.fold_case = fold ? 1 : 0;
+  return ForEachRule(record, field.rules(),
+                     [&](std::uint16_t number, std::uint8_t, screen::ConstBytes data) {
+                       return CheckRule(rt, number, data, text, fold);
+                     });
+}
+
+}  // namespace
+
 bool CheckField(screen::Runtime& rt) {
   screen::FieldDescriptor field = input::CurrentField(rt);
   const std::uint8_t t = field.type();
@@ -166,7 +181,7 @@ bool CheckField(screen::Runtime& rt) {
     if (field.has(option::numeric)) {
       auto text = rt.data_area.subspan(field.data(), width);
       if (!IsNumberText(text)) return Fail(rt, CheckMessage::not_a_number);
-      if (!field.has(option::long_number) && ReadDigits(text) >= 0x10000u) {
+      if (!field.has(option::long_number) && ReadDigits(text) >= kPast16Bits) {
         return Fail(rt, CheckMessage::too_large);
       }
     } else {
@@ -228,10 +243,15 @@ void UseCheckPopups(screen::Runtime& rt, screen::records::ScreenCatalogue& catal
 }
 
 // A popup whose record the program has not set is not shown; the check fails all the same.
+// The caller flags of the running screen stay in its saved state: the popup is shown without
+// them, so that it always gives back what lies under it (a screen kept with keep_screen would
+// otherwise leave the popup standing over its fields).
 void ShowCheckMessage(screen::Runtime& rt, CheckMessage message) {
   std::span<std::uint8_t> record = PopupRecord(rt.check_popups, message);
   if (record.empty()) return;
   screen::SaveScreenState(rt);
+  rt.state.paint_only = 0;
+  rt.state.keep_screen = 0;
   screen::ShowScreen(rt, record);
   screen::RestoreScreenState(rt);
 }

@@ -42,18 +42,4 @@ void UseCheckPopups(screen::Runtime& rt, screen::records::ScreenCatalogue& catal
 // Shows a popup between SaveScreenState and RestoreScreenState and waits for its key.
 void ShowCheckMessage(screen::Runtime& rt, CheckMessage message);
 
-// The pieces of the checks, on a field's text area (its `width` characters) and the bytes after
-// it. Numeric fields reuse the number parsing.
-
-// An optional sign, then digits and 0 bytes, then from the first space only spaces and 0 bytes.
-bool IsNumberText(std::span<const std::uint8_t> text);
-// After one optional sign, the digits up to the first space or 0 byte, modulo 2^32.
-std::uint32_t ReadDigits(std::span<const std::uint8_t> text);
-// Rules 1 and 2: every character up to the first space or 0 byte taken as a digit (a sign
-// too), modulo 65536.
-std::uint16_t ReadRuleNumber(std::span<const std::uint8_t> text);
-// `buffer` is the whole FieldBuffer: `width` characters, the terminator, the width byte.
-void TrimText(std::span<std::uint8_t> buffer, std::uint8_t width);
-bool HasText(std::span<const std::uint8_t> text);
-
 }  // namespace fbrowse::fields

@@ -54,11 +54,6 @@ void CursorToField(screen::Runtime& rt) {
   loop.cursor_row = field.row();
 }
 
-std::uint8_t FieldIndex(const screen::Runtime& rt) {
-  const auto& loop = rt.state.loop;
-  return std::uint8_t((loop.current_field - loop.first_field) / screen::kFieldDescriptorSize);
-}
-
 // ---- key handlers: each looks at the current field's type ----
 
 using Handler = void (*)(screen::Runtime&, std::uint16_t key);
@@ -260,7 +255,7 @@ void StartLoop(screen::Runtime& rt) {
 // at every pass and show its popup after every key. So its failure is told once per screen
 // run, and the field is passed over all the same.
 void CheckPassedOverField(screen::Runtime& rt) {
-  const std::uint16_t bit = std::uint16_t(1u << FieldIndex(rt));
+  const std::uint16_t bit = std::uint16_t(1u << rt.state.loop.work_index);
   if (rt.state.loop.display_checks_reported & bit) return;
   if (!fields::CheckField(rt)) rt.state.loop.display_checks_reported |= bit;
 }

@@ -165,6 +165,35 @@ TEST(FileWindow, FailedReadEndsTheDataWhereItWasToBegin) {
   EXPECT_EQ(r->b.window.data_end, 16384);
 }
 
+// A failed read of the half before the window leaves the window as it was, and what lies
+// before it reads as the start: a reader never sees the old lower half again as file data.
+TEST(FileWindow, FailedBackwardReadKeepsTheWindowAndReadsAsTheStart) {
+  auto r = MakeRig();
+  const std::string text = Pattern(80000);
+  platform::MemoryFile& f = r->vm.dos.AddFile("bad.txt", text);
+  r->OpenAdded("bad.txt");
+  WindowPosition p = 0;
+  while (NextByte(r->b, p)) {
+  }
+  ASSERT_EQ(r->b.window.window_position, 49152u);
+  const std::uint64_t top = 60000;
+  r->b.top_of_page = WindowPosition(top - r->b.window.window_position);
+  f.fail_offset = 40000;  // in the half before the window
+  f.failures_left = 1;
+  p = 0;
+  EXPECT_FALSE(PrevByte(r->b, p));
+  EXPECT_EQ(p, 0);
+  EXPECT_EQ(r->b.window.window_position, 49152u);
+  EXPECT_EQ(r->TopOffset(), top);
+  EXPECT_EQ(r->b.window.data_end, WindowPosition(80000 - 49152));
+  for (WindowPosition q = 0; q < r->b.window.data_end; ++q)
+    ASSERT_EQ(r->b.window.bytes[std::size_t(q)], std::uint8_t(text[std::size_t(49152 + q)])) << q;
+  // Once the failure is over, the same read slides back as usual.
+  EXPECT_TRUE(PrevByte(r->b, p));
+  EXPECT_EQ(r->b.window.window_position, 32768u);
+  EXPECT_EQ(r->TopOffset(), top);
+}
+
 // Bytes already in the window stay as they were read; whatever is read afresh is what the file
 // holds now, and no walk runs away or touches memory outside the window.
 TEST(FileWindow, FileThatShrinksOrGrowsWhileOpenIsReadAsItIs) {

@@ -131,14 +131,16 @@ TEST(RunBrowser, CommandLineNamesTheFile) {
 }
 
 TEST(RunBrowser, WithoutANameThePromptGivesTheFirstWordTyped) {
-  auto r = MakeRig();
-  r->vm.dos.AddFile("typed.txt", "typed text\n");
-  r->vm.dos.SetCommandLine("   ");
-  for (char c : std::string("typed.txt other")) r->vm.bios.ScriptKey(Key(c));
-  r->vm.bios.ScriptKeys({kEnter, Key('q')});
-  EXPECT_EQ(RunToExit(*r), -1);
-  EXPECT_EQ(std::string(r->b.file_name.data()), "typed.txt");
-  EXPECT_EQ(r->Row(1), "typed text");
+  for (const char* typed : {"typed.txt", "typed.txt other", "  typed.txt other"}) {
+    auto r = MakeRig();
+    r->vm.dos.AddFile("typed.txt", "typed text\n");
+    r->vm.dos.SetCommandLine("   ");
+    for (char c : std::string(typed)) r->vm.bios.ScriptKey(Key(c));
+    r->vm.bios.ScriptKeys({kEnter, Key('q')});
+    EXPECT_EQ(RunToExit(*r), -1) << typed;
+    EXPECT_EQ(std::string(r->b.file_name.data()), "typed.txt") << typed;
+    EXPECT_EQ(r->Row(1), "typed text") << typed;
+  }
 }
 
 TEST(RunBrowser, EscInTheFileNamePromptIsFileNotFound) {

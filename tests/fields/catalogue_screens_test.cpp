@@ -30,11 +30,7 @@ class CatalogueScreens : public ::testing::Test {
   std::optional<screen::Result> Show(std::array<std::uint8_t, N>& record,
                                      std::initializer_list<std::uint16_t> keys) {
     vm.bios.ScriptKeys(keys);
-    try {
-      return screen::ShowScreen(rt, record);
-    } catch (const platform::OutOfKeys&) {
-      return std::nullopt;
-    }
+    return UntilOutOfKeys([&] { return screen::ShowScreen(rt, record); });
   }
   std::string Id() const {
     return std::string(rt.state.current_screen_id.begin(), rt.state.current_screen_id.end());

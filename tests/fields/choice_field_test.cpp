@@ -56,11 +56,7 @@ class ChoiceScreen {
   }
   std::optional<screen::Result> Show(std::initializer_list<std::uint16_t> keys) {
     vm.bios.ScriptKeys(keys);
-    try {
-      return screen::ShowScreen(rt, record);
-    } catch (const platform::OutOfKeys&) {
-      return std::nullopt;
-    }
+    return UntilOutOfKeys([&] { return screen::ShowScreen(rt, record); });
   }
   std::string Chosen() const {
     return std::string(data.begin() + kResult, data.begin() + kResult + kWidth);
@@ -127,6 +123,7 @@ TEST(ChoiceField, KeysPickTheItem) {
   } cases[] = {
       {"up on the first item", {}, {kUp}, 0},
       {"down then up", {}, {kDown, kUp}, 0},
+      {"keypad 2 and 8 are down and up", {}, {0x5032, 0x4838}, 0},
       {"c", {}, {Char('c')}, 1},
       {"C", {}, {Char('C')}, 1},
       {"c then r", {}, {Char('c'), Char('r')}, 0},
@@ -220,11 +217,7 @@ class MenuScreen {
   }
   std::optional<screen::Result> Show(const std::vector<std::uint16_t>& keys) {
     for (auto k : keys) vm.bios.ScriptKey(k);
-    try {
-      return screen::ShowScreen(rt, record);
-    } catch (const platform::OutOfKeys&) {
-      return std::nullopt;
-    }
+    return UntilOutOfKeys([&] { return screen::ShowScreen(rt, record); });
   }
   std::string Chosen() const {
     return std::string(data.begin() + kResult, data.begin() + kResult + 6);
@@ -244,6 +237,7 @@ TEST(HorizontalChoiceField, DownStoresAndEnds) {
       {"left on the first item", {kLeft, kDown}, "One   ", 0},
       {"backspace is left", {kRight, kRight, kBackspace, kDown}, "Two   ", 1},
       {"up does nothing", {kRight, kUp, kDown}, "Two   ", 1},
+      {"keypad 6 is right, keypad 2 is down", {0x4D36, 0x5032}, "Two   ", 1},
       {"letter jump", {Char('t'), kDown}, "Two   ", 1},
       {"enter stores too", {kRight, kRight, kEnter}, "Three ", 2},
   };

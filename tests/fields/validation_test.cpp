@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "fields/check_popups.h"
 #include "input/field_screen.h"
 #include "screen/current_record.h"
@@ -16,16 +18,19 @@ namespace option = screen::field_option;
 namespace r = screen::records;
 using namespace key;
 
-// Rule list bytes: word rule, byte n, n data bytes.
-std::vector<std::uint8_t> RuleBytes(std::initializer_list<r::Rule> rules) {
-  std::vector<std::uint8_t> out;
+// Appends a RuleList (word rule, byte n, n data bytes; FFFFh at the end) to the screen's
+// record and gives its offset.
+std::uint16_t AddRules(FieldScreen& s, const std::vector<r::Rule>& rules) {
+  const auto at = std::uint16_t(s.record.size());
   for (const r::Rule& rule : rules) {
-    out.push_back(std::uint8_t(rule.number));
-    out.push_back(std::uint8_t(rule.number >> 8));
-    out.push_back(std::uint8_t(rule.data.size()));
-    out.insert(out.end(), rule.data.begin(), rule.data.end());
+    s.record.push_back(std::uint8_t(rule.number));
+    s.record.push_back(std::uint8_t(rule.number >> 8));
+    s.record.push_back(std::uint8_t(rule.data.size()));
+    s.record.insert(s.record.end(), rule.data.begin(), rule.data.end());
   }
-  return out;
+  s.record.push_back(0xFF);
+  s.record.push_back(0xFF);
+  return at;
 }
 
 struct CheckCase {
@@ -37,11 +42,11 @@ struct CheckCase {
   std::string after;  // the text area and its terminator byte after the check
 };
 
-// Runs CheckField on one text field; a failing check's popup waits for a key that never comes.
 struct CheckOutcome {
   std::string popup;
   std::string after;
 };
+// Runs CheckField on one text field; a failing check's popup waits for a key that never comes.
 CheckOutcome Check(const CheckCase& c) {
   FieldScreen s;
   TestPopups popups;
@@ -52,15 +57,7 @@ CheckOutcome Check(const CheckCase& c) {
   std::uint16_t rules = 0;
   if (!c.rules.empty()) {
     options |= option::has_rules;
-    auto bytes = RuleBytes({});
-    for (const auto& rule : c.rules) {
-      auto one = RuleBytes({rule});
-      bytes.insert(bytes.end(), one.begin(), one.end());
-    }
-    rules = std::uint16_t(s.record.size());
-    s.record.insert(s.record.end(), bytes.begin(), bytes.end());
-    s.record.push_back(0xFF);
-    s.record.push_back(0xFF);
+    rules = AddRules(s, c.rules);
   }
   s.Add(
       {.column = 3, .row = 10, .width = width, .options = options, .data = buffer, .rules = rules});
@@ -84,6 +81,15 @@ std::string Z(std::string_view s) {  // a text with its 0 bytes written as '~'
   return out;
 }
 
+void ExpectChecks(std::span<const CheckCase> cases) {
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckOutcome out = Check(c);
+    EXPECT_EQ(out.popup, c.popup);
+    EXPECT_EQ(out.after, c.after);
+  }
+}
+
 TEST(CheckField, TrimRequiredAndNumberChecks) {
   const CheckCase cases[] = {
       {"trim", "AB      ", 0, {}, "", Z("AB~     ~")},
@@ -101,6 +107,12 @@ TEST(CheckField, TrimRequiredAndNumberChecks) {
       {"16 bits: 65535", "65535 ", option::numeric, {}, "", Z("65535 ~")},
       {"16 bits: 65536", "65536 ", option::numeric, {}, "00005", Z("65536 ~")},
       {"16 bits: the sign is skipped", "-40000", option::numeric, {}, "", Z("-40000~")},
+      {"16 bits: 2^32 does not wrap to 0",
+       "4294967296",
+       option::numeric,
+       {},
+       "00005",
+       Z("4294967296~")},
       {"32 bits: no range check",
        "99999 ",
        option::numeric | option::long_number,
@@ -114,12 +126,7 @@ TEST(CheckField, TrimRequiredAndNumberChecks) {
        "00049",
        Z("    ~")},
   };
-  for (const CheckCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    CheckOutcome out = Check(c);
-    EXPECT_EQ(out.popup, c.popup);
-    EXPECT_EQ(out.after, c.after);
-  }
+  ExpectChecks(cases);
 }
 
 TEST(CheckField, RuleList) {
@@ -176,12 +183,7 @@ TEST(CheckField, RuleList) {
        "",
        Z("x~  ~")},
   };
-  for (const CheckCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    CheckOutcome out = Check(c);
-    EXPECT_EQ(out.popup, c.popup);
-    EXPECT_EQ(out.after, c.after);
-  }
+  ExpectChecks(cases);
 }
 
 TEST(ApplyStartingText, CopiesUpToNBytesOrTheFirstZero) {
@@ -201,15 +203,7 @@ TEST(ApplyStartingText, CopiesUpToNBytesOrTheFirstZero) {
     SCOPED_TRACE(c.name);
     FieldScreen s;
     const auto buffer = s.Buffer(6, "abcdef");
-    std::vector<std::uint8_t> bytes;
-    for (const auto& rule : c.rules) {
-      auto one = RuleBytes({rule});
-      bytes.insert(bytes.end(), one.begin(), one.end());
-    }
-    const auto rules = std::uint16_t(s.record.size());
-    s.record.insert(s.record.end(), bytes.begin(), bytes.end());
-    s.record.push_back(0xFF);
-    s.record.push_back(0xFF);
+    const auto rules = AddRules(s, c.rules);
     s.Add({.width = 6, .options = option::has_rules, .data = buffer, .rules = rules});
     s.Start();
     fields::ApplyStartingText(s.rt, s.FieldOffset(0));
@@ -251,11 +245,7 @@ class PromptScreen {
   }
   std::optional<screen::Result> Show(std::initializer_list<std::uint16_t> keys) {
     vm.bios.ScriptKeys(keys);
-    try {
-      return screen::ShowScreen(rt, record);
-    } catch (const platform::OutOfKeys&) {
-      return std::nullopt;
-    }
+    return UntilOutOfKeys([&] { return screen::ShowScreen(rt, record); });
   }
   std::string Text(std::uint16_t at) const {
     return std::string(data.begin() + at, data.begin() + at + 8);
@@ -306,6 +296,23 @@ TEST(CheckField, PopupSetsTheInputAttributeBackAndLeavesInsertMode) {
   EXPECT_FALSE(t.Show({kTab, kTab, kIns, kEnter, kEsc, kIns}));
   EXPECT_EQ(t.rt.state.loop.insert_mode, 0);
   EXPECT_EQ(t.vm.bios.video().cursor_shape, platform::kCursorNormal);
+}
+
+// A screen shown with keep_screen stays on the screen, but a check popup over it must still
+// give back what lay under it when its key comes.
+TEST(CheckField, PopupOverAScreenShownWithKeepScreenIsTakenAway) {
+  PromptScreen kept, plain;
+  kept.rt.state.keep_screen = screen::kYes;
+  EXPECT_FALSE(kept.Show({kTab, kTab, kEnter, kEsc}));
+  EXPECT_FALSE(plain.Show({kTab, kTab, kEnter, kEsc}));
+  EXPECT_EQ(ShownScreenId(kept.rt), "00777");
+  // The popup stood at (12, 6), next to the third field, with its shadow below and right.
+  auto cells = [](PromptScreen& p, int row) {
+    std::string out;
+    for (int i = 0; i < 160; ++i) out += char(p.vm.bios.VideoMemory()[row * 160 + i]);
+    return out;
+  };
+  for (int row = 5; row <= 8; ++row) EXPECT_EQ(cells(kept, row), cells(plain, row)) << row;
 }
 
 }  // namespace

@@ -33,6 +33,17 @@ constexpr std::uint16_t Char(char c) {
 }
 }  // namespace key
 
+// Runs `run` (the field loop, or a ShowScreen call): its result, or nothing when it waited for
+// a key after the scripted ones ran out.
+template <typename Run>
+std::optional<screen::Result> UntilOutOfKeys(Run run) {
+  try {
+    return run();
+  } catch (const platform::OutOfKeys&) {
+    return std::nullopt;
+  }
+}
+
 struct LoopField {
   std::uint8_t column = 0, row = 0, attribute = 0x1B, width = 1, type = 0, options = 0;
   std::uint16_t data = 0, result = 0, rules = 0;
@@ -123,11 +134,7 @@ class FieldScreen {
   // Runs the loop: the result, or nothing when it was waiting for a key that never came.
   std::optional<screen::Result> Run(std::initializer_list<std::uint16_t> keys) {
     vm.bios.ScriptKeys(keys);
-    try {
-      return input::RunFields(rt);
-    } catch (const platform::OutOfKeys&) {
-      return std::nullopt;
-    }
+    return UntilOutOfKeys([&] { return input::RunFields(rt); });
   }
 
   std::string Text(std::uint16_t buffer, std::size_t count) const {

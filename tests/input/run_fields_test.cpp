@@ -42,21 +42,15 @@ TEST(RunFields, MovesBetweenFieldsPassingDisplayFields) {
       {"tab at the last field wraps", {kTab, kTab}, {}, 0, 3},
       {"down at the last field wraps", {kTab, kDown}, {}, 0, 3},
       {"enter at the last field ends", {kTab, kEnter}, screen::Result::done, 0, 7},
-      {"shift+tab in the first field stays", {kShiftTab}, {}, 0, 3},
-      {"up in the first field stays", {kUp}, {}, 0, 3},
+      {"shift+tab in the first field stays", {kRight, kShiftTab}, {}, 0, 3},
+      {"up in the first field stays", {kRight, kUp}, {}, 0, 3},
       {"esc cancels", {kTab, kEsc}, screen::Result::cancel, 2, 7},
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(c.name);
     ThreeFields s;
-    s.vm.bios.ScriptKeys({});
     for (auto k : c.keys) s.vm.bios.ScriptKey(k);
-    std::optional<screen::Result> result;
-    try {
-      result = input::RunFields(s.rt);
-    } catch (const platform::OutOfKeys&) {
-    }
-    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(s.Run({}), c.result);
     EXPECT_EQ(s.CurrentFieldIndex(), c.field);
     EXPECT_EQ(s.loop().cursor_row, c.cursor_row);
     EXPECT_EQ(s.loop().cursor_column, 2);
@@ -86,6 +80,36 @@ TEST(RunFields, BackFromATextFieldPastALeadingDisplayFieldStaysInIt) {
   EXPECT_EQ(s.Text(a, 3), "x  ");
 }
 
+// [text A][display][display][text D]: the moves pass over both display fields in a row.
+TEST(RunFields, MovesPassOverSeveralDisplayFieldsInARow) {
+  const struct {
+    const char* name;
+    std::vector<std::uint16_t> keys;
+    std::optional<screen::Result> result;
+    std::size_t field;
+    std::uint8_t cursor_row;
+  } cases[] = {
+      {"tab to the last field", {kTab}, {}, 3, 4},
+      {"shift+tab back to the first", {kTab, kShiftTab}, {}, 0, 1},
+      {"up back to the first", {kTab, kUp}, {}, 0, 1},
+      {"tab at the last field wraps", {kTab, kTab}, {}, 0, 1},
+      {"enter at the last field ends", {kTab, kEnter}, screen::Result::done, 0, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldScreen s;
+    s.Add({.column = 0, .row = 1, .width = 2, .data = s.Buffer(2)});
+    s.Add({.column = 0, .row = 2, .width = 2, .type = type::display, .data = s.Buffer(2, "b")});
+    s.Add({.column = 0, .row = 3, .width = 2, .type = type::display, .data = s.Buffer(2, "c")});
+    s.Add({.column = 0, .row = 4, .width = 2, .data = s.Buffer(2)});
+    s.Start();
+    for (auto k : c.keys) s.vm.bios.ScriptKey(k);
+    EXPECT_EQ(s.Run({}), c.result);
+    EXPECT_EQ(s.CurrentFieldIndex(), c.field);
+    EXPECT_EQ(s.loop().cursor_row, c.cursor_row);
+  }
+}
+
 TEST(RunFields, OnlyDisplayFieldsEndAtOnceWithoutAKey) {
   FieldScreen s;
   s.Add({.column = 0, .row = 1, .width = 3, .type = type::display, .data = s.Buffer(3, "a")});
@@ -98,34 +122,29 @@ TEST(RunFields, OnlyDisplayFieldsEndAtOnceWithoutAKey) {
 // A required display field with a blank buffer would fail its check at every pass: its popup
 // is shown the first time only, and the field is passed over all the same.
 TEST(RunFields, DisplayFieldFailingItsCheckIsToldOnceAndPassedOver) {
-  FieldScreen s;
-  TestPopups popups;
-  popups.Install(s.rt);
-  const auto a = s.Buffer(3);
-  s.Add({.column = 0, .row = 1, .width = 3, .data = a});
-  s.Add({.column = 0,
-         .row = 2,
-         .width = 3,
-         .type = type::display,
-         .options = option::required,
-         .data = s.Buffer(3)});
-  s.Start();
+  // [text (0, 1) w3][required display field with a blank buffer (0, 2)]
+  struct Screen : FieldScreen {
+    TestPopups popups;
+    std::uint16_t text = Buffer(3);
+    Screen() {
+      popups.Install(rt);
+      Add({.column = 0, .row = 1, .width = 3, .data = text});
+      Add({.column = 0,
+           .row = 2,
+           .width = 3,
+           .type = type::display,
+           .options = option::required,
+           .data = Buffer(3)});
+      Start();
+    }
+  };
+  Screen s;
   EXPECT_FALSE(s.Run({Char('x'), kTab}));
   EXPECT_EQ(ShownScreenId(s.rt), "00049");
-  FieldScreen t;
-  popups.Install(t.rt);
-  const auto b = t.Buffer(3);
-  t.Add({.column = 0, .row = 1, .width = 3, .data = b});
-  t.Add({.column = 0,
-         .row = 2,
-         .width = 3,
-         .type = type::display,
-         .options = option::required,
-         .data = t.Buffer(3)});
-  t.Start();
+  Screen t;
   // x, Tab (popup, closed by Esc, then the wrap), Tab (no popup, wrap), Enter ends.
   EXPECT_EQ(t.Run({Char('x'), kTab, kEsc, kTab, kEnter}), screen::Result::done);
-  EXPECT_EQ(t.Text(b, 4), std::string("x\0 \0", 4));
+  EXPECT_EQ(t.Text(t.text, 4), std::string("x\0 \0", 4));
 }
 
 TEST(RunFields, EndsInputWhenTheFieldIsLeftForward) {
