@@ -2,6 +2,8 @@
 // key tables of a US keyboard.
 #include "platform/key_decoder.h"
 
+#include <string_view>
+
 #include "platform/code_page.h"
 
 namespace fbrowse::platform {
@@ -138,6 +140,11 @@ int CursorKey(std::uint8_t final_byte) {
     default:
       return -1;
   }
+}
+
+// rxvt's modified arrows end in a to d where the plain ones end in A to D.
+int RxvtArrowKey(std::uint8_t final_byte) {
+  return CursorKey(std::uint8_t(final_byte - 'a' + 'A'));
 }
 
 }  // namespace
@@ -338,10 +345,7 @@ void KeyDecoder::FinishCsi(std::uint8_t final_byte, DecodedKeys& out) {
     case 'b':
     case 'c':
     case 'd':  // rxvt: Shift + arrow
-      if (parameter_count_ == 0) {
-        static constexpr int kArrow[] = {kUp, kDown, kRight, kLeft};
-        EmitSequenceKey(WithModifier(kArrow[final_byte - 'a'], 2), out);
-      }
+      if (parameter_count_ == 0) EmitSequenceKey(WithModifier(RxvtArrowKey(final_byte), 2), out);
       break;
     case 'u':  // the CSI u form: character ; modifier
       if (p0 == 13 && modifier == 5) EmitSequenceKey(kCtrlEnter, out);
@@ -368,42 +372,18 @@ void KeyDecoder::FinishSs3(std::uint8_t final_byte, DecodedKeys& out) {
   }
   if (parameter_count_ != 0) return;
   if (final_byte >= 'a' && final_byte <= 'd') {  // rxvt: Ctrl + arrow
-    static constexpr int kArrow[] = {kUp, kDown, kRight, kLeft};
-    EmitSequenceKey(WithModifier(kArrow[final_byte - 'a'], 5), out);
+    EmitSequenceKey(WithModifier(RxvtArrowKey(final_byte), 5), out);
+    return;
+  }
+  if (final_byte == 'M') {
+    EmitSequenceKey(kEnter, out);
     return;
   }
   // The keypad in application mode: the keys it stands for.
-  if (final_byte >= 'p' && final_byte <= 'y') {
-    EmitSequenceKey(KeyForAscii(std::uint8_t('0' + (final_byte - 'p'))), out);
-    return;
-  }
-  switch (final_byte) {
-    case 'M':
-      EmitSequenceKey(kEnter, out);
-      break;
-    case 'j':
-      EmitSequenceKey(KeyForAscii('*'), out);
-      break;
-    case 'k':
-      EmitSequenceKey(KeyForAscii('+'), out);
-      break;
-    case 'l':
-      EmitSequenceKey(KeyForAscii(','), out);
-      break;
-    case 'm':
-      EmitSequenceKey(KeyForAscii('-'), out);
-      break;
-    case 'n':
-      EmitSequenceKey(KeyForAscii('.'), out);
-      break;
-    case 'o':
-      EmitSequenceKey(KeyForAscii('/'), out);
-      break;
-    case 'X':
-      EmitSequenceKey(KeyForAscii('='), out);
-      break;
-    default:
-      break;
+  static constexpr std::string_view kKeypadFinals = "pqrstuvwxyjklmnoX";
+  static constexpr std::string_view kKeypadKeys = "0123456789*+,-./=";
+  if (auto at = kKeypadFinals.find(char(final_byte)); at != std::string_view::npos) {
+    EmitSequenceKey(KeyForAscii(std::uint8_t(kKeypadKeys[at])), out);
   }
 }
 

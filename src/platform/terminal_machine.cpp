@@ -124,8 +124,11 @@ struct TerminalMachine::Impl {
     // A terminal cannot report Alt held alone.
     std::uint8_t ShiftFlags() override { return 0; }
     void DiscardTypeAhead() override {
-      m_.Pump(0);
-      m_.keys.DropTyped();
+      // Everything waiting in the kernel as well, which may take more than one read.
+      do {
+        m_.Pump(0);
+        m_.keys.DropTyped();
+      } while (m_.bytes_left && m_.keys.free() > 0);
     }
     void WaitForInput() override { m_.Wait(); }
 
@@ -228,6 +231,8 @@ struct TerminalMachine::Impl {
   KeyDecoder decoder;
   TerminalKeyQueue keys;
   bool input_closed = false;
+  bool bytes_left = false;  // the last read filled its buffer: more may wait in the kernel
+  KeyClock bytes_left_since{0};
 
   // What was drawn last, for drawing only what changed.
   std::array<std::uint8_t, kScreenColumns * kScreenRows * 2> drawn{};
@@ -482,15 +487,23 @@ void TerminalMachine::Impl::Pump(int timeout_ms) {
   }
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_read, POLLIN, 0}};
   int n = ::poll(fds, wake_read >= 0 ? 2 : 1, keys.free() > 0 ? timeout_ms : 0);
-  KeyClock now = Now();
+  bool readable = n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR));
+  // Bytes that a full read left in the kernel were there at that read, however long the
+  // program took to come back: they carry its time, so that a sequence the read cut in two
+  // does not time out.
+  bytes_left = bytes_left && readable;
+  KeyClock now = bytes_left ? bytes_left_since : Now();
   // An Esc that timed out first: then each byte below completes one key at most, so reading
   // no more bytes than there is room for loses none.
   keys.PushAll(decoder.Tick(now));
-  if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && keys.free() > 0) {
+  if (readable && keys.free() > 0) {
     std::uint8_t buffer[256];
-    ssize_t got = ::read(STDIN_FILENO, buffer, std::min(sizeof buffer, keys.free()));
+    std::size_t wanted = std::min(sizeof buffer, keys.free());
+    ssize_t got = ::read(STDIN_FILENO, buffer, wanted);
     if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) input_closed = true;
     for (ssize_t i = 0; i < got; ++i) keys.PushAll(decoder.Feed(buffer[i], now));
+    bytes_left = got == ssize_t(wanted);
+    bytes_left_since = now;
   }
 }
 

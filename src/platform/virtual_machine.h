@@ -27,8 +27,6 @@ struct OutOfKeys {};
 
 class VirtualBios : public BiosServices {
  public:
-  VirtualBios() { video_.blink = true; }
-
   // Keys that arrive one per wait, in order.
   void ScriptKeys(std::initializer_list<std::uint16_t> keys);
   void ScriptKey(std::uint16_t key);

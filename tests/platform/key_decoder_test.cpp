@@ -109,6 +109,13 @@ TEST(KeyDecoder, CursorAndEditingKeysInEveryForm) {
       {"\x1bOy", 0x0A39},
       {"\x1bOm", 0x0C2D},
       {"\x1bOk", 0x0D2B},
+      {"\x1bOj", 0x092A},
+      {"\x1bOl", 0x332C},
+      {"\x1bOn", 0x342E},
+      {"\x1bOo", 0x352F},
+      {"\x1bOX", 0x0D3D},
+      {"\x1b[b", 0x5000},
+      {"\x1bOc", 0x7400},
   });
 }
 

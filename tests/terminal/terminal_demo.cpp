@@ -2,11 +2,13 @@
 // and a grid of all 256 attributes, echoes every key code it reads (dropping type-ahead before
 // each wait, as the runtime does), quits on Esc, and aborts on "!" to show the crash path. "s"
 // paints a message and then reads the file named on the command line over and over for a
-// second and a half without waiting for a key, as a long search does.
+// second and a half without waiting for a key, as a long search does. "w" makes the next key
+// take 50 ms, as a busy program does.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/terminal_machine.h"
 
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
   Put(bios, 19, 0, "READY");
   bios.SetCursorPosition(0, 20, 0);
   int count = 0;
+  bool slow = false;
   for (;;) {
     bios.DiscardTypeAhead();
     bios.WaitForInput();
@@ -70,6 +73,8 @@ int main(int argc, char** argv) {
       dos.Terminate(0);
     }
     if ((key & 0xFF) == '!') std::abort();
+    if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    slow = (key & 0xFF) == 'w';
     if ((key & 0xFF) == 's') {
       Put(bios, 21, 0, "SCANNING");
       std::string name(dos.CommandLine().text);

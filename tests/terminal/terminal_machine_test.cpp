@@ -59,8 +59,10 @@ TEST_F(TerminalMachineTest, ShowsEveryGlyphInColourAndQuitsCleanly) {
   auto s = Start();
   ASSERT_TRUE(s->WaitForText("READY")) << s->Capture();
   std::string screen = s->Capture();
-  for (const char* row : {"0x   ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", "7x  pqrstuvwxyz{|}~⌂", "8x  ÇüéâäàåçêëèïîìÄÅ",
-                          "Bx  ░▒▓│┤╡╢╖╕╣║╗╝╜╛┐", "Fx  ≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ "}) {
+  // The rows of the C0 controls, Esc among them, and of the C1 range, as glyphs.
+  for (const char* row : {"0x   ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", "1x  ►◄↕‼¶§▬↨↑↓→←∟↔▲▼", "7x  pqrstuvwxyz{|}~⌂",
+                          "8x  ÇüéâäàåçêëèïîìÄÅ", "9x  ÉæÆôöòûùÿÖÜ¢£¥₧ƒ", "Bx  ░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+                          "Fx  ≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ "}) {
     EXPECT_NE(screen.find(row), std::string::npos) << row << "\n" << screen;
   }
   EXPECT_NE(screen.find("MODE=03"), std::string::npos) << screen;
@@ -109,6 +111,36 @@ TEST_F(TerminalMachineTest, PastedTextIsNotDroppedAsTypeAhead) {
   // tmux pastes with bracketed paste markers when the program switched them on.
   s->SendBytes("\x1b[200~xyz\x1b[201~");
   EXPECT_TRUE(s->WaitForText("N=3 KEY=2C7A")) << s->Capture();
+  s->SendKeys({"Escape"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
+// A paste longer than one read of the terminal, with its end marker cut by the read, while
+// the program is slow to come back for more: the marker still ends the paste.
+TEST_F(TerminalMachineTest, APasteCutByAReadStillEndsWhenTheProgramIsBusy) {
+  auto s = Start();
+  ASSERT_TRUE(s->WaitForText("READY")) << s->Capture();
+  s->SendKeys({"w"});
+  ASSERT_TRUE(s->WaitForText("N=1 KEY=1177")) << s->Capture();
+  // 256 bytes up to the middle of the end marker, then the rest of it.
+  s->SendBytes("\x1b[200~" + std::string(246, 'x') + "\x1b[201~");
+  ASSERT_TRUE(s->WaitForText("N=247 KEY=2D78")) << s->Capture();
+  s->SendKeys({"Up"});
+  EXPECT_TRUE(s->WaitForText("N=248 KEY=4800")) << s->Capture();
+  s->SendKeys({"Escape"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
+// Keys typed ahead while the program is busy are all dropped, more than one read holds too.
+TEST_F(TerminalMachineTest, DroppingTypeAheadDropsEveryKeyWaiting) {
+  auto s = Start();
+  ASSERT_TRUE(s->WaitForText("READY")) << s->Capture();
+  s->SendKeys({"w"});
+  ASSERT_TRUE(s->WaitForText("N=1 KEY=1177")) << s->Capture();
+  s->SendBytes("a" + std::string(600, 'b'));
+  ASSERT_TRUE(s->WaitForText("N=2 KEY=1E61")) << s->Capture();
+  s->SendKeys({"c"});
+  EXPECT_TRUE(s->WaitForText("N=3 KEY=2E63")) << s->Capture();
   s->SendKeys({"Escape"});
   EXPECT_EQ(s->WaitForExit(), 0);
 }
@@ -171,6 +203,30 @@ TEST_F(TerminalMachineTest, NoColorGivesTheMonochromeMode) {
   ASSERT_TRUE(s->WaitForText("MODE=07")) << s->Capture();
   s->SendKeys({"Escape"});
   EXPECT_EQ(s->WaitForExit(), 0);
+}
+
+// The terminal's colour count picks how attributes are drawn: the nearest of 256 colours, the
+// ANSI colours, or the monochrome look (reverse for 70h) in mode 7.
+TEST_F(TerminalMachineTest, ColoursFollowWhatTheTerminalHas) {
+  struct Case {
+    const char* term;
+    const char* mode;
+    const char* shown;  // in the attribute grid, as tmux gives it back
+    const char* never;
+  };
+  for (Case c : {Case{"TERM=tmux-256color", "MODE=03", "38;5;248m", "\x1b[7m"},
+                 Case{"TERM=rxvt-unicode", "MODE=03", "38;5;7m", "38;5;248m"},
+                 Case{"TERM=xterm", "MODE=03", "\x1b[44mA", "38;5;"},
+                 Case{"TERM=xterm-mono", "MODE=07", "\x1b[7mA", "[44m"}}) {
+    SCOPED_TRACE(c.term);
+    auto s = Start(80, 25, c.term);
+    ASSERT_TRUE(s->WaitForText(c.mode)) << s->Capture();
+    std::string screen = s->CaptureWithEscapes();
+    EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(c.never), std::string::npos) << screen;
+    s->SendKeys({"Escape"});
+    EXPECT_EQ(s->WaitForExit(), 0);
+  }
 }
 
 TEST_F(TerminalMachineTest, OtherCharacterSetsGetAsciiStandIns) {
