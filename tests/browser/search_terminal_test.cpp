@@ -65,12 +65,7 @@ class SearchTerminalTest : public ::testing::Test {
   static void FindAndType(TmuxSession& s, const std::string& text) {
     s.SendKeys({"f"});
     ASSERT_TRUE(s.WaitForText("Find text")) << s.Capture();
-    std::string typed;
-    for (char c : text) {
-      s.SendText(std::string(1, c));
-      typed += c;
-      ASSERT_TRUE(s.WaitForText("[" + typed)) << s.Capture();
-    }
+    ASSERT_TRUE(s.TypeEachKey(text, "[")) << s.Capture();
   }
 
   std::string path_;

@@ -194,6 +194,16 @@ void TmuxSession::SendText(const std::string& text) {
   Tmux({"send-keys", "-t", "test", "-l", text});
 }
 
+bool TmuxSession::TypeEachKey(const std::string& text, const std::string& prefix) {
+  std::string shown = prefix;
+  for (char c : text) {
+    SendText(std::string(1, c));
+    shown += c;
+    if (!WaitForText(shown)) return false;
+  }
+  return true;
+}
+
 void TmuxSession::SendBytes(const std::string& bytes) {
   std::vector<std::string> args{"send-keys", "-t", "test", "-H"};
   static const char kHex[] = "0123456789abcdef";

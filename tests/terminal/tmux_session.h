@@ -59,6 +59,9 @@ class TmuxSession {
   void SendKeys(std::initializer_list<const char*> keys);
   // Text typed as it stands (tmux send-keys -l).
   void SendText(const std::string& text);
+  // Types `text` one character at a time, waiting after each for `prefix` and the characters
+  // typed so far to show: the program drops keys typed ahead of its wait for a key.
+  bool TypeEachKey(const std::string& text, const std::string& prefix);
   // Raw bytes into the pane's input (tmux send-keys -H), e.g. an escape sequence.
   void SendBytes(const std::string& bytes);
 
