@@ -24,7 +24,7 @@ namespace {
 struct ProgramState {
   ProgramState(platform::DosServices& dos, platform::BiosServices& bios)
       : rt(bios, std::span(reinterpret_cast<std::uint8_t*>(&data), sizeof data)),
-        context{rt, data},
+        context{rt, data, catalogue.critical_error_dialog},
         browser(dos, bios, rt, data, CatalogueScreens(catalogue)) {
     rt.info_line = catalogue.info_line;
     fields::UseCheckPopups(rt, catalogue);

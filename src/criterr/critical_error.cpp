@@ -47,15 +47,6 @@ const std::array<std::array<char, kLongestMessage>, kCriticalErrorCodes> critica
     Message("Invalid Disk Change Drive"),
 };
 
-CriticalErrorContext::CriticalErrorContext(screen::Runtime& r, screen::DataArea& d,
-                                           std::span<std::uint8_t> dialog_record)
-    : rt(r), data(d), dialog(dialog_record) {
-  if (dialog.empty()) {
-    own_dialog = screen::records::ScreenCatalogue().critical_error_dialog;
-    dialog = own_dialog;
-  }
-}
-
 void InstallCriticalErrorHandler(platform::DosServices& dos, CriticalErrorContext& context) {
   dos.SetCriticalErrorHandler(&Trampoline, &context);
 }

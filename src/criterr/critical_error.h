@@ -3,7 +3,7 @@
 // retry or fail. It reaches the screen only through ShowScreen, as any other window does, so
 // the page under the dialog comes back when it closes.
 //
-//   criterr::CriticalErrorContext context{rt, data};  // or with screens.critical_error_dialog
+//   criterr::CriticalErrorContext context{rt, data, screens.critical_error_dialog};
 //   criterr::InstallCriticalErrorHandler(dos, context);  // first thing at program entry
 #pragma once
 
@@ -14,7 +14,6 @@
 
 #include "platform/dos_services.h"
 #include "screen/records/data_area.h"
-#include "screen/records/screen_catalogue.h"
 #include "screen/runtime.h"
 
 namespace fbrowse::criterr {
@@ -31,19 +30,11 @@ extern const std::array<std::array<char, kLongestMessage>, kCriticalErrorCodes>
     critical_error_messages;
 
 // What the handler works with; the program makes one at entry and keeps it for the whole run.
-// The dialog is the catalogue's record "00082"; when none is given, the context keeps its own
-// fresh copy of it, so that a context made from the runtime and the data area alone is whole.
 struct CriticalErrorContext {
-  CriticalErrorContext(screen::Runtime& r, screen::DataArea& d,
-                       std::span<std::uint8_t> dialog_record = {});
-  CriticalErrorContext(const CriticalErrorContext&) = delete;
-  CriticalErrorContext& operator=(const CriticalErrorContext&) = delete;
-
   screen::Runtime& rt;
   screen::DataArea& data;          // error_text and error_choice, shown by the dialog
-  std::span<std::uint8_t> dialog;  // the record shown
+  std::span<std::uint8_t> dialog;  // the catalogue's record "00082"
   std::uint8_t error_drive = 0;    // the drive DOS passed at the last error (0 = A)
-  std::array<std::uint8_t, screen::records::record_size::critical_error_dialog> own_dialog{};
 };
 
 // Registers OnCriticalError with DOS; `context` must outlive the program run.

@@ -114,14 +114,13 @@ TEST(SetErrorText, AppendsTheDriveLetterAfterADriveMessageAndPadsTo45) {
 
 TEST(OnCriticalError, ShowsTheMessageInTheDialogWithTheBarOnRetry) {
   Machine m;
-  CriticalErrorContext own(m.rt, m.data);                         // with its own copy of the dialog
-  EXPECT_THROW(OnCriticalError(own, 2, 0), platform::OutOfKeys);  // waits in the dialog
+  EXPECT_THROW(OnCriticalError(m.context, 2, 0), platform::OutOfKeys);  // waits in the dialog
   EXPECT_EQ(m.Row(13, 17, 45), Padded("Not Ready (Is Door Open?) Drive A:"));
   EXPECT_EQ(m.Row(16, 17, 45), Padded("Retry"));
   EXPECT_EQ(m.Row(17, 17, 45), Padded("Cancel - Return to Program"));
   EXPECT_EQ(m.vm.bios.VideoMemory()[16 * 160 + 17 * 2 + 1], m.rt.input_attribute)
       << "the bar starts on Retry";
-  EXPECT_EQ(own.error_drive, 0);
+  EXPECT_EQ(m.context.error_drive, 0);
 }
 
 TEST(OnCriticalError, AnswersRetryOrFailAsTheUserChooses) {
