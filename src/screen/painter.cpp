@@ -1,6 +1,7 @@
 // The painter's steps over the current record, read in place.
 #include "screen/painter.h"
 
+#include <algorithm>
 #include <array>
 
 #include "fields/display_rules.h"
@@ -129,13 +130,22 @@ void DrawShadow(Runtime& rt) {
   auto cell = [](int column, int row) { return std::uint32_t(row * kRowBytes + column * 2); };
   const int right = s.window_column + s.window_width;  // first column right of the window
   const int bottom = s.window_row + s.window_height;   // first row below it
+  // A shadow cell past column 79 would land at the start of the next row, and a window 78 or
+  // more columns wide saves no room for its shadow: such cells are not drawn, so that closing
+  // the window gives back every cell its shadow touched.
+  int last_column = platform::kScreenColumns - 1;
+  if (s.keep_screen != kYes) {
+    const SaveRectangle saved = SaveRectangleOf(s);
+    last_column = std::min(last_column, saved.column + saved.columns - 1);
+  }
+  auto shade = [&](int column, int row) {
+    if (column <= last_column) PutAttribute(video, cell(column, row), kShadowAttribute);
+  };
   for (int row = s.window_row + 1; row <= bottom; ++row) {
-    PutAttribute(video, cell(right, row), kShadowAttribute);
-    PutAttribute(video, cell(right + 1, row), kShadowAttribute);
+    shade(right, row);
+    shade(right + 1, row);
   }
-  for (int column = s.window_column + 2; column <= right + 1; ++column) {
-    PutAttribute(video, cell(column, bottom), kShadowAttribute);
-  }
+  for (int column = s.window_column + 2; column <= right + 1; ++column) shade(column, bottom);
 }
 
 void PaintAttributeRuns(Runtime& rt) {

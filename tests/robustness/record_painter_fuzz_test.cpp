@@ -46,9 +46,7 @@ Made RandomRecord(std::mt19937& rng) {
   w.height = std::uint8_t(1 + rng() % 25);
   w.column = std::uint8_t(rng() % (81 - w.width));
   w.row = std::uint8_t(rng() % (26 - w.height));
-  // A shadow that touches or passes the right edge is not given back: see the two disabled
-  // tests below.
-  if (rng() % 2 && w.column + w.width <= 77) w.flags |= window_flag::shadow;
+  if (rng() % 2) w.flags |= window_flag::shadow;
   if (rng() % 4 == 0) w.flags |= window_flag::bar;
   std::array<std::uint8_t, kPaletteBlockSize> palette{};
   if (rng() % 3 == 0) {
@@ -164,10 +162,9 @@ TEST(RecordPainterRobustness, RandomRecordsShownAndClosedGiveTheScreenBack) {
 namespace fbrowse::screen::records {
 namespace {
 
-// Fault: a shadowed window that reaches the right edge has its shadow cells past column 79
-// land on the first two cells of the next rows (their attributes change), and closing the
-// window does not put those attributes back. Enable once the painter clips the shadow.
-TEST(RecordPainterRobustness, DISABLED_ShadowPastTheRightEdgeIsGivenBack) {
+// A shadowed window that reaches the right edge: its shadow cells past column 79 would land on
+// the first two cells of the next rows, which the close does not put back.
+TEST(RecordPainterRobustness, ShadowPastTheRightEdgeIsGivenBack) {
   RecordBuilder r;
   r.SetWindow({.column = 2,
                .row = 0,
@@ -194,10 +191,9 @@ TEST(RecordPainterRobustness, DISABLED_ShadowPastTheRightEdgeIsGivenBack) {
   }
 }
 
-// Fault: a shadowed window ending at column 77, whose text field is run and left with Esc,
-// leaves its whole shadow (columns 78 and 79 of rows 6 to 12) in the shadow's attributes.
-// Found as seed 545 of the random records.
-TEST(RecordPainterRobustness, DISABLED_ShadowOfAWindowWithAFieldIsGivenBack) {
+// A shadowed window 78 columns wide saves no room for its shadow (columns 78 and 79 of rows 6
+// to 12 here), so that shadow must not be drawn. Found as seed 545 of the random records.
+TEST(RecordPainterRobustness, ShadowOfAWindowWithAFieldIsGivenBack) {
   RecordBuilder r;
   r.SetWindow({.column = 0,
                .row = 5,
