@@ -64,7 +64,13 @@ void UpperCaseText(std::span<std::uint8_t> text) {
 WindowPosition Find(Browser& b, WindowPosition p) {
   ForgetMatch(b);
   b.search_failed = false;  // also when the prompt is cancelled: nothing is searched
-  if (ShowAndRun(b, b.screens.search_prompt) == screen::Result::cancel) return p;
+  // The field is edited in place and Esc keeps what was typed; a cancelled entry must not
+  // become the text that N searches for, so the last search text comes back.
+  const auto last_text = b.data.search_text;
+  if (ShowAndRun(b, b.screens.search_prompt) == screen::Result::cancel) {
+    b.data.search_text = last_text;
+    return p;
+  }
   UpperCaseText(b.data.search_text.text);
   return FindNext(b, p);
 }

@@ -263,6 +263,25 @@ TEST(Find, EscapeForgetsTheMatchAndPagesOn) {
   EXPECT_EQ(r.Text(), "LINE");
 }
 
+// Text typed into the prompt and then dropped with Esc is not what N searches for: the last
+// search text comes back, and N finds its next occurrence.
+TEST(Find, EscapeGivesBackTheLastSearchText) {
+  SearchRig r;
+  r.Open("f", "x\nabc\nab\nabc\n");
+  r.Type("abc");
+  r.vm.bios.ScriptKey(testing::key::kEnter);
+  WindowPosition top = Find(r.b, 0);
+  ASSERT_TRUE(r.b.match_recorded);
+  EXPECT_EQ(r.Offset(top), 2u);
+  r.Type("zz");
+  r.vm.bios.ScriptKey(testing::key::kEsc);
+  top = Find(r.b, r.b.page_end);
+  EXPECT_EQ(r.Text(), "ABC");
+  top = FindNext(r.b, top);
+  ASSERT_TRUE(r.b.match_recorded);
+  EXPECT_EQ(r.Offset(r.b.match_start), 2u);
+}
+
 // Enter on a blank entry: the required-field popup, any key back to the prompt; the search
 // never sees the empty text.
 TEST(Find, BlankEntryIsRefusedByThePrompt) {
