@@ -162,19 +162,9 @@ TEST(RecordPainterRobustness, RandomRecordsShownAndClosedGiveTheScreenBack) {
 namespace fbrowse::screen::records {
 namespace {
 
-// A shadowed window that reaches the right edge: its shadow cells past column 79 would land on
-// the first two cells of the next rows, which the close does not put back.
-TEST(RecordPainterRobustness, ShadowPastTheRightEdgeIsGivenBack) {
-  RecordBuilder r;
-  r.SetWindow({.column = 2,
-               .row = 0,
-               .width = 78,
-               .height = 2,
-               .flags = window_flag::shadow,
-               .screen_id = "00077"});
-  r.Row(0, {{78, 0x1F}});
-  r.Row(1, {{78, 0x1F}});
-  std::vector<std::uint8_t> record = r.Build();
+// Shows `record` over a patterned screen, closes it with Esc, and reports every cell that did
+// not come back.
+void ExpectScreenGivenBack(std::vector<std::uint8_t> record) {
   platform::VirtualMachine vm;
   auto data = std::make_unique<DataArea>();
   Runtime rt(vm.bios, std::span(reinterpret_cast<std::uint8_t*>(data.get()), sizeof *data));
@@ -189,6 +179,21 @@ TEST(RecordPainterRobustness, ShadowPastTheRightEdgeIsGivenBack) {
                     << (i % 2 ? " attribute" : " character");
     }
   }
+}
+
+// A shadowed window that reaches the right edge: its shadow cells past column 79 would land on
+// the first two cells of the next rows, which the close does not put back.
+TEST(RecordPainterRobustness, ShadowPastTheRightEdgeIsGivenBack) {
+  RecordBuilder r;
+  r.SetWindow({.column = 2,
+               .row = 0,
+               .width = 78,
+               .height = 2,
+               .flags = window_flag::shadow,
+               .screen_id = "00077"});
+  r.Row(0, {{78, 0x1F}});
+  r.Row(1, {{78, 0x1F}});
+  ExpectScreenGivenBack(r.Build());
 }
 
 // A shadowed window 78 columns wide saves no room for its shadow (columns 78 and 79 of rows 6
@@ -208,21 +213,7 @@ TEST(RecordPainterRobustness, ShadowOfAWindowWithAFieldIsGivenBack) {
               .width = 19,
               .type = field_type::text,
               .data = offsetof(DataArea, search_text)});
-  std::vector<std::uint8_t> record = r.Build();
-  platform::VirtualMachine vm;
-  auto data = std::make_unique<DataArea>();
-  Runtime rt(vm.bios, std::span(reinterpret_cast<std::uint8_t*>(data.get()), sizeof *data));
-  auto video = vm.bios.VideoMemory();
-  for (int i = 0; i < 4000; ++i) video[std::size_t(i)] = std::uint8_t(i % 2 ? 0x5A : 'x');
-  const std::vector<std::uint8_t> screen(video.begin(), video.begin() + 4000);
-  vm.bios.ScriptKey(0x011B);
-  ShowScreen(rt, record);
-  for (std::size_t i = 0; i < screen.size(); ++i) {
-    if (screen[i] != video[i]) {
-      ADD_FAILURE() << "row " << i / 160 << " column " << i % 160 / 2
-                    << (i % 2 ? " attribute" : " character");
-    }
-  }
+  ExpectScreenGivenBack(r.Build());
 }
 
 }  // namespace
