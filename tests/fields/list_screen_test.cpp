@@ -150,11 +150,8 @@ TEST_F(ListScreen, EmptyListShowsNoBarAndEnterStoresTheBlanksShown) {
   EXPECT_EQ(ItemNumber(), 0);
 
   // The run is left waiting for a key (the record keeps its placed positions from here on).
-  try {
-    Show(single_column, {kDown, kEnd, kPgDn, Typed('r')});
-    FAIL() << "the run should wait for a key";
-  } catch (const platform::OutOfKeys&) {
-  }
+  EXPECT_THROW(Show(single_column, {kDown, kEnd, kPgDn, Typed('r')}), platform::OutOfKeys)
+      << "the run should wait for a key";
   EXPECT_EQ(testing::ScreenTextWithAttributes(vm.bios.VideoMemory(), {20, 4, 12, 7}),
             "{30}  Pick      \n"
             "{30}  {1F}   {30}       \n"
@@ -171,11 +168,8 @@ TEST_F(ListScreen, EndInTwoColumnsShowsTheLastPageWithTheBarOnTheLastRecord) {
   EXPECT_EQ(Chosen(), "R16");
   EXPECT_EQ(ItemNumber(), 7 + 1 + 5 + 3);
 
-  try {
-    Show(two_columns, {kHome, kEnd, kUp});
-    FAIL() << "the run should wait for a key";
-  } catch (const platform::OutOfKeys&) {
-  }
+  EXPECT_THROW(Show(two_columns, {kHome, kEnd, kUp}), platform::OutOfKeys)
+      << "the run should wait for a key";
   EXPECT_EQ(testing::ScreenTextWithAttributes(vm.bios.VideoMemory(), {10, 3, 12, 5}),
             "{30}  {1F}R08  R13{30}  \n"
             "{30}  {1F}R09  R14{30}  \n"
