@@ -1,6 +1,7 @@
 target_sources(fbrowse_browser PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command_loop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display_geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/navigation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_renderer.cpp

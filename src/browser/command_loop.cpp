@@ -1,6 +1,7 @@
 // The command loop.
 #include "browser/command_loop.h"
 
+#include "browser/display_geometry.h"
 #include "browser/navigation.h"
 #include "browser/page_renderer.h"
 #include "browser/screen_calls.h"
@@ -22,12 +23,31 @@ void RepaintAfterSearch(Browser& b) {
   PaintPage(b);
   if (b.search_failed) ShowBar(b, b.screens.not_found_message);
 }
+
+// The display took a new size while the loop waited for a key: the bars at their new places
+// and the page from the same top line, with the match that was recorded. Nothing the commands
+// keep changes, so the key that comes next acts as it would have.
+void LayOutAgain(void* context) {
+  Browser& b = *static_cast<Browser*>(context);
+  ReadDisplayGeometry(b);
+  ShowBar(b, b.screens.title_line);
+  ShowBar(b, b.screens.key_help_line);
+  RepaintAfterSearch(b);
+}
+
+std::uint8_t ReadCommandCharacter(Browser& b) {
+  b.bios.SetDisplayChangeHandler(&LayOutAgain, &b);
+  const std::uint8_t c = b.dos.ReadCharacter();
+  b.bios.SetDisplayChangeHandler(nullptr, nullptr);
+  return c;
+}
+
 }  // namespace
 
 void RunCommandLoop(Browser& b) {
   PaintPage(b);
   for (;;) {
-    std::uint8_t c = b.dos.ReadCharacter();
+    std::uint8_t c = ReadCommandCharacter(b);
     if (c == kEscape) return;
     c &= kFold;
     if (c == 'Q' || c == 'X') return;

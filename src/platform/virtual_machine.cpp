@@ -14,11 +14,15 @@ void VirtualBios::ScriptKeys(std::initializer_list<std::uint16_t> keys) {
 }
 
 void VirtualBios::ScriptKey(std::uint16_t key) {
-  script_.push_back({true, key});
+  script_.push_back({Event::Kind::key, key});
 }
 
 void VirtualBios::ScriptShiftFlags(std::uint8_t flags) {
-  script_.push_back({false, flags});
+  script_.push_back({Event::Kind::shift_flags, flags});
+}
+
+void VirtualBios::ScriptResize(DisplaySize size) {
+  script_.push_back({Event::Kind::resize, 0, size});
 }
 
 void VirtualBios::WaitForInput() {
@@ -26,10 +30,16 @@ void VirtualBios::WaitForInput() {
   if (script_.empty()) throw OutOfKeys{};
   Event e = script_.front();
   script_.pop_front();
-  if (e.is_key) {
-    buffer_.push_back(e.value);
-  } else {
-    shift_flags_ = std::uint8_t(e.value);
+  switch (e.kind) {
+    case Event::Kind::key:
+      buffer_.push_back(e.value);
+      break;
+    case Event::Kind::shift_flags:
+      shift_flags_ = std::uint8_t(e.value);
+      break;
+    case Event::Kind::resize:
+      RequestDisplaySize(e.size);
+      break;
   }
 }
 
@@ -82,7 +92,7 @@ std::uint8_t VirtualDos::ReadCharacter() {
     pending_scan_.reset();
     return s;
   }
-  std::uint16_t key = keyboard_.ReadKey();
+  std::uint16_t key = keyboard_.ReadCommandKey();
   std::uint8_t c = std::uint8_t(key & 0xFF);
   if (c == 0) pending_scan_ = std::uint8_t(key >> 8);
   return c;

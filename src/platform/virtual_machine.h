@@ -2,6 +2,9 @@
 // scripted keyboard with shift flags, a DOS of any version with a command line, real files and
 // in-memory files with injectable read failures, and a terminate that throws Terminated.
 //
+// The display is 80 x 25 unless a test gives it another size (SetDisplaySize); ScriptResize()
+// makes the window change size at a wait, as a terminal resize would.
+//
 // Keys: ScriptKeys() queues keys that arrive while the program waits (one arrival per wait);
 // TypeAhead() puts keys straight into the BIOS buffer as if typed before the wait began. When
 // the program waits and the script is empty, the machine throws OutOfKeys, so that a test never
@@ -33,6 +36,9 @@ class VirtualBios : public BiosServices {
   // A change of the shift flags that happens at the next wait (for a lone Alt: kShiftAlt,
   // then 0).
   void ScriptShiftFlags(std::uint8_t flags);
+  // A resize of the window at the next wait: the backend requests the new size (any size; the
+  // display takes it at the command loop's wait, if it is large enough).
+  void ScriptResize(DisplaySize size);
   // Keys already waiting in the BIOS buffer.
   void TypeAhead(std::uint16_t key) { buffer_.push_back(key); }
   std::size_t ScriptedLeft() const { return script_.size(); }
@@ -46,8 +52,9 @@ class VirtualBios : public BiosServices {
 
  private:
   struct Event {
-    bool is_key;
+    enum class Kind : std::uint8_t { key, shift_flags, resize } kind;
     std::uint16_t value;
+    DisplaySize size{};
   };
   std::deque<Event> script_;
   std::deque<std::uint16_t> buffer_;
