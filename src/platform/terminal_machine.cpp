@@ -152,7 +152,7 @@ struct TerminalMachine::Impl {
         pending_scan_ = -1;
         return s;
       }
-      std::uint16_t key = m_.bios.ReadKey();
+      std::uint16_t key = m_.bios.ReadCommandKey();
       auto c = std::uint8_t(key & 0xFF);
       if (c == 0) pending_scan_ = key >> 8;
       return c;
@@ -215,6 +215,7 @@ struct TerminalMachine::Impl {
 
   std::string file_name;
   std::string pending_output;
+  std::string size_note;  // for standard error: the terminal was too small at start-up
 
   // The terminal.
   bool usable = false;  // standard input and output are a terminal with a known type
@@ -234,8 +235,9 @@ struct TerminalMachine::Impl {
   bool bytes_left = false;  // the last read filled its buffer: more may wait in the kernel
   KeyClock bytes_left_since{0};
 
-  // What was drawn last, for drawing only what changed.
-  std::array<std::uint8_t, kScreenColumns * kScreenRows * 2> drawn{};
+  // What was drawn last, for drawing only what changed, and the display size it was drawn at.
+  std::array<std::uint8_t, kVideoMemorySize> drawn{};
+  DisplaySize drawn_size{};
   ColourMap drawn_colours{};
   bool drawn_blink = true;
   bool redraw_all = true;
@@ -267,8 +269,7 @@ TerminalMachine::Impl::Impl(int argc, char** argv) {
   }
 
   VideoState& v = bios.video();
-  v.columns = kScreenColumns;
-  v.font_rows_minus_one = kScreenRows - 1;
+  bios.SetDisplaySize({kScreenColumns, kScreenRows});
   v.video_mode = kUnsupportedMode;
 
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return;
@@ -290,10 +291,18 @@ TerminalMachine::Impl::Impl(int argc, char** argv) {
                            : ColourDepth::ansi8;
   if (monochrome) v.display_code = 0x07;  // VGA with a monochrome display
 
+  // The display is the terminal's size now; a larger terminal than the largest display shows
+  // its top-left part.
   winsize size{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= kScreenColumns &&
-      size.ws_row >= kScreenRows) {
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return;
+  if (size.ws_col >= kMinScreenColumns && size.ws_row >= kMinScreenRows) {
+    bios.SetDisplaySize({size.ws_col, size.ws_row});
     v.video_mode = monochrome ? 7 : 3;
+  } else {
+    // Said on standard error when the terminal is given back, before the fatal message.
+    size_note = "fbrowse: the terminal is " + std::to_string(size.ws_col) + " x " +
+                std::to_string(size.ws_row) + "; fbrowse needs at least " +
+                std::to_string(kMinScreenColumns) + " x " + std::to_string(kMinScreenRows) + "\n";
   }
 }
 
@@ -406,6 +415,8 @@ void TerminalMachine::Impl::GiveBack() {
 
 void TerminalMachine::Impl::FlushOutput() {
   std::fflush(stdout);
+  WriteAll(STDERR_FILENO, size_note.data(), size_note.size());
+  size_note.clear();
   WriteAll(STDOUT_FILENO, pending_output.data(), pending_output.size());
   pending_output.clear();
 }
@@ -419,6 +430,8 @@ void TerminalMachine::Impl::HandleResize() {
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resize_term(size.ws_row, size.ws_col);
+    // The display takes it when the command loop next waits; until then what fits is shown.
+    bios.RequestDisplaySize({size.ws_col, size.ws_row});
   }
   clearok(curscr, TRUE);
   redraw_all = true;
@@ -429,15 +442,21 @@ void TerminalMachine::Impl::Present() {
   HandleResize();
   VideoState& v = bios.video();
   ColourMap colours = MapColours(v, depth);
-  if (colours != drawn_colours || v.blink != drawn_blink) redraw_all = true;
+  const DisplaySize size = bios.Size();
+  if (colours != drawn_colours || v.blink != drawn_blink || size != drawn_size) {
+    redraw_all = true;
+  }
 
-  // The displayed page, where the program says it starts (it stays 0 here).
-  std::size_t base = std::min<std::size_t>(v.page_offset, kVideoMemorySize - drawn.size());
-  int shown_rows = std::min(LINES, kScreenRows);
-  int shown_columns = std::min(COLS, kScreenColumns);
+  // The displayed page, where the program says it starts (it stays 0 here); the terminal shows
+  // as much of the display as fits.
+  const std::size_t display_bytes = std::size_t(size.columns) * size.rows * 2;
+  const std::size_t base = std::min<std::size_t>(v.page_offset, kVideoMemorySize - display_bytes);
+  const int shown_rows = std::min(LINES, size.rows);
+  const int shown_columns = std::min(COLS, size.columns);
+  if (redraw_all) erase();  // no cell of an earlier size stays on the terminal
   for (int r = 0; r < shown_rows; ++r) {
     for (int c = 0; c < shown_columns; ++c) {
-      std::size_t at = std::size_t(r * kScreenColumns + c) * 2;
+      std::size_t at = (std::size_t(r) * std::size_t(size.columns) + std::size_t(c)) * 2;
       std::uint8_t character = v.video_memory[base + at];
       std::uint8_t attribute = v.video_memory[base + at + 1];
       if (!redraw_all && drawn[at] == character && drawn[at + 1] == attribute) continue;
@@ -462,6 +481,7 @@ void TerminalMachine::Impl::Present() {
   }
   drawn_colours = colours;
   drawn_blink = v.blink;
+  drawn_size = size;
   redraw_all = false;
 
   // Cursor: 0607h the normal one, 0207h the block; start line bit 5 hides it, as on the
@@ -516,7 +536,11 @@ void TerminalMachine::Impl::Wait() {
       timeout = int(std::max<std::int64_t>(0, left) + 1);
     }
     Pump(timeout);
-    if (restore.resized) Present();
+    if (restore.resized) {
+      Present();
+      // The caller may be the command loop's wait, where the display takes the new size.
+      return;
+    }
   }
 }
 
