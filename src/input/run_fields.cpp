@@ -234,7 +234,10 @@ void StartLoop(screen::Runtime& rt) {
       EnterChoiceField(rt);
       break;
     case type::list:
-      if (fields::ListRecordCount(rt, CurrentField(rt).data()) != 0) EnterChoiceField(rt);
+      // The list's handlers find its control block through the current item, also while an
+      // empty list is current without its bar: it must not be what an earlier screen left.
+      loop.current_item = CurrentField(rt).data();
+      if (fields::ListRecordCount(rt, loop.current_item) != 0) EnterChoiceField(rt);
       break;
     default:
       break;
