@@ -12,16 +12,16 @@ namespace {
 
 using screen::kRowBytes;
 
-void PutCharacters(std::span<std::uint8_t> video, std::uint16_t cell,
+void PutCharacters(const screen::GridCells& video, std::uint16_t cell,
                    std::span<const std::uint8_t> text) {
   for (std::size_t i = 0; i < text.size(); ++i) screen::PutCharacter(video, cell + 2 * i, text[i]);
 }
 
-void PutBlanks(std::span<std::uint8_t> video, std::uint16_t cell, std::size_t count) {
+void PutBlanks(const screen::GridCells& video, std::uint16_t cell, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) screen::PutCharacter(video, cell + 2 * i, ' ');
 }
 
-void PutAttributes(std::span<std::uint8_t> video, std::uint16_t cell, std::size_t count,
+void PutAttributes(const screen::GridCells& video, std::uint16_t cell, std::size_t count,
                    std::uint8_t attribute) {
   for (std::size_t i = 0; i < count; ++i) screen::PutAttribute(video, cell + 2 * i, attribute);
 }
@@ -65,7 +65,7 @@ std::uint16_t BarCell(const screen::Runtime& rt) {
 void PaintListPage(ListContext& list, ListPosition start, std::uint16_t first_cell) {
   ListControlBlock& cb = list.cb;
   if (list.empty()) return;
-  const auto video = list.rt.bios.VideoMemory();
+  const auto video = screen::Cells(list.rt);
   const std::uint8_t width = cb.record_width();
   const std::uint16_t rows = cb.page_rows();
   const std::uint16_t columns = cb.columns();
@@ -123,11 +123,11 @@ void PaintListPage(ListContext& list, ListPosition start, std::uint16_t first_ce
 }
 
 void WriteListItem(ListContext& list, std::uint16_t cell, std::span<const std::uint8_t> item) {
-  PutCharacters(list.rt.bios.VideoMemory(), cell, item);
+  PutCharacters(screen::Cells(list.rt), cell, item);
 }
 
 void ScrollListRowsUp(ListContext& list) {
-  const auto video = list.rt.bios.VideoMemory();
+  const auto video = screen::Cells(list.rt);
   const std::uint16_t top = list.cb.top_cell();
   for (std::uint16_t r = 1; r < list.cb.page_rows(); ++r) {
     for (std::size_t i = 0; i < list.cb.record_width(); ++i) {
@@ -142,12 +142,12 @@ void MoveListBar(ListContext& list, std::uint16_t cell) {
   loop.cursor_row = std::uint8_t(cell / kRowBytes);
   loop.cursor_column = std::uint8_t((cell % kRowBytes) / 2);
   list.rt.state.list.row_offset = std::uint16_t(loop.cursor_row - list.cb.top_cell() / kRowBytes);
-  PutAttributes(list.rt.bios.VideoMemory(), cell, list.bar_width, list.rt.input_attribute);
+  PutAttributes(screen::Cells(list.rt), cell, list.bar_width, list.rt.input_attribute);
   input::PlaceCursor(list.rt);
 }
 
 void UnhighlightListBar(ListContext& list) {
-  PutAttributes(list.rt.bios.VideoMemory(), BarCell(list.rt), list.bar_width,
+  PutAttributes(screen::Cells(list.rt), BarCell(list.rt), list.bar_width,
                 screen::MonoAttribute(list.rt, list.attribute));
 }
 

@@ -259,12 +259,12 @@ void CheckPassedOverField(screen::Runtime& rt) {
 
 void SetAttributes(screen::Runtime& rt, std::uint16_t cell, std::size_t count,
                    std::uint8_t attribute) {
-  auto video = rt.bios.VideoMemory();
+  auto video = screen::Cells(rt);
   for (std::size_t i = 0; i < count; ++i) screen::PutAttribute(video, cell + 2 * i, attribute);
 }
 
 void WriteCharacters(screen::Runtime& rt, std::uint16_t cell, std::span<const std::uint8_t> text) {
-  auto video = rt.bios.VideoMemory();
+  auto video = screen::Cells(rt);
   for (std::size_t i = 0; i < text.size(); ++i) screen::PutCharacter(video, cell + 2 * i, text[i]);
 }
 
@@ -378,7 +378,7 @@ void HighlightField(screen::Runtime& rt) {
   screen::FieldDescriptor field = CurrentField(rt);
   const std::uint16_t first = CellOffset(PositionWord(field.column(), field.row()));
   const std::uint16_t before = first == 0 ? 0 : std::uint16_t(first - 2);
-  const std::uint8_t neighbour = screen::AttributeAt(rt.bios.VideoMemory(), before);
+  const std::uint8_t neighbour = screen::AttributeAt(screen::Cells(rt), before);
   if ((rt.input_attribute & 0xF0) == (neighbour & 0xF0)) rt.input_attribute = 0x0F;
   SetAttributes(rt, first, field.width(), rt.input_attribute);
   CursorToField(rt);
@@ -414,7 +414,7 @@ void StoreChoice(screen::Runtime& rt) {
   screen::FieldDescriptor field = CurrentField(rt);
   auto result = DataBytes(rt, field.result(), field.width());
   if (loop.field_type == type::list) {
-    auto video = rt.bios.VideoMemory();
+    auto video = screen::Cells(rt);
     for (std::size_t i = 0; i < result.size(); ++i) {
       result[i] = screen::CharacterAt(video, work.bar_offset + 2 * i);
     }

@@ -26,7 +26,7 @@ TextField Current(screen::Runtime& rt) {
 }
 
 void WriteCell(screen::Runtime& rt, std::uint16_t cell, std::uint8_t character) {
-  screen::PutCell(rt.bios.VideoMemory(), cell, character, rt.input_attribute);
+  screen::PutCell(screen::Cells(rt), cell, character, rt.input_attribute);
 }
 
 void MoveCursorTo(screen::Runtime& rt, std::uint16_t edit_position) {
@@ -110,16 +110,23 @@ void ToggleInsertMode(screen::Runtime& rt) {
   rt.bios.SetCursorShape(loop.insert_mode == 1 ? platform::kCursorInsert : platform::kCursorNormal);
 }
 
+// The bottom row is the display's last row, where the info line stands whatever screen runs.
 void ToggleInfoLine(screen::Runtime& rt) {
-  auto row = rt.bios.VideoMemory().subspan(kBottomRow, kRowBytes);
+  const platform::DisplaySize display = rt.bios.Size();
+  const screen::GridCells row{rt.bios.VideoMemory(), display, screen::PlaceBottomBar(display)};
   auto slot = std::span(rt.work_area).subspan(screen::kBottomRowSlot, kRowBytes);
   auto& loop = rt.state.loop;
   if (loop.info_line_on == 1) {
     loop.info_line_on = 0;
-    std::copy(slot.begin(), slot.end(), row.begin());
+    for (std::uint32_t i = 0; i < kRowBytes; ++i) {
+      if (std::uint8_t* p = row.At(kBottomRow + i)) *p = slot[i];
+    }
+    screen::CarryBarAcross(row, platform::kLastRow);
   } else {
     loop.info_line_on = 1;
-    std::copy(row.begin(), row.end(), slot.begin());
+    for (std::uint32_t i = 0; i < kRowBytes; ++i) {
+      if (const std::uint8_t* p = row.At(kBottomRow + i)) slot[i] = *p;
+    }
   }
 }
 

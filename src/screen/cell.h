@@ -1,12 +1,14 @@
-// Cells of the runtime's 80 x 25 screen in video memory: the position word, CellOffset, and
-// writes of single character or attribute bytes. Writes that would land outside video memory
-// are dropped, so a window placed off the screen cannot touch memory that is not the screen's.
+// Cells of the runtime's 80 x 25 grid: the position word, CellOffset, and reads and writes of
+// single character or attribute bytes, each at the display cell the window's placement gives.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "platform/bios_services.h"
 #include "platform/screen_grid.h"
+#include "screen/grid_placement.h"
 
 namespace fbrowse::screen {
 
@@ -40,22 +42,60 @@ constexpr std::uint8_t CellColumn(std::uint16_t cell) {
   return std::uint8_t(cell % kRowBytes / platform::kCellBytes);
 }
 
-inline void PutCharacter(std::span<std::uint8_t> video, std::uint32_t offset, std::uint8_t c) {
-  if (offset + 1 < video.size()) video[offset] = c;
+// The runtime's cells in video memory: addressed by CellOffset on the grid, and found where
+// the placement of the window being shown puts them on the display (screen/grid_placement.h).
+// A cell off the grid or off the display is dropped when written and reads as 0, so a window
+// placed off the screen cannot touch memory that is not the screen's.
+struct GridCells {
+  std::span<std::uint8_t> video;  // the display's cells, row after row
+  platform::DisplaySize display;
+  GridPlacement placement;
+
+  // The byte of video memory at grid byte `offset` (a CellOffset, plus 1 for the attribute).
+  std::uint8_t* At(std::uint32_t offset) const {
+    const std::uint32_t cell = offset / 2;
+    const auto at = DisplayCellOf(placement, display, int(cell % platform::kScreenColumns),
+                                  int(cell / platform::kScreenColumns));
+    if (!at || *at * 2 + 1 >= video.size()) return nullptr;
+    return &video[*at * 2 + offset % 2];
+  }
+};
+
+inline void PutCharacter(const GridCells& cells, std::uint32_t offset, std::uint8_t c) {
+  if (std::uint8_t* p = cells.At(offset)) *p = c;
 }
-inline void PutAttribute(std::span<std::uint8_t> video, std::uint32_t offset, std::uint8_t a) {
-  if (offset + 1 < video.size()) video[offset + 1] = a;
+inline void PutAttribute(const GridCells& cells, std::uint32_t offset, std::uint8_t a) {
+  if (std::uint8_t* p = cells.At(offset + 1)) *p = a;
 }
-inline void PutCell(std::span<std::uint8_t> video, std::uint32_t offset, std::uint8_t c,
-                    std::uint8_t a) {
-  PutCharacter(video, offset, c);
-  PutAttribute(video, offset, a);
+inline void PutCell(const GridCells& cells, std::uint32_t offset, std::uint8_t c, std::uint8_t a) {
+  PutCharacter(cells, offset, c);
+  PutAttribute(cells, offset, a);
 }
-inline std::uint8_t CharacterAt(std::span<const std::uint8_t> video, std::uint32_t offset) {
-  return offset + 1 < video.size() ? video[offset] : 0;
+inline std::uint8_t CharacterAt(const GridCells& cells, std::uint32_t offset) {
+  const std::uint8_t* p = cells.At(offset);
+  return p ? *p : 0;
 }
-inline std::uint8_t AttributeAt(std::span<const std::uint8_t> video, std::uint32_t offset) {
-  return offset + 1 < video.size() ? video[offset + 1] : 0;
+inline std::uint8_t AttributeAt(const GridCells& cells, std::uint32_t offset) {
+  const std::uint8_t* p = cells.At(offset + 1);
+  return p ? *p : 0;
+}
+
+// A full-width bar spans the display: the cells of its display row right of grid column 79
+// become blanks in the attribute of its last cell. Does nothing for any other placement.
+inline void CarryBarAcross(const GridCells& cells, int grid_row) {
+  if (!cells.placement.spans_display) return;
+  const std::uint32_t last = CellOffset(platform::kScreenColumns - 1, std::uint8_t(grid_row));
+  const std::uint8_t* last_cell = cells.At(last);
+  if (!last_cell) return;
+  const std::uint8_t attribute = last_cell[1];
+  const std::size_t row_start =
+      std::size_t(last_cell - cells.video.data()) / 2 - std::size_t(platform::kScreenColumns - 1);
+  for (int c = platform::kScreenColumns; c < cells.display.columns; ++c) {
+    const std::size_t at = (row_start + std::size_t(c)) * 2;
+    if (at + 1 >= cells.video.size()) break;
+    cells.video[at] = ' ';
+    cells.video[at + 1] = attribute;
+  }
 }
 
 }  // namespace fbrowse::screen

@@ -52,7 +52,7 @@ void PaintTextField(Runtime& rt, const FieldPaint& f) {
     data = d.data();  // now the text area
   }
   if (d.has(field_option::has_rules)) fields::ApplyStartingText(rt, f.field);
-  auto video = rt.bios.VideoMemory();
+  auto video = Cells(rt);
   for (std::uint32_t i = 0; i < f.width; ++i) {
     const std::size_t at = std::size_t(data) + i;
     const std::uint8_t c = at < rt.data_area.size() ? rt.data_area[at] : 0;
@@ -72,7 +72,7 @@ void PaintChoiceField(Runtime& rt, const FieldPaint& f) {
   NextWork(rt);
   const bool vertical = FieldAt(rt, f.field).type() == field_type::choice;
   const std::uint32_t step = vertical ? kRowBytes : std::uint32_t(f.width) * 2;
-  auto video = rt.bios.VideoMemory();
+  auto video = Cells(rt);
   const Bytes record = rt.state.record;
   std::uint32_t cell = f.first_cell;
   for (std::size_t item = f.data; item + 1 < record.size() && !AtListEnd(record, item);
@@ -126,7 +126,7 @@ OpenResult OpenWindow(Runtime& rt) {
 
 void DrawShadow(Runtime& rt) {
   const ScreenState& s = rt.state;
-  auto video = rt.bios.VideoMemory();
+  auto video = Cells(rt);
   auto cell = [](int column, int row) { return std::uint32_t(row * kRowBytes + column * 2); };
   const int right = s.window_column + s.window_width;  // first column right of the window
   const int bottom = s.window_row + s.window_height;   // first row below it
@@ -150,13 +150,16 @@ void DrawShadow(Runtime& rt) {
 
 void PaintAttributeRuns(Runtime& rt) {
   const Bytes record = rt.state.record;
-  auto video = rt.bios.VideoMemory();
+  auto video = Cells(rt);
   for (std::size_t at = HeaderWord(rt, HeaderOffset::runs); !AtListEnd(record, at);
        at += kAttributeRunSize) {
     AttributeRun run(record.subspan(at));
     const std::uint8_t attribute = MonoAttribute(rt, run.attribute());
     std::uint32_t cell = WindowCell(rt.state, run.column(), run.row());
     for (int i = 0; i < run.count(); ++i, cell += 2) PutCell(video, cell, ' ', attribute);
+  }
+  for (int row = 0; row < rt.state.window_height; ++row) {
+    CarryBarAcross(video, rt.state.window_row + row);
   }
 }
 
@@ -172,7 +175,7 @@ void PaintContents(Runtime& rt) {
 
 void PaintTextItems(Runtime& rt) {
   const Bytes record = rt.state.record;
-  auto video = rt.bios.VideoMemory();
+  auto video = Cells(rt);
   for (std::size_t at = HeaderWord(rt, HeaderOffset::texts); !AtListEnd(record, at);
        at += kTextItemSize) {
     TextItem item(record.subspan(at));

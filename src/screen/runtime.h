@@ -13,6 +13,8 @@
 #include "fields/list_state.h"
 #include "input/field_loop_state.h"
 #include "platform/bios_services.h"
+#include "screen/cell.h"
+#include "screen/grid_placement.h"
 #include "screen/record_format.h"
 
 namespace fbrowse::screen {
@@ -44,6 +46,7 @@ struct ScreenState {
   std::uint8_t window_column = 0, window_row = 0, window_width = 0, window_height = 0;
   std::uint8_t window_flags = 0;
   std::uint8_t origin_column = 0, origin_row = 0;  // window_origin
+  GridPlacement placement{};                       // where the grid lies on the display
   std::uint8_t stored_column = 0, stored_row = 0;  // put back on return
   std::array<std::uint8_t, kScreenIdLength> current_screen_id{'0', '0', '0', '0', '0'};
   std::array<std::uint8_t, kScreenIdLength> previous_screen_id{'0', '0', '0', '0', '0'};
@@ -104,5 +107,10 @@ struct Runtime {
   CheckPopups check_popups{};
   fields::ListBlockMap list_blocks{};  // the application's ListBlocks, named by reference
 };
+
+// The cells the runtime paints, placed as the window being shown is placed.
+inline GridCells Cells(Runtime& rt) {
+  return {rt.bios.VideoMemory(), rt.bios.Size(), rt.state.placement};
+}
 
 }  // namespace fbrowse::screen

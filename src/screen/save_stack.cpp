@@ -11,34 +11,31 @@ namespace {
 // The shadow reaches two columns right of the window and one row below it.
 inline constexpr int kShadowColumns = 2;
 
-// The last screen row whose cells are copied: the display's own last row, within the rows that
-// video memory holds.
-int LastDisplayRow(Runtime& rt) {
-  int last = rt.bios.FontRowsMinusOne();
-  if (last == 0) last = platform::kScreenRows - 1;
-  int memory_rows = int(rt.bios.VideoMemory().size() / kRowBytes);
-  return std::min(last, memory_rows - 1);
-}
-
 enum class Direction { save, restore };
 
-// Copies between the rectangle and the WorkArea from `at` on, row by row. Bytes that would fall
-// outside the WorkArea or video memory are not copied.
+// Copies between the rectangle and the WorkArea from `at` on, row by row, at the display cells
+// the window's placement gives. Cells off the grid or off the display are not copied, but
+// their room in the WorkArea is taken all the same; nothing is copied past the WorkArea.
 void CopyRectangle(Runtime& rt, SaveRectangle r, std::size_t at, Direction direction) {
-  auto video = rt.bios.VideoMemory();
-  const int last_row = LastDisplayRow(rt);
-  const std::size_t row_bytes = std::size_t(r.columns) * 2;
+  const GridCells cells = Cells(rt);
+  const std::size_t row_bytes = std::size_t(r.columns) * platform::kCellBytes;
   for (int i = 0; i < r.rows; ++i, at += row_bytes) {
-    const int screen_row = r.row + i;
-    if (screen_row > last_row) continue;  // its room is taken all the same
-    const std::size_t cell = std::size_t(screen_row) * kRowBytes + std::size_t(r.column) * 2;
-    const std::size_t n = std::min({row_bytes, video.size() - std::min(cell, video.size()),
-                                    rt.work_area.size() - std::min(at, rt.work_area.size())});
-    if (direction == Direction::save) {
-      std::copy_n(video.begin() + cell, n, rt.work_area.begin() + at);
-    } else {
-      std::copy_n(rt.work_area.begin() + at, n, video.begin() + cell);
+    const std::uint32_t first =
+        std::uint32_t(r.row + i) * kRowBytes + r.column * platform::kCellBytes;
+    const std::size_t n =
+        std::min(row_bytes, rt.work_area.size() - std::min(at, rt.work_area.size()));
+    for (std::size_t b = 0; b < n; ++b) {
+      std::uint8_t* cell = cells.At(first + std::uint32_t(b));
+      if (!cell) continue;
+      if (direction == Direction::save) {
+        rt.work_area[at + b] = *cell;
+      } else {
+        *cell = rt.work_area[at + b];
+      }
     }
+  }
+  if (direction == Direction::restore) {
+    for (int i = 0; i < r.rows; ++i) CarryBarAcross(cells, r.row + i);
   }
 }
 
