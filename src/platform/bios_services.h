@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/cell_characters.h"
+
 namespace fbrowse::platform {
 
 inline constexpr int kScreenColumns = 80;
@@ -36,6 +38,10 @@ struct VideoState {
   std::uint8_t cursor_row = 0;
   std::uint8_t cursor_column = 0;
   std::uint16_t cursor_shape = kCursorNormal;
+  // Characters drawn beside the cells' bytes, one entry a cell of video memory.
+  CellCharacters characters{kVideoMemorySize / 2};
+  // The display shows Unicode characters (the locale's character set is UTF-8).
+  bool utf8_locale = false;
 
   VideoState();  // standard VGA text colours in the registers
 };
