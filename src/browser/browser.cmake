@@ -7,4 +7,6 @@ target_sources(fbrowse_browser PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/program_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_browser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/utf8_page.cpp
 )
