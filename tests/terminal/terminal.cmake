@@ -16,4 +16,4 @@ fbrowse_add_tests(terminal_machine_tests
   ${CMAKE_CURRENT_LIST_DIR}/terminal_machine_test.cpp
 )
 target_link_libraries(terminal_machine_tests PRIVATE fbrowse_tmux)
-add_dependencies(terminal_machine_tests terminal_demo)
+add_dependencies(terminal_machine_tests terminal_demo fbrowse)
