@@ -8,19 +8,18 @@
 
 #include "browser/browser_state.h"
 #include "browser/file_window.h"
+#include "platform/key_codes.h"
 
 namespace fbrowse::browser {
-
-inline constexpr std::uint8_t kLineFeed = 0x0A;
 
 // The first position from `from` below `limit` whose masked byte is a line feed, or `limit`.
 inline WindowPosition FindLineFeed(const Browser& b, WindowPosition from, WindowPosition limit) {
   const std::uint8_t* bytes = b.window.bytes.data();
   if (b.char_mask == 0xFF) {
-    const void* lf = std::memchr(bytes + from, kLineFeed, std::size_t(limit - from));
+    const void* lf = std::memchr(bytes + from, platform::kCharLineFeed, std::size_t(limit - from));
     return lf ? WindowPosition(static_cast<const std::uint8_t*>(lf) - bytes) : limit;
   }
-  while (from < limit && (bytes[from] & b.char_mask) != kLineFeed) ++from;
+  while (from < limit && (bytes[from] & b.char_mask) != platform::kCharLineFeed) ++from;
   return from;
 }
 

@@ -9,13 +9,12 @@
 #include "browser/line_skip.h"
 #include "browser/screen_calls.h"
 #include "browser/utf8_page.h"
+#include "platform/key_codes.h"
 
 namespace fbrowse::browser {
 
 namespace {
 
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kTab = 0x09;
 constexpr std::uint8_t kBlank = 0x20;
 
 }  // namespace
@@ -62,8 +61,8 @@ void PaintPage(Browser& b) {
       }
       const WindowPosition at = p++;
       const std::uint8_t c = bytes[at] & b.char_mask;
-      if (c == kCarriageReturn) continue;
-      if (c == kLineFeed) {
+      if (c == platform::kCharCarriageReturn) continue;
+      if (c == platform::kCharLineFeed) {
         ++row;
         if (row >= b.body_rows) {
           b.page_end = p;
@@ -79,7 +78,7 @@ void PaintPage(Browser& b) {
                                          : b.text_attribute;
       std::uint64_t count = 1;
       std::uint8_t glyph = c;
-      if (c == kTab) {
+      if (c == platform::kCharTab) {
         count = 8 - column % 8;
         glyph = kBlank;
       }

@@ -9,14 +9,13 @@
 #include "browser/line_skip.h"
 #include "platform/char_width.h"
 #include "platform/code_page.h"
+#include "platform/key_codes.h"
 #include "platform/utf8_decode.h"
 
 namespace fbrowse::browser {
 
 namespace {
 
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kTab = 0x09;
 constexpr std::uint8_t kBlank = 0x20;
 
 }  // namespace
@@ -67,8 +66,8 @@ WindowPosition PaintUtf8Lines(Browser& b, const LineFeedFreeRun& known, WindowPo
       const std::uint8_t c = bytes[at] & b.char_mask;
       if (c < 0x80) {
         ++p;
-        if (c == kCarriageReturn) continue;
-        if (c == kLineFeed) {
+        if (c == platform::kCharCarriageReturn) continue;
+        if (c == platform::kCharLineFeed) {
           ++row;
           if (row >= b.body_rows) return p;
           column = 0;
@@ -77,7 +76,7 @@ WindowPosition PaintUtf8Lines(Browser& b, const LineFeedFreeRun& known, WindowPo
           continue;
         }
         const std::uint8_t attribute = attribute_of(at, at);
-        if (c == kTab) {
+        if (c == platform::kCharTab) {
           for (std::uint64_t n = 8 - column % 8; n > 0; --n) put(kBlank, attribute, 0, {});
         } else {
           put(c, attribute, 0, {});
