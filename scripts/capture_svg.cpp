@@ -390,6 +390,15 @@ void WriteSvg(std::ostream& out, const std::vector<std::vector<Cell>>& grid, int
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
       << "\" viewBox=\"0 0 " << width << ' ' << height << "\">\n";
   if (!title.empty()) out << "<title>" << EscapeXml(title) << "</title>\n";
+  // The screen as text, for readers that show no pictures and for reading a change in a diff.
+  out << "<desc>\n";
+  for (const auto& row : grid) {
+    std::string line;
+    for (const Cell& cell : row) line += cell.style.hidden ? " " : cell.text;
+    line.erase(line.find_last_not_of(' ') + 1);
+    out << EscapeXml(line) << '\n';
+  }
+  out << "</desc>\n";
   out << "<rect width=\"" << width << "\" height=\"" << height << "\" fill=\""
       << Hex(kDefaultBackground) << "\"/>\n";
 

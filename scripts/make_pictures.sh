@@ -43,9 +43,10 @@ fi
 mkdir -p "$out"
 
 work="$(mktemp -d)"
-socket="fbrowse-pictures-$$"
+sessions=0
+socket=""
 cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
+  [ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -109,7 +110,10 @@ picture() {
 # shell waits for an Enter first, so that the empty pane is seen before the program draws. The
 # name is given as "sample.txt" from docs/, so the pictures do not depend on where the clone lies.
 start() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
+  # A server of its own each time: a new session on a server still going down would fail.
+  [ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null || true
+  sessions=$((sessions + 1))
+  socket="fbrowse-pictures-$$-$sessions"
   tmux -f "$work/tmux.conf" -L "$socket" new-session -d -s pictures -x 80 -y 25 \
     -c "$here/docs" "read -r _; exec env -u NO_COLOR LANG=C.UTF-8 LC_ALL=C.UTF-8 \
       TERM=tmux-256color $(printf '%q' "$fbrowse") sample.txt"
