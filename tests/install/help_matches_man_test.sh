@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The options and keys that fbrowse --help lists are those of the manual page's OPTIONS and KEYS
-# sections, no more and no fewer.
+# sections, no more and no fewer; the page's header names the version that --version gives.
 #   help_matches_man_test.sh FBROWSE MAN_PAGE
 set -euo pipefail
 fbrowse="$1"
@@ -44,5 +44,11 @@ fi
 if [ "$help_list" != "$man_list" ]; then
   echo "fbrowse --help and $page list different keys or options (< --help, > manual page):" >&2
   diff <(printf '%s\n' "$help_list") <(printf '%s\n' "$man_list") >&2 || true
+  exit 1
+fi
+
+version="$("$fbrowse" --version)"
+if ! grep -q "^\.TH .*\"$version\"" "$page"; then
+  echo "the .TH line of $page does not name \"$version\" (fbrowse --version)" >&2
   exit 1
 fi
