@@ -121,12 +121,15 @@ void ToggleInfoLine(screen::Runtime& rt) {
     for (std::uint32_t i = 0; i < kRowBytes; ++i) {
       if (std::uint8_t* p = row.At(kBottomRow + i)) *p = slot[i];
     }
-    screen::CarryBarAcross(row, platform::kLastRow);
+    const auto beyond = screen::BeyondGrid(row, platform::kLastRow);
+    std::copy_n(rt.bottom_row_tail.begin(), beyond.size(), beyond.begin());
   } else {
     loop.info_line_on = 1;
     for (std::uint32_t i = 0; i < kRowBytes; ++i) {
       if (const std::uint8_t* p = row.At(kBottomRow + i)) slot[i] = *p;
     }
+    const auto beyond = screen::BeyondGrid(row, platform::kLastRow);
+    std::copy(beyond.begin(), beyond.end(), rt.bottom_row_tail.begin());
   }
 }
 

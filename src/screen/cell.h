@@ -80,21 +80,30 @@ inline std::uint8_t AttributeAt(const GridCells& cells, std::uint32_t offset) {
   return p ? *p : 0;
 }
 
-// A full-width bar spans the display: the cells of its display row right of grid column 79
-// become blanks in the attribute of its last cell. Does nothing for any other placement.
+// The bytes of a full-width bar's display row right of grid column 79; empty for any other
+// placement, or when the row is off the display.
+inline std::span<std::uint8_t> BeyondGrid(const GridCells& cells, int grid_row) {
+  if (!cells.placement.spans_display || cells.display.columns <= platform::kScreenColumns)
+    return {};
+  const std::uint8_t* last =
+      cells.At(CellOffset(platform::kScreenColumns - 1, std::uint8_t(grid_row)));
+  if (!last) return {};
+  const std::size_t from = std::size_t(last - cells.video.data()) + platform::kCellBytes;
+  const std::size_t bytes =
+      std::size_t(cells.display.columns - platform::kScreenColumns) * platform::kCellBytes;
+  if (from + bytes > cells.video.size()) return {};
+  return cells.video.subspan(from, bytes);
+}
+
+// A full-width bar spans the display: the cells of its row right of grid column 79 become
+// blanks in the attribute of its last cell.
 inline void CarryBarAcross(const GridCells& cells, int grid_row) {
-  if (!cells.placement.spans_display) return;
-  const std::uint32_t last = CellOffset(platform::kScreenColumns - 1, std::uint8_t(grid_row));
-  const std::uint8_t* last_cell = cells.At(last);
-  if (!last_cell) return;
-  const std::uint8_t attribute = last_cell[1];
-  const std::size_t row_start =
-      std::size_t(last_cell - cells.video.data()) / 2 - std::size_t(platform::kScreenColumns - 1);
-  for (int c = platform::kScreenColumns; c < cells.display.columns; ++c) {
-    const std::size_t at = (row_start + std::size_t(c)) * 2;
-    if (at + 1 >= cells.video.size()) break;
-    cells.video[at] = ' ';
-    cells.video[at + 1] = attribute;
+  const std::span<std::uint8_t> beyond = BeyondGrid(cells, grid_row);
+  if (beyond.empty()) return;
+  const std::uint8_t attribute = *(beyond.data() - 1);
+  for (std::size_t at = 0; at < beyond.size(); at += platform::kCellBytes) {
+    beyond[at] = ' ';
+    beyond[at + 1] = attribute;
   }
 }
 

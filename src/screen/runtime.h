@@ -25,6 +25,10 @@ inline constexpr std::size_t kPersistentSlots = 20;
 inline constexpr std::size_t kSavePointers = 20;
 inline constexpr std::size_t kOpenScreenIds = 20;
 inline constexpr std::uint8_t kYes = 'Y';
+// A full-width bar's cells right of grid column 79, which the WorkArea has no room for: one
+// display row of them.
+inline constexpr std::size_t kBarTailBytes =
+    std::size_t(platform::kMaxScreenColumns - platform::kScreenColumns) * platform::kCellBytes;
 inline constexpr std::uint8_t kDefaultInputAttribute = 0x70;
 
 enum class Result : std::uint8_t { done, cancel };
@@ -99,6 +103,10 @@ struct Runtime {
   std::uint8_t state_saved = 0;         // 1 between SaveScreenState and RestoreScreenState
   std::span<std::uint8_t> info_line{};  // "00033", which GetKey shows; set from the catalogue
   std::array<std::uint8_t, kWorkAreaSize> work_area{};
+  // Beside each SaveStack entry, the two rows (bar and shadow row) of a full-width bar's cells
+  // right of grid column 79; beside the bottom-row slot, those of the info line's row.
+  std::array<std::array<std::uint8_t, 2 * kBarTailBytes>, kSavePointers> bar_tails{};
+  std::array<std::uint8_t, kBarTailBytes> bottom_row_tail{};
   std::uint8_t monochrome = 0;  // found on the first ShowScreen call
   std::uint8_t monochrome_known = 0;
   std::uint8_t input_attribute = kDefaultInputAttribute;

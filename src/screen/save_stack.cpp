@@ -34,8 +34,19 @@ void CopyRectangle(Runtime& rt, SaveRectangle r, std::size_t at, Direction direc
       }
     }
   }
-  if (direction == Direction::restore) {
-    for (int i = 0; i < r.rows; ++i) CarryBarAcross(cells, r.row + i);
+}
+
+// A full-width bar's cells beyond the grid, beside the SaveStack entry `d`.
+void CopyBarTail(Runtime& rt, SaveRectangle r, std::size_t d, Direction direction) {
+  const GridCells cells = Cells(rt);
+  std::span<std::uint8_t> tail = rt.bar_tails[d];
+  for (int i = 0; i < std::min<int>(r.rows, 2); ++i, tail = tail.subspan(kBarTailBytes)) {
+    const std::span<std::uint8_t> beyond = BeyondGrid(cells, r.row + i);
+    if (direction == Direction::save) {
+      std::copy(beyond.begin(), beyond.end(), tail.begin());
+    } else {
+      std::copy_n(tail.begin(), beyond.size(), beyond.begin());
+    }
   }
 }
 
@@ -58,6 +69,7 @@ void SaveArea(Runtime& rt, SaveRectangle r) {
   if (d + 1 >= kSavePointers) return;  // the table is full; the records keep below this
   const std::uint16_t start = s.save_pointers[d];
   CopyRectangle(rt, r, start, Direction::save);
+  CopyBarTail(rt, r, d, Direction::save);
   s.save_pointers[d + 1] = std::uint16_t(start + SaveSize(r));
   s.save_index = std::uint16_t(s.save_index + 2);
 }
@@ -66,6 +78,7 @@ void RestoreArea(Runtime& rt, SaveRectangle r) {
   ScreenState& s = rt.state;
   if (s.save_index > 0) s.save_index = std::uint16_t(s.save_index - 2);
   CopyRectangle(rt, r, s.save_pointers[s.save_index / 2], Direction::restore);
+  CopyBarTail(rt, r, s.save_index / 2, Direction::restore);
 }
 
 void PushScreenId(ScreenState& s, ConstBytes id) {
