@@ -50,6 +50,7 @@ void EnterListField(screen::Runtime& rt) {
   TakeBarPlace(rt);
   const std::uint16_t top = ListTopCell(rt, loop.current_item);
   rt.state.list.row_offset = std::uint16_t(loop.cursor_row - top / screen::kRowBytes);
+  rt.state.list.end_cell = ListEndCell(rt, loop.current_field, loop.current_item);
   ShowBar(rt);
 }
 
