@@ -5,14 +5,12 @@
 #include "browser/page_renderer.h"
 #include "browser/screen_calls.h"
 #include "browser/search.h"
+#include "platform/key_codes.h"
 
 namespace fbrowse::browser {
 
 namespace {
-constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kFold = 0xDF;  // clears bit 5: letters to capitals, "-" to CR, blank to 0
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kF1 = 0x3B;
 
 // The page after a search that found nothing starts at the end of the data, so its repaint
 // shows the end-of-file message in the cells where the not-found message stood; show the
@@ -29,7 +27,7 @@ void RunCommandLoop(Browser& b) {
   for (;;) {
     std::uint8_t c = b.dos.ReadCharacter();
     BeginCommand(b);
-    if (c == kEscape) return;
+    if (c == platform::kCharEsc) return;
     c &= kFold;
     if (c == 'Q' || c == 'X') return;
     if (c == 'F') {
@@ -43,14 +41,14 @@ void RunCommandLoop(Browser& b) {
       continue;
     }
     ForgetMatch(b);
-    if (c == kCarriageReturn) {
+    if (c == platform::kCharCarriageReturn) {
       b.top_of_page = PageDown(b, b.top_of_page);
       PaintPage(b);
       continue;
     }
     if (c != 0) continue;
     const std::uint8_t scan = b.dos.ReadCharacter();
-    if (scan == kF1) {
+    if (scan == platform::kScanF1) {
       ShowAndRun(b, b.screens.help_page);
       continue;
     }

@@ -9,24 +9,22 @@
 
 #include "browser/file_window.h"
 #include "browser/screen_calls.h"
+#include "platform/key_codes.h"
 
 namespace fbrowse::browser {
 
 namespace {
 
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kTab = 0x09;
 constexpr std::uint8_t kBlank = 0x20;
 
 // The first position from `from` below `limit` whose masked byte is a line feed, or `limit`.
 WindowPosition FindLineFeed(const Browser& b, WindowPosition from, WindowPosition limit) {
   const std::uint8_t* bytes = b.window.bytes.data();
   if (b.char_mask == 0xFF) {
-    const void* lf = std::memchr(bytes + from, kLineFeed, std::size_t(limit - from));
+    const void* lf = std::memchr(bytes + from, platform::kCharLineFeed, std::size_t(limit - from));
     return lf ? WindowPosition(static_cast<const std::uint8_t*>(lf) - bytes) : limit;
   }
-  while (from < limit && (bytes[from] & b.char_mask) != kLineFeed) ++from;
+  while (from < limit && (bytes[from] & b.char_mask) != platform::kCharLineFeed) ++from;
   return from;
 }
 
@@ -79,8 +77,8 @@ void PaintPage(Browser& b) {
       }
       const WindowPosition at = p++;
       const std::uint8_t c = bytes[at] & b.char_mask;
-      if (c == kCarriageReturn) continue;
-      if (c == kLineFeed) {
+      if (c == platform::kCharCarriageReturn) continue;
+      if (c == platform::kCharLineFeed) {
         ++row;
         if (row >= b.body_rows) {
           b.page_end = p;
@@ -96,7 +94,7 @@ void PaintPage(Browser& b) {
                                          : b.text_attribute;
       std::uint64_t count = 1;
       std::uint8_t glyph = c;
-      if (c == kTab) {
+      if (c == platform::kCharTab) {
         count = 8 - column % 8;
         glyph = kBlank;
       }

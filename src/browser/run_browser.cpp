@@ -44,9 +44,9 @@ void RunBrowser(Browser& b) {
   b.file_handle = *handle;
 
   const std::uint8_t mode = b.bios.VideoMode();
-  if (mode == 7) {
+  if (mode == platform::kVideoModeMonochrome) {
     b.video_segment = kMonochromeSegment;
-  } else if (mode > 3) {
+  } else if (mode > platform::kLastColourMode) {
     Fatal(b, kUnsupportedMode);
   }
   b.screen_columns = b.bios.ScreenColumns();

@@ -1,7 +1,25 @@
-// Command-line parsing for the terminal backend.
+// Command-line parsing and the options fbrowse answers by itself.
 #include "platform/terminal_command_line.h"
 
+#include <cstdio>
+
+#include "platform/version.h"
+
 namespace fbrowse::platform {
+namespace {
+
+constexpr std::string_view kUsageText =
+    "Usage: fbrowse [--] [FILE]\n"
+    "Browse the text file FILE a page at a time (without FILE, fbrowse asks for its name).\n"
+    "\n"
+    "Keys: Up, Down, PgUp, PgDn, Enter, Home, End move; Left, Right shift sideways;\n"
+    "F finds a text, N finds the next one; F1 shows help; Esc, Q or X quits.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n"
+    "  --         the next argument is the file name, even if it starts with \"-\"\n";
+
+}  // namespace
 
 CommandLineRequest ParseCommandLine(int argc, const char* const* argv) {
   CommandLineRequest request;
@@ -19,6 +37,24 @@ CommandLineRequest ParseCommandLine(int argc, const char* const* argv) {
     return request;
   }
   return request;
+}
+
+int AnswerCommandLine(const CommandLineRequest& request) {
+  switch (request.kind) {
+    case CommandLineRequest::Kind::help:
+      std::fwrite(kUsageText.data(), 1, kUsageText.size(), stdout);
+      return 0;
+    case CommandLineRequest::Kind::version:
+      std::fwrite(kVersionText.data(), 1, kVersionText.size(), stdout);
+      return 0;
+    case CommandLineRequest::Kind::bad_option:
+      std::fprintf(stderr, "fbrowse: unknown option %.*s (try --help)\n", int(request.name.size()),
+                   request.name.data());
+      return 2;
+    case CommandLineRequest::Kind::browse:
+      break;
+  }
+  return 0;
 }
 
 }  // namespace fbrowse::platform
