@@ -1,10 +1,12 @@
 // The command loop.
 #include "browser/command_loop.h"
 
+#include "browser/match_hint.h"
 #include "browser/navigation.h"
 #include "browser/page_renderer.h"
 #include "browser/screen_calls.h"
 #include "browser/search.h"
+#include "browser/title_line.h"
 
 namespace fbrowse::browser {
 
@@ -14,6 +16,18 @@ constexpr std::uint8_t kFold = 0xDF;  // clears bit 5: letters to capitals, "-" 
 constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::uint8_t kF1 = 0x3B;
 
+// What the browser adds once the page is drawn: the title line's position and name, and the
+// hint for a match out of view.
+void ShowWhereTheUserIs(Browser& b) {
+  WriteTitleLine(b);
+  ShowMatchHint(b);
+}
+
+void Repaint(Browser& b) {
+  PaintPage(b);
+  ShowWhereTheUserIs(b);
+}
+
 // The page after a search that found nothing starts at the end of the data, so its repaint
 // shows the end-of-file message in the cells where the not-found message stood; show the
 // not-found message again over it, or the user could not tell a failed search from paging to
@@ -21,30 +35,34 @@ constexpr std::uint8_t kF1 = 0x3B;
 void RepaintAfterSearch(Browser& b) {
   PaintPage(b);
   if (b.search_failed) ShowBar(b, b.screens.not_found_message);
+  ShowWhereTheUserIs(b);
 }
 }  // namespace
 
 void RunCommandLoop(Browser& b) {
-  PaintPage(b);
+  Repaint(b);
   for (;;) {
     std::uint8_t c = b.dos.ReadCharacter();
     if (c == kEscape) return;
     c &= kFold;
     if (c == 'Q' || c == 'X') return;
     if (c == 'F') {
+      DropMatchHint(b);
       b.top_of_page = Find(b, b.page_end);
       RepaintAfterSearch(b);
       continue;
     }
     if (c == 'N') {
+      DropMatchHint(b);
       b.top_of_page = FindNext(b, b.page_end);
       RepaintAfterSearch(b);
       continue;
     }
     ForgetMatch(b);
     if (c == kCarriageReturn) {
+      DropMatchHint(b);
       b.top_of_page = PageDown(b, b.top_of_page);
-      PaintPage(b);
+      Repaint(b);
       continue;
     }
     if (c != 0) continue;
@@ -55,8 +73,9 @@ void RunCommandLoop(Browser& b) {
     }
     if (scan >= kFirstNavigationScan && scan <= kLastNavigationScan) {
       ShowBar(b, b.screens.message_clear_bar);
+      b.match_hint_shown = false;  // the bar has covered it
       b.top_of_page = navigation_handlers[scan - kFirstNavigationScan](b, b.top_of_page);
-      PaintPage(b);
+      Repaint(b);
     }
   }
 }

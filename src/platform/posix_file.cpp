@@ -22,6 +22,12 @@ std::optional<int> OpenReadOnlyFile(const char* name) {
   return fd;
 }
 
+std::optional<std::uint64_t> FileSizeOf(int fd) {
+  const off_t end = ::lseek(fd, 0, SEEK_END);
+  if (end < 0) return std::nullopt;
+  return std::uint64_t(end);
+}
+
 std::uint8_t CriticalCodeForErrno(int error) {
   switch (error) {
     case ENXIO:

@@ -179,6 +179,10 @@ struct TerminalMachine::Impl {
     void Close(FileHandle handle) override {
       if (positions_.erase(handle) > 0) ::close(handle);
     }
+    std::optional<std::uint64_t> FileSize(FileHandle handle) override {
+      if (!positions_.contains(handle)) return std::nullopt;
+      return FileSizeOf(handle);
+    }
     void SetCriticalErrorHandler(CriticalErrorHandler handler, void* context) override {
       handler_ = handler;
       context_ = context;

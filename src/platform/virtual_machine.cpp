@@ -106,6 +106,13 @@ void VirtualDos::Seek(FileHandle handle, std::uint64_t offset) {
   if (auto it = handles_.find(handle); it != handles_.end()) it->second.position = offset;
 }
 
+std::optional<std::uint64_t> VirtualDos::FileSize(FileHandle handle) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) return std::nullopt;
+  if (it->second.memory) return it->second.memory->size();
+  return FileSizeOf(it->second.fd);
+}
+
 std::optional<std::size_t> VirtualDos::Read(FileHandle handle, std::span<std::uint8_t> buffer) {
   ++reads_;
   auto it = handles_.find(handle);

@@ -97,6 +97,7 @@ class VirtualDos : public DosServices {
   void Seek(FileHandle handle, std::uint64_t offset) override;
   std::optional<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
   void Close(FileHandle handle) override;
+  std::optional<std::uint64_t> FileSize(FileHandle handle) override;
   void SetCriticalErrorHandler(CriticalErrorHandler handler, void* context) override {
     handler_ = handler;
     handler_context_ = context;
