@@ -105,10 +105,14 @@ void WriteTitleLine(Browser& b) {
   std::array<char, kTitleViewTagWidth> view_tag;
   view_tag.fill(' ');
   write(kTitleViewTagColumn, view_tag);
-  // The name runs to the column before the last, however wide the display.
+  // The name runs to the column before the last, however wide the display; the last stays
+  // blank.
   std::array<char, 512> name;  // wider than any display (400 columns at most)
-  const std::size_t room = columns > kTitleNameColumn + 1 ? columns - kTitleNameColumn - 1 : 0;
-  write(kTitleNameColumn, FormatTitleName(NameOf(b), std::span(name).first(std::min(room, name.size()))));
+  const std::size_t cells = std::min(columns > kTitleNameColumn ? columns - kTitleNameColumn : 0,
+                                     name.size());
+  name.fill(' ');
+  FormatTitleName(NameOf(b), std::span(name).first(cells > 0 ? cells - 1 : 0));
+  write(kTitleNameColumn, std::span(name).first(cells));
 }
 
 }  // namespace fbrowse::browser

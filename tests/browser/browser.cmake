@@ -3,6 +3,8 @@ fbrowse_add_tests(browser_tests
   ${CMAKE_CURRENT_LIST_DIR}/navigation_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_renderer_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_browser_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/title_line_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/match_hint_test.cpp
 )
 
 # The built program in tmux.
