@@ -84,7 +84,8 @@ std::span<char> FormatTitleName(std::string_view name, std::span<char> out) {
     // The end of a path names the file, so it keeps the larger half.
     const std::size_t head = (out.size() - kEllipsis.size()) / 2;
     const std::size_t tail = out.size() - kEllipsis.size() - head;
-    Put(out, Put(out, Put(out, 0, name.substr(0, head)), kEllipsis), name.substr(name.size() - tail));
+    Put(out, Put(out, Put(out, 0, name.substr(0, head)), kEllipsis),
+        name.substr(name.size() - tail));
   } else {
     Put(out, 0, kEllipsis);
   }
@@ -108,8 +109,8 @@ void WriteTitleLine(Browser& b) {
   // The name runs to the column before the last, however wide the display; the last stays
   // blank.
   std::array<char, 512> name;  // wider than any display (400 columns at most)
-  const std::size_t cells = std::min(columns > kTitleNameColumn ? columns - kTitleNameColumn : 0,
-                                     name.size());
+  const std::size_t cells =
+      std::min(columns > kTitleNameColumn ? columns - kTitleNameColumn : 0, name.size());
   name.fill(' ');
   FormatTitleName(NameOf(b), std::span(name).first(cells > 0 ? cells - 1 : 0));
   write(kTitleNameColumn, std::span(name).first(cells));

@@ -8,6 +8,9 @@ fbrowse_add_tests(browser_tests
 )
 
 # The built program in tmux.
-fbrowse_add_tests(browser_terminal_tests ${CMAKE_CURRENT_LIST_DIR}/browser_terminal_test.cpp)
+fbrowse_add_tests(browser_terminal_tests
+  ${CMAKE_CURRENT_LIST_DIR}/browser_terminal_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/title_line_terminal_test.cpp
+)
 target_link_libraries(browser_terminal_tests PRIVATE fbrowse_tmux)
 add_dependencies(browser_terminal_tests fbrowse)

@@ -71,14 +71,16 @@ TEST(MatchHint, PointsAtAMatchWithNoCellInView) {
       {"starts in the last visible column", std::string(79, 'x') + "needle\n", {}, ""},
       {"right of the view", std::string(80, 'x') + "needle\n", {}, " match at col 80 ->"},
       {"far right", std::string(490, 'x') + "needle\n", {}, " match at col 490 ->"},
-      {"tabs widen and a CR takes no column", std::string(12, '\t') + "\rneedle\n", {},
+      {"tabs widen and a CR takes no column",
+       std::string(12, '\t') + "\rneedle\n",
+       {},
        " match at col 96 ->"},
-      {"a million columns in", std::string(1000000, 'x') + "needle\n", {},
-       " match col 1000000 ->"},
+      {"a million columns in", std::string(1000000, 'x') + "needle\n", {}, " match col 1000000 ->"},
       {"left of the view", "a needle\n", {kRight}, " <- match at col 2"},
       {"partly in view", "abcde needle\n", {kRight}, ""},
       {"on the line just read above the page",
-       Lines(21, "l") + std::string(490, 'x') + "needle\n" + Lines(40, "l"), {kPgDn},
+       Lines(21, "l") + std::string(490, 'x') + "needle\n" + Lines(40, "l"),
+       {kPgDn},
        " match at col 490 ->"},
   };
   for (const HintCase& c : cases) {
@@ -129,11 +131,11 @@ TEST(MatchHint, WordingShortensToKeepTheColumnWhole) {
     bool right;
     const char* hint;
   };
-  for (Case c : {Case{80, true, "match at col 80 ->"}, Case{99999, true, "match at col 99999 ->"},
-                 Case{100000, true, "match col 100000 ->"},
-                 Case{99999999, true, "match col 99999999 ->"},
-                 Case{100000000, true, "col 100000000 ->"}, Case{0, false, "<- match at col 0"},
-                 Case{65534, false, "<- match at col 65534"}}) {
+  for (Case c :
+       {Case{80, true, "match at col 80 ->"}, Case{99999, true, "match at col 99999 ->"},
+        Case{100000, true, "match col 100000 ->"}, Case{99999999, true, "match col 99999999 ->"},
+        Case{100000000, true, "col 100000000 ->"}, Case{0, false, "<- match at col 0"},
+        Case{65534, false, "<- match at col 65534"}}) {
     std::array<char, kMatchHintWidth> out;
     FormatMatchHint(c.column, c.right, out);
     std::string s(out.begin(), out.end());

@@ -161,9 +161,11 @@ TEST(TitleLine, OneGigabyteFileReadsNothingForThePosition) {
   auto r = MakeRig();
   std::string block;
   for (int i = 0; block.size() < 4096; ++i) block += "generated line " + std::to_string(i) + "\n";
-  r->vm.dos.AddGeneratedFile("big.txt", 1ull << 30, [&](std::uint64_t at, std::span<std::uint8_t> out) {
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = std::uint8_t(block[(at + i) % block.size()]);
-  });
+  r->vm.dos.AddGeneratedFile("big.txt", 1ull << 30,
+                             [&](std::uint64_t at, std::span<std::uint8_t> out) {
+                               for (std::size_t i = 0; i < out.size(); ++i)
+                                 out[i] = std::uint8_t(block[(at + i) % block.size()]);
+                             });
   r->OpenAdded("big.txt");
   PaintPage(r->b);
   const std::size_t reads = r->vm.dos.reads();
@@ -188,10 +190,11 @@ TEST(TitleLine, AFileWhoseSizeChangedStaysWithinZeroAndOneHundred) {
     std::string shown;
   };
   const std::string lines = NumberedLines(60);
-  for (const Case& c : {Case{"grew from empty", 0, lines, {}, "35%"},
-                        Case{"shrank to nothing", 5000, "", {}, "100%"},
-                        Case{"shrank", 1ull << 40, lines, {}, "35%"},
-                        Case{"grew past the window", 10, std::string(40000, 'x') + "\n", {}, "100%"}}) {
+  for (const Case& c :
+       {Case{"grew from empty", 0, lines, {}, "35%"},
+        Case{"shrank to nothing", 5000, "", {}, "100%"},
+        Case{"shrank", 1ull << 40, lines, {}, "35%"},
+        Case{"grew past the window", 10, std::string(40000, 'x') + "\n", {}, "100%"}}) {
     auto r = MakeRig();
     r->Open(c.file);
     r->b.file.size = c.size_at_open;

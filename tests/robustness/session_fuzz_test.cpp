@@ -707,8 +707,8 @@ void RunSession(const Session& s) {
         for (std::uint64_t i = top; i < ms; ++i) EXPECT_NE(s.file.At(i), '\n') << "match line";
       }
       std::uint64_t end = 0;
-      const Page want = ModelPage(s.file, top, b.horizontal_offset, b.match_recorded, ms, me,
-                                  b.body_rows, end);
+      const Page want =
+          ModelPage(s.file, top, b.horizontal_offset, b.match_recorded, ms, me, b.body_rows, end);
       EXPECT_EQ(PageDifference(want, shown), "")
           << "read " << read << ", top " << top << ", offset " << b.horizontal_offset;
       // The share of the file before the page's end, and the sideways offset.
