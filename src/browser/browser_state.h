@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "browser/text_view.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
 #include "screen/records/data_area.h"
@@ -104,6 +105,8 @@ struct Browser {
   std::uint8_t shift_step = 0;
   std::uint8_t char_mask = 0xFF;        // ANDed into every byte painted
   std::uint16_t horizontal_offset = 0;  // columns hidden at the left; wraps at 65,536
+  ViewRequest view_request = ViewRequest::by_content;  // from the command line
+  TextView view = TextView::code_page_437;             // chosen when the file is opened
 
   // The file.
   std::array<char, kFileNameSize> file_name{};  // NUL-terminated

@@ -7,14 +7,12 @@
 #include "browser/screen_calls.h"
 #include "browser/search.h"
 #include "browser/title_line.h"
+#include "platform/key_codes.h"
 
 namespace fbrowse::browser {
 
 namespace {
-constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kFold = 0xDF;  // clears bit 5: letters to capitals, "-" to CR, blank to 0
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kF1 = 0x3B;
 
 // What the browser adds once the page is drawn: the title line's position and name, and the
 // hint for a match out of view.
@@ -43,7 +41,7 @@ void RunCommandLoop(Browser& b) {
   Repaint(b);
   for (;;) {
     std::uint8_t c = b.dos.ReadCharacter();
-    if (c == kEscape) return;
+    if (c == platform::kCharEsc) return;
     c &= kFold;
     if (c == 'Q' || c == 'X') return;
     if (c == 'F') {
@@ -59,7 +57,7 @@ void RunCommandLoop(Browser& b) {
       continue;
     }
     ForgetMatch(b);
-    if (c == kCarriageReturn) {
+    if (c == platform::kCharCarriageReturn) {
       DropMatchHint(b);
       b.top_of_page = PageDown(b, b.top_of_page);
       Repaint(b);
@@ -67,7 +65,7 @@ void RunCommandLoop(Browser& b) {
     }
     if (c != 0) continue;
     const std::uint8_t scan = b.dos.ReadCharacter();
-    if (scan == kF1) {
+    if (scan == platform::kScanF1) {
       ShowAndRun(b, b.screens.help_page);
       continue;
     }

@@ -8,12 +8,11 @@
 #include <cstring>
 
 #include "browser/file_window.h"
+#include "platform/key_codes.h"
 
 namespace fbrowse::browser {
 
 namespace {
-
-constexpr std::uint8_t kLineFeed = 0x0A;
 
 // LineUp from its second step: walks back from p to just after the nearest line feed before
 // it, or to the file's first byte. The bytes walked over are left for the repaint.
@@ -22,7 +21,7 @@ WindowPosition WalkBackToLineStart(Browser& b, WindowPosition p) {
   const std::uint64_t walked_from = FileOffsetOf(b, p);
   do {
     const std::uint8_t* bytes = b.window.bytes.data();
-    const void* lf = memrchr(bytes, kLineFeed, std::size_t(p));
+    const void* lf = memrchr(bytes, platform::kCharLineFeed, std::size_t(p));
     if (lf) {
       p = WindowPosition(static_cast<const std::uint8_t*>(lf) - bytes) + 1;
       break;
@@ -44,7 +43,7 @@ LineDownResult LineDownFrom(Browser& b, WindowPosition p) {
   while (ReadyForward(b, p)) {
     const WindowPosition limit = DataLimit(b);
     const std::uint8_t* bytes = b.window.bytes.data();
-    const void* lf = std::memchr(bytes + p, kLineFeed, std::size_t(limit - p));
+    const void* lf = std::memchr(bytes + p, platform::kCharLineFeed, std::size_t(limit - p));
     if (lf) return {WindowPosition(static_cast<const std::uint8_t*>(lf) - bytes) + 1, false};
     p = limit;
   }

@@ -4,31 +4,19 @@
 #include "browser/page_renderer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "browser/file_window.h"
+#include "browser/line_skip.h"
 #include "browser/screen_calls.h"
+#include "browser/utf8_page.h"
+#include "platform/key_codes.h"
 
 namespace fbrowse::browser {
 
 namespace {
 
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kTab = 0x09;
 constexpr std::uint8_t kBlank = 0x20;
-
-// The first position from `from` below `limit` whose masked byte is a line feed, or `limit`.
-WindowPosition FindLineFeed(const Browser& b, WindowPosition from, WindowPosition limit) {
-  const std::uint8_t* bytes = b.window.bytes.data();
-  if (b.char_mask == 0xFF) {
-    const void* lf = std::memchr(bytes + from, kLineFeed, std::size_t(limit - from));
-    return lf ? WindowPosition(static_cast<const std::uint8_t*>(lf) - bytes) : limit;
-  }
-  while (from < limit && (bytes[from] & b.char_mask) != kLineFeed) ++from;
-  return from;
-}
 
 // Counts the columns of the bytes from `from` below `limit` as the drawing would, without
 // drawing them; stops at a line feed. Returns where it stopped.
@@ -37,20 +25,11 @@ WindowPosition CountColumns(const Browser& b, WindowPosition from, WindowPositio
   const std::uint8_t* bytes = b.window.bytes.data();
   for (; from < limit; ++from) {
     const std::uint8_t c = bytes[from] & b.char_mask;
-    if (c == kLineFeed) break;
-    if (c == kCarriageReturn) continue;
-    column += c == kTab ? 8 - column % 8 : 1;
+    if (c == platform::kCharLineFeed) break;
+    if (c == platform::kCharCarriageReturn) continue;
+    column += c == platform::kCharTab ? 8 - column % 8 : 1;
   }
   return from;
-}
-
-// Where a skip to the line feed from p may go on reading: past the bytes that the command of
-// this key has just seen to hold none, if p lies among them, but never past the end of the
-// data held in the window.
-WindowPosition SkipKnownRun(const Browser& b, const LineFeedFreeRun& known, WindowPosition p) {
-  const std::uint64_t at = FileOffsetOf(b, p);
-  if (at < known.from || at >= known.to) return p;
-  return std::min(PositionOf(b, known.to), b.window.data_end);
 }
 
 }  // namespace
@@ -73,6 +52,10 @@ void PaintPage(Browser& b) {
     video[at] = kBlank;
     video[at + 1] = b.text_attribute;
   }
+  if (b.view == TextView::utf8) {
+    b.page_end = PaintUtf8Lines(b, known, p, rows);
+    return;
+  }
 
   // Columns are counted without wrapping, so a line of any length stays in its row.
   const std::uint64_t hidden = b.horizontal_offset;
@@ -87,7 +70,7 @@ void PaintPage(Browser& b) {
     const std::uint8_t* bytes = b.window.bytes.data();
     while (p < limit) {
       if (column >= right_limit) {  // nothing more of this line is visible
-        if (b.match_recorded && !b.match_seen.met && p <= b.match_start) {
+        if (MatchAhead(b, p)) {
           // The match may lie further along this line, out of view: its column is still
           // wanted, so the hidden columns up to it are counted rather than skipped.
           p = CountColumns(b, p, std::min(b.match_start, limit), column);
@@ -102,8 +85,8 @@ void PaintPage(Browser& b) {
       }
       const WindowPosition at = p++;
       const std::uint8_t c = bytes[at] & b.char_mask;
-      if (c == kCarriageReturn) continue;
-      if (c == kLineFeed) {
+      if (c == platform::kCharCarriageReturn) continue;
+      if (c == platform::kCharLineFeed) {
         ++row;
         if (row >= b.body_rows) {
           b.page_end = p;
@@ -119,7 +102,7 @@ void PaintPage(Browser& b) {
       const std::uint8_t attribute = in_match ? kHighlightAttribute : b.text_attribute;
       std::uint64_t count = 1;
       std::uint8_t glyph = c;
-      if (c == kTab) {
+      if (c == platform::kCharTab) {
         count = 8 - column % 8;
         glyph = kBlank;
       }

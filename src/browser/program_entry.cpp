@@ -1,5 +1,5 @@
 // The program entry: the program's state is made here, once; then the critical-error handler,
-// the start screen, RunBrowser, the start screen closed again, the cursor to row 24, exit 0.
+// the start screen, RunBrowser, the start screen closed again, the cursor to the last row, exit 0.
 #include "browser/program_entry.h"
 
 #include <cstdint>
@@ -48,7 +48,7 @@ void ProgramEntry(platform::DosServices& dos, platform::BiosServices& bios) {
   screen::ShowScreen(b.rt, b.screens.start_screen);
   RunBrowser(b);
   screen::ShowScreen(b.rt, b.screens.start_screen);
-  bios.SetCursorPosition(0, 24, 0);
+  bios.SetCursorPosition(0, platform::kLastRow, 0);
   dos.Terminate(0);
 }
 

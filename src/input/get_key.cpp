@@ -42,7 +42,7 @@ std::uint16_t GetKey(screen::Runtime& rt) {
   for (;;) {
     if (!(bios.ShiftFlags() & platform::kShiftAlt)) {
       rt.alt_tapped = 1;
-      return kLoneAlt;
+      return platform::kKeyLoneAlt;
     }
     if (bios.KeyWaiting()) return bios.ReadKey();
     bios.WaitForInput();

@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
+#include "platform/key_codes.h"
 #include "screen/runtime.h"
 
 namespace fbrowse::input {
 
-inline constexpr std::uint16_t kLoneAlt = 0xFFFF;  // Alt pressed and released alone
-
 // Drops the keys typed ahead, then waits for a key: scan code in the high byte, character in
-// the low byte, or kLoneAlt (with rt.alt_tapped set) for Alt pressed and released alone.
+// the low byte, or platform::kKeyLoneAlt (with rt.alt_tapped set) for Alt pressed and released
+// alone.
 std::uint16_t GetKey(screen::Runtime& rt);
 
 // Shows the info line "00033" on row 24: cursor column, cursor row and current screen id.

@@ -12,23 +12,15 @@
 #include "input/cursor.h"
 #include "input/get_key.h"
 #include "input/text_editing.h"
+#include "platform/key_codes.h"
 
 namespace fbrowse::input {
 namespace {
 
 namespace type = screen::field_type;
 
-constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint8_t kCtrlEnter = 0x0A;
-constexpr std::uint8_t kTabCharacter = 0x09;
-constexpr std::uint8_t kScanDown = 0x50;
-
-constexpr std::uint8_t Character(std::uint16_t key) {
-  return std::uint8_t(key & 0xFF);
-}
-constexpr std::uint8_t Scan(std::uint16_t key) {
-  return std::uint8_t(key >> 8);
-}
+using platform::KeyCharacter;
+using platform::KeyScan;
 
 bool IsChoice(std::uint8_t t) {
   return t == type::choice || t == type::horizontal_choice;
@@ -75,7 +67,7 @@ void OnLeft(screen::Runtime& rt, std::uint16_t key) {
       break;
     case type::list:
       // Backspace does nothing in a list field.
-      if (Character(key) != 0x08) fields::ListLeft(rt);
+      if (KeyCharacter(key) != platform::kCharBackspace) fields::ListLeft(rt);
       break;
     case type::horizontal_choice:
       fields::MoveChoiceBar(rt, false);
@@ -162,29 +154,29 @@ struct KeyEntry {
 };
 
 constexpr KeyEntry<std::uint16_t> kWholeKeys[] = {
-    {0x0F09, OnNextField},  // Tab
-    {0x1C0D, OnNextField},  // Enter
+    {platform::kKeyTab, OnNextField},
+    {platform::kKeyEnter, OnNextField},
     {0, nullptr},
 };
 
 constexpr KeyEntry<std::uint8_t> kCharacters[] = {
-    {0x08, OnLeft},      // Backspace, Ctrl+H
-    {0x1F, OnInfoLine},  // Ctrl+minus
+    {platform::kCharBackspace, OnLeft},  // Backspace, Ctrl+H
+    {platform::kCharInfoLine, OnInfoLine},
     {0, nullptr},
 };
 
 constexpr KeyEntry<std::uint8_t> kScanCodes[] = {
-    {0x53, OnDel},        // Del
-    {0x52, OnIns},        // Ins
-    {0x48, OnUp},         // Up
-    {0x4B, OnLeft},       // Left
-    {0x4D, OnRight},      // Right
-    {0x50, OnDown},       // Down
-    {0x0F, OnPrevField},  // Shift+Tab
-    {0x51, OnPageDown},   // PgDn
-    {0x49, OnPageUp},     // PgUp
-    {0x47, OnHome},       // Home
-    {0x4F, OnEnd},        // End
+    {platform::kScanDel, OnDel},
+    {platform::kScanIns, OnIns},
+    {platform::kScanUp, OnUp},
+    {platform::kScanLeft, OnLeft},
+    {platform::kScanRight, OnRight},
+    {platform::kScanDown, OnDown},
+    {platform::kScanTab, OnPrevField},  // Shift+Tab (Tab is found whole above)
+    {platform::kScanPageDown, OnPageDown},
+    {platform::kScanPageUp, OnPageUp},
+    {platform::kScanHome, OnHome},
+    {platform::kScanEnd, OnEnd},
     {0, nullptr},
 };
 
@@ -198,12 +190,12 @@ Handler Find(const KeyEntry<K>* table, K key) {
 
 Handler FindHandler(std::uint16_t key) {
   if (Handler h = Find(kWholeKeys, key)) return h;
-  if (Handler h = Find(kCharacters, Character(key))) return h;
-  return Find(kScanCodes, Scan(key));
+  if (Handler h = Find(kCharacters, KeyCharacter(key))) return h;
+  return Find(kScanCodes, KeyScan(key));
 }
 
 void TypePrintable(screen::Runtime& rt, std::uint16_t key) {
-  const std::uint8_t c = Character(key);
+  const std::uint8_t c = KeyCharacter(key);
   switch (rt.state.loop.field_type) {
     case type::text:
       TypeCharacter(rt, c);
@@ -242,7 +234,10 @@ void StartLoop(screen::Runtime& rt) {
       EnterChoiceField(rt);
       break;
     case type::list:
-      if (fields::ListRecordCount(rt, CurrentField(rt).data()) != 0) EnterChoiceField(rt);
+      // The list's handlers find its control block through the current item, also while an
+      // empty list is current without its bar: it must not be what an earlier screen left.
+      loop.current_item = CurrentField(rt).data();
+      if (fields::ListRecordCount(rt, loop.current_item) != 0) EnterChoiceField(rt);
       break;
     default:
       break;
@@ -285,14 +280,14 @@ screen::Result RunFields(screen::Runtime& rt) {
     }
     const std::uint16_t key = GetKey(rt);
     last_key = key;
-    const std::uint8_t c = Character(key);
-    if (c == kEsc) return screen::Result::cancel;
-    if (c == kCtrlEnter) {
+    const std::uint8_t c = KeyCharacter(key);
+    if (c == platform::kCharEsc) return screen::Result::cancel;
+    if (c == platform::kCharLineFeed) {  // Ctrl+Enter
       if (fields::CheckRemainingFields(rt)) return screen::Result::done;
       continue;
     }
     if (loop.field_type == type::horizontal_choice) {
-      if (Scan(key) == kScanDown) {
+      if (KeyScan(key) == platform::kScanDown) {
         StoreChoice(rt);
         return screen::Result::done;
       }
@@ -302,7 +297,7 @@ screen::Result RunFields(screen::Runtime& rt) {
       handler(rt, key);
       continue;
     }
-    if (c < 0x20 || c > 0x7F) continue;
+    if (!platform::IsTypedCharacter(c)) continue;
     TypePrintable(rt, key);
   }
 }
@@ -328,7 +323,7 @@ void NextField(screen::Runtime& rt, std::uint16_t key) {
   if (screen::AtListEnd(rt.state.record, loop.current_field)) {
     loop.current_field = loop.first_field;
     loop.work_index = 0;
-    if (Character(key) != kTabCharacter && Scan(key) != kScanDown) {
+    if (KeyCharacter(key) != platform::kCharTab && KeyScan(key) != platform::kScanDown) {
       loop.leave_fields = 1;
       return;
     }
@@ -400,11 +395,11 @@ void EnterChoiceField(screen::Runtime& rt) {
   auto& loop = rt.state.loop;
   const FieldWork& work = loop.field_work[loop.work_index];
   loop.current_item = work.current_item;
-  loop.cursor_row = std::uint8_t(work.bar_offset / 160);
-  loop.cursor_column = std::uint8_t((work.bar_offset % 160) / 2);
+  loop.cursor_row = screen::CellRow(work.bar_offset);
+  loop.cursor_column = screen::CellColumn(work.bar_offset);
   if (loop.field_type == type::list) {
     const std::uint16_t top = fields::ListTopCell(rt, loop.current_item);
-    rt.state.list.row_offset = std::uint16_t(loop.cursor_row - top / 160);
+    rt.state.list.row_offset = std::uint16_t(loop.cursor_row - top / screen::kRowBytes);
   }
   SetAttributes(rt, CursorCell(rt), loop.field_width, rt.input_attribute);
   PlaceCursor(rt);

@@ -7,13 +7,13 @@
 #include "input/cursor.h"
 #include "input/run_fields.h"
 #include "platform/bios_services.h"
+#include "platform/key_codes.h"
 
 namespace fbrowse::input {
 namespace {
 
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::size_t kRowBytes = 160;
-constexpr std::uint16_t kBottomRow = 24 * kRowBytes;
+using screen::kRowBytes;
+constexpr std::uint16_t kBottomRow = platform::kLastRow * kRowBytes;
 
 struct TextField {
   std::span<std::uint8_t> text;  // the `width` characters of the FieldBuffer
@@ -39,7 +39,7 @@ void MoveCursorTo(screen::Runtime& rt, std::uint16_t edit_position) {
 }  // namespace
 
 void TypeCharacter(screen::Runtime& rt, std::uint8_t character) {
-  if (character < 0x20 || character > 0x7F) return;
+  if (!platform::IsTypedCharacter(character)) return;
   auto& loop = rt.state.loop;
   TextField field = Current(rt);
   const std::size_t width = field.text.size();
@@ -59,7 +59,7 @@ void TypeCharacter(screen::Runtime& rt, std::uint8_t character) {
 void TextLeft(screen::Runtime& rt, std::uint16_t key) {
   auto& loop = rt.state.loop;
   if (loop.edit_position == 0) return;
-  const bool backspace = (key & 0xFF) == kBackspace;
+  const bool backspace = platform::KeyCharacter(key) == platform::kCharBackspace;
   --loop.cursor_column;
   if (backspace) WriteCell(rt, CursorCell(rt), ' ');
   PlaceCursor(rt);

@@ -8,27 +8,31 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/cell_characters.h"
+#include "platform/screen_grid.h"
+
 namespace fbrowse::platform {
 
-inline constexpr int kScreenColumns = 80;
-inline constexpr int kScreenRows = 25;
 inline constexpr std::size_t kVideoMemorySize = 0x8000;  // one text-mode segment
 inline constexpr std::uint16_t kCursorNormal = 0x0607;
 inline constexpr std::uint16_t kCursorInsert = 0x0207;
 inline constexpr std::uint8_t kShiftAlt = 0x08;
 inline constexpr std::uint8_t kDisplayCombinationSupported = 0x1A;
 inline constexpr std::uint8_t kDisplayVgaColour = 0x08;
-inline constexpr std::uint16_t kLoneAlt = 0xFFFF;
+// Video modes of the BIOS data area: 0 to 3 are the colour text modes, 7 the monochrome one.
+inline constexpr std::uint8_t kVideoModeColour = 3;
+inline constexpr std::uint8_t kLastColourMode = 3;
+inline constexpr std::uint8_t kVideoModeMonochrome = 7;
 
 // Everything a text-mode adapter holds, as plain data. Both backends keep one; the terminal
 // backend presents `video_memory` on the terminal.
 struct VideoState {
   std::array<std::uint8_t, kVideoMemorySize> video_memory{};  // cells: character, attribute
-  std::uint8_t video_mode = 3;                                // BIOS data area 49h
-  std::uint8_t columns = 80;                                  // 4Ah
+  std::uint8_t video_mode = kVideoModeColour;                 // BIOS data area 49h
+  std::uint8_t columns = kScreenColumns;                      // 4Ah
   std::uint16_t page_offset = 0;                              // 4Eh
   std::uint8_t active_page = 0;
-  std::uint8_t font_rows_minus_one = 24;  // 0: the adapter does not report it
+  std::uint8_t font_rows_minus_one = kLastRow;  // 0: the adapter does not report it
   std::uint8_t display_combination = kDisplayCombinationSupported;  // 1Ah: call supported
   std::uint8_t display_code = kDisplayVgaColour;
   std::array<std::uint8_t, 256 * 3> colour_registers{};  // red, green, blue, 0..63 each
@@ -36,6 +40,10 @@ struct VideoState {
   std::uint8_t cursor_row = 0;
   std::uint8_t cursor_column = 0;
   std::uint16_t cursor_shape = kCursorNormal;
+  // Characters drawn beside the cells' bytes, one entry a cell of video memory.
+  CellCharacters characters{kVideoMemorySize / 2};
+  // The display shows Unicode characters (the locale's character set is UTF-8).
+  bool utf8_locale = false;
 
   VideoState();  // standard VGA text colours in the registers
 };

@@ -5,16 +5,10 @@
 #include <string_view>
 
 #include "platform/code_page.h"
+#include "platform/key_codes.h"
 
 namespace fbrowse::platform {
 namespace {
-
-constexpr std::uint16_t kEsc = 0x011B;
-constexpr std::uint16_t kEnter = 0x1C0D;
-constexpr std::uint16_t kCtrlEnter = 0x240A;
-constexpr std::uint16_t kBackspace = 0x0E08;
-constexpr std::uint16_t kTab = 0x0F09;
-constexpr std::uint16_t kShiftTab = 0x0F00;
 
 // Scan codes of the US keys that type 20h-7Eh (shifted or not).
 // clang-format off
@@ -38,7 +32,20 @@ constexpr std::uint8_t kAsciiScan[95] = {
 struct NamedKey {
   std::uint16_t plain, shift, ctrl, alt;
 };
-enum Named : int { kUp, kDown, kRight, kLeft, kHome, kEnd, kPgUp, kPgDn, kIns, kDel, kF1 };
+// Indexes into kNamedKeys.
+enum NamedKeyIndex : int {
+  kIndexUp,
+  kIndexDown,
+  kIndexRight,
+  kIndexLeft,
+  kIndexHome,
+  kIndexEnd,
+  kIndexPgUp,
+  kIndexPgDn,
+  kIndexIns,
+  kIndexDel,
+  kIndexF1
+};
 // clang-format off
 constexpr NamedKey kNamedKeys[] = {
 //   plain   shift   ctrl    alt
@@ -72,33 +79,33 @@ int TildeKey(std::uint32_t n) {
   switch (n) {
     case 1:
     case 7:
-      return kHome;  // VT220 Find, rxvt Home
+      return kIndexHome;  // VT220 Find, rxvt Home
     case 2:
-      return kIns;
+      return kIndexIns;
     case 3:
-      return kDel;
+      return kIndexDel;
     case 4:
     case 8:
-      return kEnd;  // VT220 Select, rxvt End
+      return kIndexEnd;  // VT220 Select, rxvt End
     case 5:
-      return kPgUp;
+      return kIndexPgUp;
     case 6:
-      return kPgDn;
+      return kIndexPgDn;
     case 11:
     case 12:
     case 13:
     case 14:
     case 15:
-      return kF1 + int(n - 11);
+      return kIndexF1 + int(n - 11);
     case 17:
     case 18:
     case 19:
     case 20:
     case 21:
-      return kF1 + 5 + int(n - 17);
+      return kIndexF1 + 5 + int(n - 17);
     case 23:
     case 24:
-      return kF1 + 10 + int(n - 23);
+      return kIndexF1 + 10 + int(n - 23);
     default:
       return -1;
   }
@@ -121,22 +128,22 @@ std::uint16_t WithModifier(int key, std::uint32_t modifier) {
 int CursorKey(std::uint8_t final_byte) {
   switch (final_byte) {
     case 'A':
-      return kUp;
+      return kIndexUp;
     case 'B':
-      return kDown;
+      return kIndexDown;
     case 'C':
-      return kRight;
+      return kIndexRight;
     case 'D':
-      return kLeft;
+      return kIndexLeft;
     case 'H':
-      return kHome;
+      return kIndexHome;
     case 'F':
-      return kEnd;
+      return kIndexEnd;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      return kF1 + (final_byte - 'P');
+      return kIndexF1 + (final_byte - 'P');
     default:
       return -1;
   }
@@ -176,7 +183,7 @@ DecodedKeys KeyDecoder::Tick(KeyClock now) {
   DecodedKeys out;
   if (state_ == State::ground || now < started_ + kEscTimeout) return out;
   if (state_ == State::escape) {
-    EmitSequenceKey(kEsc, out);
+    EmitSequenceKey(kKeyEsc, out);
   } else if (state_ == State::csi && parameter_count_ == 0 && !overflow_) {
     EmitSequenceKey(AltKeyForAscii('['), out);
   } else if (state_ == State::ss3 && parameter_count_ == 0) {
@@ -206,7 +213,7 @@ DecodedKeys KeyDecoder::Feed(std::uint8_t byte, KeyClock now) {
       } else if (byte == 'O') {
         state_ = State::ss3;
       } else if (byte == 0x1B) {
-        EmitSequenceKey(kEsc, out);  // the first Esc was alone; the second may begin more
+        EmitSequenceKey(kKeyEsc, out);  // the first Esc was alone; the second may begin more
       } else if (byte == 0x0D) {
         EmitSequenceKey(0x1C00, out), Reset();
       } else if (byte == 0x7F || byte == 0x08) {
@@ -258,7 +265,8 @@ DecodedKeys KeyDecoder::Feed(std::uint8_t byte, KeyClock now) {
       break;
 
     case State::linux_function:
-      if (byte >= 'A' && byte <= 'E') EmitSequenceKey(kNamedKeys[kF1 + (byte - 'A')].plain, out);
+      if (byte >= 'A' && byte <= 'E')
+        EmitSequenceKey(kNamedKeys[kIndexF1 + (byte - 'A')].plain, out);
       Reset();
       if (byte < 0x20 || byte > 0x7E) FeedGround(byte, out);
       break;
@@ -283,13 +291,13 @@ void KeyDecoder::FeedGround(std::uint8_t byte, DecodedKeys& out) {
   if (byte == 0x1B) {
     state_ = State::escape;
   } else if (byte == 0x0D) {
-    Emit(kEnter, out);
+    Emit(kKeyEnter, out);
   } else if (byte == 0x0A) {
-    Emit(kCtrlEnter, out);
+    Emit(kKeyCtrlEnter, out);
   } else if (byte == 0x09) {
-    Emit(kTab, out);
+    Emit(kKeyTab, out);
   } else if (byte == 0x08 || byte == 0x7F) {
-    Emit(kBackspace, out);
+    Emit(kKeyBackspace, out);
   } else if (byte == 0x00) {
     Emit(0x0300, out);  // Ctrl+2 / Ctrl+Space
   } else if (byte <= 0x1A) {
@@ -327,7 +335,7 @@ void KeyDecoder::FinishCsi(std::uint8_t final_byte, DecodedKeys& out) {
         in_paste_ = false;
       } else if (p0 == 27 && parameter_count_ == 3) {
         // xterm's modifyOtherKeys: 27 ; modifier ; character
-        if (parameters_[1] == 5 && parameters_[2] == 13) EmitSequenceKey(kCtrlEnter, out);
+        if (parameters_[1] == 5 && parameters_[2] == 13) EmitSequenceKey(kKeyCtrlEnter, out);
       } else {
         EmitSequenceKey(WithModifier(TildeKey(p0), modifier), out);
       }
@@ -339,7 +347,7 @@ void KeyDecoder::FinishCsi(std::uint8_t final_byte, DecodedKeys& out) {
       if (parameter_count_ == 1) EmitSequenceKey(WithModifier(TildeKey(p0), 5), out);
       break;
     case 'Z':
-      if (parameter_count_ == 0) EmitSequenceKey(kShiftTab, out);
+      if (parameter_count_ == 0) EmitSequenceKey(kKeyShiftTab, out);
       break;
     case 'a':
     case 'b':
@@ -348,7 +356,7 @@ void KeyDecoder::FinishCsi(std::uint8_t final_byte, DecodedKeys& out) {
       if (parameter_count_ == 0) EmitSequenceKey(WithModifier(RxvtArrowKey(final_byte), 2), out);
       break;
     case 'u':  // the CSI u form: character ; modifier
-      if (p0 == 13 && modifier == 5) EmitSequenceKey(kCtrlEnter, out);
+      if (p0 == 13 && modifier == 5) EmitSequenceKey(kKeyCtrlEnter, out);
       break;
     default:
       // CSI A..D, H, F, P..S, with "1 ; modifier" before them when modified.
@@ -376,7 +384,7 @@ void KeyDecoder::FinishSs3(std::uint8_t final_byte, DecodedKeys& out) {
     return;
   }
   if (final_byte == 'M') {
-    EmitSequenceKey(kEnter, out);
+    EmitSequenceKey(kKeyEnter, out);
     return;
   }
   // The keypad in application mode: the keys it stands for.

@@ -1,7 +1,40 @@
-// Command-line parsing for the terminal backend.
+// Command-line parsing and the options fbrowse answers by itself.
 #include "platform/terminal_command_line.h"
 
+#include <cstdio>
+
+#include "platform/version.h"
+
 namespace fbrowse::platform {
+namespace {
+
+// The options and keys listed here are those of the manual page (docs/fbrowse.1): a test
+// compares the two lists.
+constexpr std::string_view kUsageText =
+    "Usage: fbrowse [--] [FILE]\n"
+    "Browse the text file FILE a page at a time (without FILE, fbrowse asks for its name).\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n"
+    "  --         the next argument is the file name, even if it starts with \"-\"\n"
+    "\n"
+    "Keys:\n"
+    "  Down, Up        one line down, up\n"
+    "  PgDn, Enter, -  one page down\n"
+    "  PgUp            one page up\n"
+    "  Home, End       the start, the end of the file\n"
+    "  Right, Left     shift the view sideways, back to column 0\n"
+    "  F               find a text (the case of a-z is ignored)\n"
+    "  N               find the next occurrence\n"
+    "  F1              the help page\n"
+    "  Esc, Q, X       quit\n"
+    "  Ctrl+L          redraw the screen\n"
+    "  Ctrl+Z          suspend fbrowse until the shell resumes it\n"
+    "\n"
+    "See man fbrowse for the prompts' keys, the settings and the exit status.\n";
+
+}  // namespace
 
 CommandLineRequest ParseCommandLine(int argc, const char* const* argv) {
   CommandLineRequest request;
@@ -19,6 +52,24 @@ CommandLineRequest ParseCommandLine(int argc, const char* const* argv) {
     return request;
   }
   return request;
+}
+
+int AnswerCommandLine(const CommandLineRequest& request) {
+  switch (request.kind) {
+    case CommandLineRequest::Kind::help:
+      std::fwrite(kUsageText.data(), 1, kUsageText.size(), stdout);
+      return 0;
+    case CommandLineRequest::Kind::version:
+      std::fwrite(kVersionText.data(), 1, kVersionText.size(), stdout);
+      return 0;
+    case CommandLineRequest::Kind::bad_option:
+      std::fprintf(stderr, "fbrowse: unknown option %.*s (try --help)\n", int(request.name.size()),
+                   request.name.data());
+      return 2;
+    case CommandLineRequest::Kind::browse:
+      break;
+  }
+  return 0;
 }
 
 }  // namespace fbrowse::platform

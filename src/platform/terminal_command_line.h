@@ -15,17 +15,8 @@ struct CommandLineRequest {
 
 CommandLineRequest ParseCommandLine(int argc, const char* const* argv);
 
-inline constexpr std::string_view kUsageText =
-    "Usage: fbrowse [--] [FILE]\n"
-    "Browse the text file FILE a page at a time (without FILE, fbrowse asks for its name).\n"
-    "\n"
-    "Keys: Up, Down, PgUp, PgDn, Enter, Home, End move; Left, Right shift sideways;\n"
-    "F finds a text, N finds the next one; F1 shows help; Esc, Q or X quits.\n"
-    "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"
-    "  --         the next argument is the file name, even if it starts with \"-\"\n";
-
-inline constexpr std::string_view kVersionText = "fbrowse 1.0.0\n";
+// Answers a request that is not `browse`: the usage text or the version on standard output,
+// or a line on standard error for an unknown option. Returns the exit code (0, or 2).
+int AnswerCommandLine(const CommandLineRequest& request);
 
 }  // namespace fbrowse::platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
@@ -10,7 +11,9 @@ namespace fbrowse::platform {
 
 class TerminalMachine {
  public:
-  TerminalMachine(int argc, char** argv);
+  // `file_name` as the command line named it (empty: none). The machine never ends the
+  // process by itself: every exit goes through dos().Terminate.
+  explicit TerminalMachine(std::string file_name);
   ~TerminalMachine();
   TerminalMachine(const TerminalMachine&) = delete;
   TerminalMachine& operator=(const TerminalMachine&) = delete;

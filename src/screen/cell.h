@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/screen_grid.h"
+
 namespace fbrowse::screen {
 
-inline constexpr std::uint16_t kRowBytes = 160;  // 80 cells of character and attribute
+using platform::kRowBytes;
 
 // A screen place: column in the low byte, row in the high byte.
 constexpr std::uint16_t PositionWord(std::uint8_t column, std::uint8_t row) {
@@ -23,10 +25,19 @@ constexpr std::uint8_t PositionRow(std::uint16_t position) {
 
 // The place of a cell in video memory: row x 160 + column x 2, in 16 bits like a segment offset.
 constexpr std::uint16_t CellOffset(std::uint16_t position) {
-  return std::uint16_t(PositionRow(position) * kRowBytes + PositionColumn(position) * 2);
+  return std::uint16_t(PositionRow(position) * kRowBytes +
+                       PositionColumn(position) * platform::kCellBytes);
 }
 constexpr std::uint16_t CellOffset(std::uint8_t column, std::uint8_t row) {
   return CellOffset(PositionWord(column, row));
+}
+
+// The row and column of a cell from its CellOffset.
+constexpr std::uint8_t CellRow(std::uint16_t cell) {
+  return std::uint8_t(cell / kRowBytes);
+}
+constexpr std::uint8_t CellColumn(std::uint16_t cell) {
+  return std::uint8_t(cell % kRowBytes / platform::kCellBytes);
 }
 
 inline void PutCharacter(std::span<std::uint8_t> video, std::uint32_t offset, std::uint8_t c) {

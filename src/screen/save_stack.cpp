@@ -8,6 +8,9 @@
 namespace fbrowse::screen {
 namespace {
 
+// The shadow reaches two columns right of the window and one row below it.
+inline constexpr int kShadowColumns = 2;
+
 // The last screen row whose cells are copied: the display's own last row, within the rows that
 // video memory holds.
 int LastDisplayRow(Runtime& rt) {
@@ -47,7 +50,8 @@ SaveRectangle SaveRectangleOf(const ScreenState& s) {
   }
   SaveRectangle r{s.window_column, s.window_row, s.window_width, s.window_height};
   if (s.window_height != platform::kScreenRows) r.rows = std::uint8_t(s.window_height + 1);
-  if (s.window_width < 78) r.columns = std::uint8_t(s.window_width + 2);
+  if (s.window_width < platform::kScreenColumns - kShadowColumns)
+    r.columns = std::uint8_t(s.window_width + 2);
   return r;
 }
 

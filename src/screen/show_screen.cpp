@@ -8,6 +8,7 @@
 #include "fields/numeric_field.h"
 #include "input/get_key.h"
 #include "input/run_fields.h"
+#include "platform/key_codes.h"
 #include "screen/cell.h"
 #include "screen/current_record.h"
 #include "screen/display_only.h"
@@ -16,8 +17,6 @@
 namespace fbrowse::screen {
 namespace {
 
-inline constexpr std::uint8_t kMonochromeMode = 7;
-inline constexpr std::uint8_t kEsc = 0x1B;
 // StreamBlock: the write position just past the newest line of stream text.
 inline constexpr std::size_t kStreamPositionBlock = 4;
 inline constexpr std::size_t kStreamPositionOffset = 6;
@@ -87,7 +86,7 @@ Result RunScreen(Runtime& rt) {
     if (FieldListEnd(rt, s.loop.first_field)) {
       if (s.paint_only != kYes) {
         const std::uint16_t key = input::GetKey(rt);
-        result = (key & 0xFF) == kEsc ? Result::cancel : Result::done;
+        result = platform::KeyCharacter(key) == platform::kCharEsc ? Result::cancel : Result::done;
       }
     } else {
       if (s.paint_only != kYes) result = input::RunFields(rt);
@@ -115,7 +114,7 @@ Result ShowScreen(Runtime& rt, std::span<std::uint8_t> record, std::uint16_t hea
   s.saved_cursor_row = s.loop.cursor_row;
 
   if (!rt.monochrome_known) {
-    rt.monochrome = bios.VideoMode() == kMonochromeMode ? 1 : 0;
+    rt.monochrome = bios.VideoMode() == platform::kVideoModeMonochrome ? 1 : 0;
     rt.monochrome_known = 1;
   }
   WindowDescriptor window = CurrentWindow(rt);

@@ -24,11 +24,16 @@ using screen::Result;
 
 constexpr std::uint16_t kDown = 0x5000, kUp = 0x4800, kEnd = 0x4F00, kPgDn = 0x5100;
 constexpr std::uint16_t kHome = 0x4700, kEnter = 0x1C0D, kEsc = 0x011B;
+constexpr std::uint16_t kLeft = 0x4B00, kRight = 0x4D00, kPgUp = 0x4900, kBackspace = 0x0E08;
+constexpr std::uint16_t kTab = 0x0F09, kShiftTab = 0x0F00;
 constexpr std::uint16_t Typed(char c) {
   return std::uint8_t(c);
 }
 
 struct ListScreenData {
+  // Blanks at offset 0, as the program's own data area starts with the file-name buffer: a
+  // list field that read its control block from offset 0 would find 2020h records there.
+  screen::FieldBuffer<50> name;
   std::array<std::uint8_t, 40> list{};   // the ListControlBlock, room for three page columns
   std::array<std::uint8_t, 8> chosen{};  // the list field's result
   screen::FieldBuffer<4> note;
@@ -160,6 +165,84 @@ TEST_F(ListScreen, EmptyListShowsNoBarAndEnterStoresTheBlanksShown) {
             "{30}  {1F}   {30}       \n"
             "{30}  {1F}   {30}       \n"
             "{30}  {1F}.   {30}      \n");  // the note, trimmed by the first run
+}
+
+// The list is the screen's first field, so input starts in it without the bar being entered;
+// every list key must still reach the list's own control block, whatever item the loop held
+// from an earlier screen. Entered again with Tab or Shift+Tab, the bar shows on its first cell.
+TEST_F(ListScreen, EmptyFirstFieldIgnoresTheListKeysAtTheStartAndAfterTab) {
+  const std::vector<std::uint16_t> list_keys = {kDown, kUp,   kLeft,      kRight,     kPgDn,
+                                                kPgUp, kHome, kEnd,       kBackspace, Typed('r'),
+                                                kDown, kEnd,  Typed('R'), kPgDn};
+  struct Case {
+    const char* name;
+    bool two_columns;
+    std::vector<std::uint16_t> lead;  // keys that bring input back into the list
+    std::vector<std::uint16_t> done;  // keys that end the run from the list
+  };
+  const Case cases[] = {
+      {"single column at the start", false, {}, {kEnter, kEnter}},
+      {"single column after Tab", false, {kTab, kTab}, {kEnter, kEnter}},
+      {"single column after Shift+Tab", false, {kTab, kShiftTab}, {kEnter, kEnter}},
+      {"two columns at the start", true, {}, {kEnter}},
+      {"two columns after Tab", true, {kTab}, {kEnter}},
+  };
+  MakeList(0, 5, 2);
+  const std::uint16_t control_block = offsetof(ListScreenData, list);
+  const std::vector<std::uint8_t> name(data.name.text.begin(), data.name.text.end());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cb.set_page_columns(c.two_columns ? 2 : 0);
+    for (const std::uint16_t left_over : {std::uint16_t(0), std::uint16_t(sizeof data - 4)}) {
+      auto run = [&](bool to_the_end) {
+        rt.state.loop.current_item = left_over;  // as a previous screen left it
+        for (std::uint16_t key : c.lead) vm.bios.ScriptKey(key);
+        for (std::uint16_t key : list_keys) vm.bios.ScriptKey(key);
+        if (to_the_end) {
+          for (std::uint16_t key : c.done) vm.bios.ScriptKey(key);
+        }
+        return c.two_columns ? screen::ShowScreen(rt, two_columns)
+                             : screen::ShowScreen(rt, single_column);
+      };
+      data.chosen.fill('?');
+      rt.state.list.item_number = 7;
+      EXPECT_EQ(run(true), Result::done);
+      EXPECT_EQ(Chosen(), "   ");
+      EXPECT_EQ(ItemNumber(), 0);
+      EXPECT_EQ(std::vector(data.name.text.begin(), data.name.text.end()), name);
+      EXPECT_EQ(cb.record_count(), 0);
+      EXPECT_EQ(cb.page_columns(), c.two_columns ? 2 : 0);
+
+      // The same keys with the run left waiting: where is the bar?
+      single_column = single_column_record;
+      two_columns = two_columns_record;
+      EXPECT_THROW(run(false), platform::OutOfKeys) << "the run should wait for a key";
+      const std::uint8_t column = c.two_columns ? 12 : 22, row = c.two_columns ? 3 : 5;
+      const auto video = vm.bios.VideoMemory();
+      std::string bar;
+      for (std::size_t i = 0; i < video.size(); i += 2) {
+        if (video[i + 1] == screen::kDefaultInputAttribute) bar += char(video[i]);
+      }
+      EXPECT_EQ(bar, c.lead.empty() ? "" : "   ");
+      if (!c.lead.empty()) {
+        EXPECT_EQ(video[row * 160 + column * 2 + 1], screen::kDefaultInputAttribute);
+      }
+      EXPECT_EQ(rt.bios.GetCursorPosition(0).row, row);
+      EXPECT_EQ(rt.bios.GetCursorPosition(0).column, column);
+      EXPECT_EQ(cb.top_cell(), row * 160 + column * 2);
+      EXPECT_EQ(ListControlBlock(rt.data_area, control_block).current_column(), 0);
+
+      // A fresh screen for the next case: the waiting run still holds the window.
+      rt.state = screen::ScreenState();
+      single_column = single_column_record;
+      two_columns = two_columns_record;
+      auto all = vm.bios.VideoMemory();
+      for (std::size_t i = 0; i < all.size(); i += 2) {
+        all[i] = '-';
+        all[i + 1] = 0x07;
+      }
+    }
+  }
 }
 
 TEST_F(ListScreen, EndInTwoColumnsShowsTheLastPageWithTheBarOnTheLastRecord) {

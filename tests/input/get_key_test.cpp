@@ -42,12 +42,12 @@ TEST_F(GetKeyTest, AltAloneAndAltCombinations) {
     std::uint8_t alt_tapped;
   };
   const Case cases[] = {
-      {"lone Alt", {{false, platform::kShiftAlt}, {false, 0}}, input::kLoneAlt, 1},
+      {"lone Alt", {{false, platform::kShiftAlt}, {false, 0}}, platform::kKeyLoneAlt, 1},
       {"Alt+X", {{false, platform::kShiftAlt}, {true, 0x2D00}, {false, 0}}, 0x2D00, 0},
       {"plain key", {{true, 0x2D78}}, 0x2D78, 0},
       {"Alt held over other shift changes",
        {{false, platform::kShiftAlt}, {false, platform::kShiftAlt | 0x01}, {false, 0}},
-       input::kLoneAlt,
+       platform::kKeyLoneAlt,
        1},
   };
   for (const Case& c : cases) {
@@ -70,7 +70,7 @@ TEST_F(GetKeyTest, TheNextCallClearsAltTapped) {
   vm.bios.ScriptShiftFlags(platform::kShiftAlt);
   vm.bios.ScriptShiftFlags(0);
   vm.bios.ScriptKey(0x1E61);
-  EXPECT_EQ(input::GetKey(rt), input::kLoneAlt);
+  EXPECT_EQ(input::GetKey(rt), platform::kKeyLoneAlt);
   EXPECT_EQ(rt.alt_tapped, 1);
   EXPECT_EQ(input::GetKey(rt), 0x1E61);
   EXPECT_EQ(rt.alt_tapped, 0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/terminal_command_line.h"
 #include "platform/terminal_machine.h"
 
 namespace {
@@ -35,7 +36,12 @@ std::string Hex(unsigned value, int digits) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fbrowse::platform::TerminalMachine machine(argc, argv);
+  using fbrowse::platform::CommandLineRequest;
+  const CommandLineRequest request = fbrowse::platform::ParseCommandLine(argc, argv);
+  if (request.kind != CommandLineRequest::Kind::browse) {
+    return fbrowse::platform::AnswerCommandLine(request);
+  }
+  fbrowse::platform::TerminalMachine machine{std::string(request.name)};
   auto& bios = machine.bios();
   auto& dos = machine.dos();
   std::uint8_t mode = bios.VideoMode();

@@ -255,7 +255,8 @@ TEST_F(TerminalMachineTest, NotATerminalIsAnUnsupportedModeAndDrawsNothing) {
   EXPECT_EQ(Slurp(s.scratch() + "/out"), "Unsupported video mode\n");
 }
 
-// --help, --version and a bad option are answered without a terminal at all.
+// --help, --version and a bad option are answered without a terminal at all, by fbrowse and
+// by the demo alike.
 TEST(TerminalCommandLineProgram, AnswersOptionsOnStandardOutputBeforeTakingTheTerminal) {
   if (BinaryPath("terminal_demo").empty()) GTEST_SKIP() << "FBROWSE_BINARY_DIR is not set";
   struct Case {
@@ -263,20 +264,22 @@ TEST(TerminalCommandLineProgram, AnswersOptionsOnStandardOutputBeforeTakingTheTe
     int status;
     const char* output;  // the start of standard output
   };
-  for (const Case& c : {Case{"--version", 0, "fbrowse 1.0.0\n"},
-                        Case{"--help", 0, "Usage: fbrowse [--] [FILE]\n"}, Case{"-z", 2, ""}}) {
-    std::string command = BinaryPath("terminal_demo") + " " + c.option + " 2>/dev/null </dev/null";
-    FILE* p = ::popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[256];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    int status = ::pclose(p);
-    EXPECT_TRUE(WIFEXITED(status)) << c.option;
-    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.option;
-    EXPECT_EQ(out.substr(0, std::string_view(c.output).size()), c.output) << c.option;
-    EXPECT_EQ(out.find('\x1b'), std::string::npos) << c.option;
-  }
+  for (const char* program : {"fbrowse", "terminal_demo"})
+    for (const Case& c : {Case{"--version", 0, "fbrowse 1.0.0\n"},
+                          Case{"--help", 0, "Usage: fbrowse [--] [FILE]\n"}, Case{"-z", 2, ""}}) {
+      SCOPED_TRACE(program);
+      std::string command = BinaryPath(program) + " " + c.option + " 2>/dev/null </dev/null";
+      FILE* p = ::popen(command.c_str(), "r");
+      ASSERT_NE(p, nullptr);
+      std::string out;
+      char buf[256];
+      while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+      int status = ::pclose(p);
+      EXPECT_TRUE(WIFEXITED(status)) << c.option;
+      EXPECT_EQ(WEXITSTATUS(status), c.status) << c.option;
+      EXPECT_EQ(out.substr(0, std::string_view(c.output).size()), c.output) << c.option;
+      EXPECT_EQ(out.find('\x1b'), std::string::npos) << c.option;
+    }
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/screen_grid.h"
 #include "screen/record_format.h"
 
 namespace fbrowse::screen::records {
@@ -420,11 +421,13 @@ class RecordBuilder {
     for (char c : window_.screen_id) {
       if (c < '0' || c > '9') return Fail(RecordError::bad_screen_id, refuse);
     }
-    if (window_.width < 1 || window_.width > 80 || window_.height < 1 || window_.height > 25) {
+    if (window_.width < 1 || window_.width > platform::kScreenColumns || window_.height < 1 ||
+        window_.height > platform::kScreenRows) {
       return Fail(RecordError::window_size, refuse);
     }
     if ((window_.flags & window_flag::at_cursor) == 0 &&
-        (window_.column + window_.width > 80 || window_.row + window_.height > 25)) {
+        (window_.column + window_.width > platform::kScreenColumns ||
+         window_.row + window_.height > platform::kScreenRows)) {
       return Fail(RecordError::window_off_screen, refuse);
     }
     if ((window_.flags & window_flag::palette) != 0 && !has_palette_) {
@@ -505,7 +508,7 @@ class RecordBuilder {
       if (std::size_t(r.row) * window_.width + r.column != next) {
         return Fail(RecordError::run_out_of_order, refuse);
       }
-      if (window_.width < 80 && r.column + r.count > window_.width) {
+      if (window_.width < platform::kScreenColumns && r.column + r.count > window_.width) {
         return Fail(RecordError::run_leaves_row, refuse);
       }
       next += r.count;

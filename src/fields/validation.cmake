@@ -1,1 +1,0 @@
-target_sources(fbrowse_runtime PRIVATE choice_field.cpp validation.cpp)

@@ -1,0 +1,153 @@
+// The terminal session: modes, signal handlers and the wake pipe of the terminal backend.
+#include "platform/terminal_session.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace fbrowse::platform {
+namespace {
+
+TerminalSession* session = nullptr;
+
+extern "C" void OnExitSignal(int signal) {
+  if (session) session->GiveBackFromSignal();
+  ::_exit(128 + signal);
+}
+
+extern "C" void OnCrashSignal(int signal) {
+  if (session) {
+    session->GiveBackFromSignal();
+    // Hand the signal to whoever had it before (the default action, or a sanitizer's report).
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+      if (kCrashSignals[i] == signal)
+        ::sigaction(signal, &session->previous_crash_action(i), nullptr);
+    }
+  }
+  ::raise(signal);
+}
+
+extern "C" void OnResize(int) {
+  int saved_errno = errno;
+  if (session) session->NoteResize();
+  errno = saved_errno;
+}
+
+}  // namespace
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= std::size_t(n);
+  }
+}
+
+TerminalSession::~TerminalSession() {
+  Disarm();
+  if (session == this) session = nullptr;
+  if (wake_read_ >= 0) ::close(wake_read_);
+  if (wake_write_ >= 0) ::close(wake_write_);
+}
+
+bool TerminalSession::SaveModes() {
+  return ::tcgetattr(STDIN_FILENO, &saved_) == 0;
+}
+
+void TerminalSession::SetRawModes() {
+  termios raw_modes{};
+  if (::tcgetattr(STDIN_FILENO, &raw_modes) != 0) return;
+  raw_modes.c_iflag &= ~tcflag_t(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+  raw_modes.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
+  raw_modes.c_cc[VMIN] = 1;
+  raw_modes.c_cc[VTIME] = 0;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
+}
+
+void TerminalSession::RestoreModes() {
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
+}
+
+void TerminalSession::InstallResizeHandler() {
+  int pipe_fds[2];
+  if (wake_read_ < 0 && ::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+    wake_read_ = pipe_fds[0];
+    wake_write_ = pipe_fds[1];
+  }
+  session = this;
+  struct sigaction resize {};
+  resize.sa_handler = OnResize;
+  sigemptyset(&resize.sa_mask);
+  resize.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &resize, &previous_resize_action_);
+  resize_installed_ = true;
+}
+
+void TerminalSession::Arm(std::string_view give_back) {
+  give_back_size_ = std::min(give_back.size(), sizeof give_back_);
+  std::memcpy(give_back_, give_back.data(), give_back_size_);
+  session = this;
+  active_ = true;
+  for (std::size_t i = 0; i < std::size(kExitSignals); ++i) {
+    struct sigaction a {};
+    a.sa_handler = OnExitSignal;
+    sigfillset(&a.sa_mask);
+    ::sigaction(kExitSignals[i], &a, &previous_exit_actions_[i]);
+  }
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    struct sigaction a {};
+    a.sa_handler = OnCrashSignal;
+    sigemptyset(&a.sa_mask);
+    a.sa_flags = SA_RESETHAND;
+    ::sigaction(kCrashSignals[i], &a, &previous_crash_actions_[i]);
+  }
+  armed_ = true;
+}
+
+void TerminalSession::Disarm() {
+  active_ = false;
+  if (armed_) {
+    for (std::size_t i = 0; i < std::size(kExitSignals); ++i) {
+      ::sigaction(kExitSignals[i], &previous_exit_actions_[i], nullptr);
+    }
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+      ::sigaction(kCrashSignals[i], &previous_crash_actions_[i], nullptr);
+    }
+    armed_ = false;
+  }
+  if (resize_installed_) {
+    ::sigaction(SIGWINCH, &previous_resize_action_, nullptr);
+    resize_installed_ = false;
+  }
+}
+
+bool TerminalSession::TakeResize() {
+  if (!resized_) return false;
+  resized_ = 0;
+  char drain[64];
+  while (wake_read_ >= 0 && ::read(wake_read_, drain, sizeof drain) > 0) {
+  }
+  return true;
+}
+
+void TerminalSession::GiveBackFromSignal() {
+  if (!active_) return;
+  active_ = false;
+  WriteAll(STDOUT_FILENO, give_back_, give_back_size_);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+}
+
+void TerminalSession::NoteResize() {
+  resized_ = 1;
+  if (wake_write_ >= 0) {
+    char c = 1;
+    [[maybe_unused]] ssize_t n = ::write(wake_write_, &c, 1);
+  }
+}
+
+}  // namespace fbrowse::platform

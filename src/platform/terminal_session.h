@@ -1,0 +1,81 @@
+// The terminal session without the terminal library: the modes the terminal had before
+// fbrowse took it and the raw modes it reads keys in, the signal handlers that give the terminal
+// back on every way out (exit signals, crashes), the resize signal and the self-pipe that wakes
+// a wait. Signal handlers get no context, so the one session record is reached through a
+// static pointer, set before any handler that reads it is installed.
+//
+//   TerminalSession s;
+//   if (!s.SaveModes()) ...;            // not a terminal after all
+//   s.InstallResizeHandler();           // before the terminal library, which then leaves it to us
+//   ... the library takes the screen ...
+//   s.SetRawModes();
+//   s.Arm(give_back_sequence);          // the signal handlers can now give the terminal back
+//   ...
+//   s.Disarm(); s.RestoreModes();       // on the way out, in that order
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <cstddef>
+#include <iterator>
+#include <string_view>
+
+namespace fbrowse::platform {
+
+// Written in full, however many calls it takes; gives up on an error other than EINTR.
+void WriteAll(int fd, const char* data, std::size_t size);
+
+inline constexpr int kExitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+inline constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+class TerminalSession {
+ public:
+  TerminalSession() = default;
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Remembers the terminal's modes, to give them back; false when standard input has none.
+  bool SaveModes();
+  // Every byte as it comes: Ctrl+C, Ctrl+Z, Ctrl+\ and Ctrl+S / Ctrl+Q as characters.
+  void SetRawModes();
+  void RestoreModes();
+
+  // The resize handler and the wake pipe. Goes in before the terminal library starts.
+  void InstallResizeHandler();
+  // From here on an exit signal or a crash writes `give_back` (leave the alternate screen,
+  // cursor visible, attributes off), restores the modes and ends the process.
+  void Arm(std::string_view give_back);
+  // Puts back every handler that Arm and InstallResizeHandler replaced.
+  void Disarm();
+
+  // A resize came since the last call; drains the wake pipe.
+  bool TakeResize();
+  bool resize_pending() const { return resized_ != 0; }
+  // Readable when a signal wants the wait for keys to end; -1 when there is no pipe.
+  int wake_fd() const { return wake_read_; }
+
+  // For the signal handlers only.
+  void GiveBackFromSignal();
+  void NoteResize();
+  const struct sigaction& previous_crash_action(std::size_t i) const {
+    return previous_crash_actions_[i];
+  }
+
+ private:
+  bool active_ = false;  // the handlers may give the terminal back
+  termios saved_{};
+  char give_back_[512]{};
+  std::size_t give_back_size_ = 0;
+  int wake_read_ = -1;
+  int wake_write_ = -1;
+  volatile sig_atomic_t resized_ = 0;
+  bool resize_installed_ = false;
+  bool armed_ = false;
+  struct sigaction previous_exit_actions_[std::size(kExitSignals)]{};
+  struct sigaction previous_crash_actions_[std::size(kCrashSignals)]{};
+  struct sigaction previous_resize_action_ {};
+};
+
+}  // namespace fbrowse::platform
