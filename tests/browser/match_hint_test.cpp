@@ -100,6 +100,31 @@ TEST(MatchHint, PointsAtAMatchWithNoCellInView) {
   }
 }
 
+// The column is counted as the page draws the line: a byte a column in the code page 437 view,
+// a character a column (two for a wide one) in the UTF-8 view.
+TEST(MatchHint, CountsColumnsAsTheViewDrawsThem) {
+  struct Case {
+    const char* what;
+    std::string line;
+    bool utf8_locale;
+    std::string hint;
+  };
+  std::string accented, wide;
+  for (int i = 0; i < 100; ++i) accented += "\xC3\xA9";  // U+00E9, one column
+  for (int i = 0; i < 50; ++i) wide += "\xE4\xB8\xAD";   // U+4E2D, two columns
+  for (const Case& c :
+       {Case{"code page 437: a column a byte", accented, false, " match at col 200 ->"},
+        Case{"UTF-8", accented, true, " match at col 100 ->"},
+        Case{"UTF-8, wide characters", wide, true, " match at col 100 ->"},
+        Case{"UTF-8, in view", "\xC3\xA9 needle", true, ""}}) {
+    auto r = MakeRig();
+    r->vm.bios.video().utf8_locale = c.utf8_locale;
+    RunSession(*r, c.line + "needle\n", {}, {});
+    EXPECT_EQ(r->b.view, c.utf8_locale ? TextView::utf8 : TextView::code_page_437) << c.what;
+    EXPECT_EQ(Message(*r), c.hint) << c.what;
+  }
+}
+
 TEST(MatchHint, StaysUntilTheNextMoveOfThePage) {
   struct Case {
     const char* what;
