@@ -41,6 +41,7 @@ void RunCommandLoop(Browser& b) {
   Repaint(b);
   for (;;) {
     std::uint8_t c = b.dos.ReadCharacter();
+    BeginCommand(b);
     if (c == platform::kCharEsc) return;
     c &= kFold;
     if (c == 'Q' || c == 'X') return;

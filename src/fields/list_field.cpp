@@ -306,4 +306,10 @@ std::uint16_t ListTopCell(screen::Runtime& rt, std::uint16_t control_block) {
   return ListControlBlock(rt.data_area, control_block).top_cell();
 }
 
+std::uint16_t ListEndCell(screen::Runtime& rt, std::uint16_t field, std::uint16_t control_block) {
+  const ListContext list(rt, field, control_block);
+  if (list.empty() || list.walk.HasItem(list.position())) return 0;
+  return list.cb.last_item_cell();
+}
+
 }  // namespace fbrowse::fields

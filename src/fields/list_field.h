@@ -27,5 +27,9 @@ void ListItemNumber(screen::Runtime& rt);
 // The control block's record_count and top_cell (EnterChoiceField and the loop's start use them).
 std::uint16_t ListRecordCount(screen::Runtime& rt, std::uint16_t control_block);
 std::uint16_t ListTopCell(screen::Runtime& rt, std::uint16_t control_block);
+// The end cell of the page a list field shows: its last item's cell when no item follows the
+// page, else 0. EnterChoiceField sets rt.state.list.end_cell from it, since the painter has
+// left there the end cell of the screen's last list.
+std::uint16_t ListEndCell(screen::Runtime& rt, std::uint16_t field, std::uint16_t control_block);
 
 }  // namespace fbrowse::fields

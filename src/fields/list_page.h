@@ -24,7 +24,9 @@ struct ListContext {
   std::uint8_t bar_width;
   std::uint8_t attribute;  // the field's attribute, as the list area shows it
 
-  bool empty() const { return cb.record_count() == 0; }
+  // A list whose chain holds no record is empty whatever its record_count says: its page
+  // would have no cells for the bar to move to.
+  bool empty() const { return cb.record_count() == 0 || !walk.HasItem(walk.First()); }
   ListPosition top() const { return {cb.top_block(), cb.top_offset()}; }
   ListPosition position() const { return {cb.position_block(), cb.position_offset()}; }
   void set_position(ListPosition p) {

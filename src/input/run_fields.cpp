@@ -400,6 +400,7 @@ void EnterChoiceField(screen::Runtime& rt) {
   if (loop.field_type == type::list) {
     const std::uint16_t top = fields::ListTopCell(rt, loop.current_item);
     rt.state.list.row_offset = std::uint16_t(loop.cursor_row - top / screen::kRowBytes);
+    rt.state.list.end_cell = fields::ListEndCell(rt, loop.current_field, loop.current_item);
   }
   SetAttributes(rt, CursorCell(rt), loop.field_width, rt.input_attribute);
   PlaceCursor(rt);

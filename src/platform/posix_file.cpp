@@ -22,10 +22,10 @@ std::optional<int> OpenReadOnlyFile(const char* name) {
   return fd;
 }
 
-std::optional<std::uint64_t> FileSizeOf(int fd) {
-  const off_t end = ::lseek(fd, 0, SEEK_END);
-  if (end < 0) return std::nullopt;
-  return std::uint64_t(end);
+std::uint64_t FileSizeOf(int fd) {
+  // The file position is not used by the positioned reads, so moving it costs nothing.
+  off_t end = ::lseek(fd, 0, SEEK_END);
+  return end > 0 ? std::uint64_t(end) : 0;
 }
 
 std::uint8_t CriticalCodeForErrno(int error) {

@@ -51,8 +51,7 @@ void TerminalDos::Close(FileHandle handle) {
   if (positions_.erase(handle) > 0) ::close(handle);
 }
 
-std::optional<std::uint64_t> TerminalDos::FileSize(FileHandle handle) {
-  if (!positions_.contains(handle)) return std::nullopt;
+std::uint64_t TerminalDos::FileSize(FileHandle handle) {
   return FileSizeOf(handle);
 }
 
