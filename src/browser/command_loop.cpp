@@ -73,7 +73,7 @@ void RunCommandLoop(Browser& b) {
     if (scan >= kFirstNavigationScan && scan <= kLastNavigationScan) {
       ShowBar(b, b.screens.message_clear_bar);
       b.match_hint_shown = false;  // the bar has covered it
-      b.top_of_page = navigation_handlers[scan - kFirstNavigationScan](b, b.top_of_page);
+      b.top_of_page = kNavigationHandlers[scan - kFirstNavigationScan](b, b.top_of_page);
       Repaint(b);
     }
   }
