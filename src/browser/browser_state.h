@@ -38,10 +38,27 @@ inline constexpr std::uint16_t kMonochromeSegment = 0xB000;
 // Unix paths are far longer than DOS names; a name that does not fit is refused.
 inline constexpr std::size_t kFileNameSize = 4096;
 
+// A command is what the command loop does for one key, its repaint included; the loop numbers
+// them. A read belongs to the command that made it, and two rules hang on that:
+// - a read answered fail ends the data at that place for the rest of the command: no reader of
+//   the same command reads there again, so one command asks at most once per failing place;
+// - a read that met the end of the data is made again by the next command that reaches that
+//   place, so a file that grows is seen.
+using CommandNumber = std::uint64_t;
+
+// The places where a read of command `command` failed and was answered fail.
+struct ReadFailures {
+  CommandNumber command = ~CommandNumber{0};       // none yet
+  std::uint64_t data_ends_at = ~std::uint64_t{0};  // no read at or beyond this file offset
+  std::uint64_t data_starts_at = 0;                // and none before this one
+};
+
 struct FileWindow {
   std::array<std::uint8_t, kWindowSize> bytes{};   // lower half 0..16,383, upper 16,384..32,767
   std::uint64_t window_position = kNothingLoaded;  // file offset of bytes[0]
   WindowPosition data_end = 0;                     // first position without file data, or kFull
+  CommandNumber data_end_read_by = 0;              // the command whose read found data_end
+  ReadFailures failures;
 };
 
 // The screens the browser and its search show, as spans over the catalogue's records.
@@ -65,6 +82,22 @@ struct BrowserScreens {
 struct LineFeedFreeRun {
   std::uint64_t from = 0;
   std::uint64_t to = 0;  // empty when to <= from
+};
+
+// What the title line tells of the file besides its name. Opening the file fills it; whoever
+// reads a stream keeps it up to date as the data arrives.
+struct FileFacts {
+  std::uint64_t size = 0;       // bytes of the file when it was opened; of a stream, read so far
+  bool standard_input = false;  // the title names "standard input" instead of file_name
+  bool still_arriving = false;  // a stream not ended yet: the title shows `size`, not a percent
+};
+
+// Where the last page drawing met the recorded match: the column of its first byte (hidden
+// columns counted) and whether any of its cells was drawn. The match hint is made from it.
+struct MatchSeen {
+  bool met = false;
+  bool drawn = false;
+  std::uint64_t column = 0;
 };
 
 struct Browser {
@@ -95,7 +128,10 @@ struct Browser {
   // The file.
   std::array<char, kFileNameSize> file_name{};  // NUL-terminated
   platform::FileHandle file_handle = 0;
+  FileFacts file;
   FileWindow window;
+
+  CommandNumber command = 0;  // the command being carried out; 0 during start-up
 
   // Kept positions: every slide or reload of the window moves all of them.
   WindowPosition top_of_page = 0;  // first byte of the top line
@@ -106,7 +142,14 @@ struct Browser {
   bool match_recorded = false;
   LineFeedFreeRun line_feed_free;  // from the last line walk, for the next repaint only
   bool search_failed = false;      // the last F or N reached the end of the data without a match
+  MatchSeen match_seen;            // left by the last page drawing
+  bool match_hint_shown = false;   // row 24's message place points at a match out of view
 };
+
+// Called by the command loop before each command.
+inline void BeginCommand(Browser& b) {
+  ++b.command;
+}
 
 inline void ForgetMatch(Browser& b) {
   b.match_recorded = false;

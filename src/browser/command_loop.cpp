@@ -2,16 +2,30 @@
 #include "browser/command_loop.h"
 
 #include "browser/display_geometry.h"
+#include "browser/match_hint.h"
 #include "browser/navigation.h"
 #include "browser/page_renderer.h"
 #include "browser/screen_calls.h"
 #include "browser/search.h"
+#include "browser/title_line.h"
 #include "platform/key_codes.h"
 
 namespace fbrowse::browser {
 
 namespace {
 constexpr std::uint8_t kFold = 0xDF;  // clears bit 5: letters to capitals, "-" to CR, blank to 0
+
+// What the browser adds once the page is drawn: the title line's position and name, and the
+// hint for a match out of view.
+void ShowWhereTheUserIs(Browser& b) {
+  WriteTitleLine(b);
+  ShowMatchHint(b);
+}
+
+void Repaint(Browser& b) {
+  PaintPage(b);
+  ShowWhereTheUserIs(b);
+}
 
 // The page after a search that found nothing starts at the end of the data, so its repaint
 // shows the end-of-file message in the cells where the not-found message stood; show the
@@ -20,49 +34,69 @@ constexpr std::uint8_t kFold = 0xDF;  // clears bit 5: letters to capitals, "-" 
 void RepaintAfterSearch(Browser& b) {
   PaintPage(b);
   if (b.search_failed) ShowBar(b, b.screens.not_found_message);
+  ShowWhereTheUserIs(b);
 }
 
+// The command loop's wait for a key, and what the display showed when it began.
+struct CommandWait {
+  Browser& b;
+  bool after_search = false;  // the last command was F or N
+};
+
 // The display took a new size while the loop waited for a key: the bars at their new places
-// and the page from the same top line, with the match that was recorded. Nothing the commands
-// keep changes, so the key that comes next acts as it would have.
+// and the page from the same top line, with the match that was recorded, as the last command
+// left them. Nothing the commands keep changes, so the next key acts as it would have.
 void LayOutAgain(void* context) {
-  Browser& b = *static_cast<Browser*>(context);
+  const CommandWait& wait = *static_cast<CommandWait*>(context);
+  Browser& b = wait.b;
   ReadDisplayGeometry(b);
   ShowBar(b, b.screens.title_line);
   ShowBar(b, b.screens.key_help_line);
-  RepaintAfterSearch(b);
+  if (wait.after_search) {
+    RepaintAfterSearch(b);
+  } else {
+    Repaint(b);
+  }
 }
 
-std::uint8_t ReadCommandCharacter(Browser& b) {
-  b.bios.SetDisplayChangeHandler(&LayOutAgain, &b);
-  const std::uint8_t c = b.dos.ReadCharacter();
-  b.bios.SetDisplayChangeHandler(nullptr, nullptr);
+std::uint8_t ReadCommandCharacter(CommandWait& wait) {
+  wait.b.bios.SetDisplayChangeHandler(&LayOutAgain, &wait);
+  const std::uint8_t c = wait.b.dos.ReadCharacter();
+  wait.b.bios.SetDisplayChangeHandler(nullptr, nullptr);
+  wait.after_search = false;
   return c;
 }
 
 }  // namespace
 
 void RunCommandLoop(Browser& b) {
-  PaintPage(b);
+  Repaint(b);
+  CommandWait wait{b};
   for (;;) {
-    std::uint8_t c = ReadCommandCharacter(b);
+    std::uint8_t c = ReadCommandCharacter(wait);
+    BeginCommand(b);
     if (c == platform::kCharEsc) return;
     c &= kFold;
     if (c == 'Q' || c == 'X') return;
     if (c == 'F') {
+      DropMatchHint(b);
       b.top_of_page = Find(b, b.page_end);
       RepaintAfterSearch(b);
+      wait.after_search = true;
       continue;
     }
     if (c == 'N') {
+      DropMatchHint(b);
       b.top_of_page = FindNext(b, b.page_end);
       RepaintAfterSearch(b);
+      wait.after_search = true;
       continue;
     }
     ForgetMatch(b);
     if (c == platform::kCharCarriageReturn) {
+      DropMatchHint(b);
       b.top_of_page = PageDown(b, b.top_of_page);
-      PaintPage(b);
+      Repaint(b);
       continue;
     }
     if (c != 0) continue;
@@ -73,8 +107,9 @@ void RunCommandLoop(Browser& b) {
     }
     if (scan >= kFirstNavigationScan && scan <= kLastNavigationScan) {
       ShowBar(b, b.screens.message_clear_bar);
-      b.top_of_page = navigation_handlers[scan - kFirstNavigationScan](b, b.top_of_page);
-      PaintPage(b);
+      b.match_hint_shown = false;  // the bar has covered it
+      b.top_of_page = kNavigationHandlers[scan - kFirstNavigationScan](b, b.top_of_page);
+      Repaint(b);
     }
   }
 }

@@ -51,6 +51,10 @@ void TerminalDos::Close(FileHandle handle) {
   if (positions_.erase(handle) > 0) ::close(handle);
 }
 
+std::uint64_t TerminalDos::FileSize(FileHandle handle) {
+  return FileSizeOf(handle);
+}
+
 void TerminalDos::FlushOutput() {
   std::fflush(stdout);
   WriteAll(STDERR_FILENO, error_note_.data(), error_note_.size());

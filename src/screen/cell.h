@@ -53,11 +53,11 @@ struct GridCells {
 
   // The byte of video memory at grid byte `offset` (a CellOffset, plus 1 for the attribute).
   std::uint8_t* At(std::uint32_t offset) const {
-    const std::uint32_t cell = offset / 2;
+    const std::uint32_t cell = offset / platform::kCellBytes;
     const auto at = DisplayCellOf(placement, display, int(cell % platform::kScreenColumns),
                                   int(cell / platform::kScreenColumns));
-    if (!at || *at * 2 + 1 >= video.size()) return nullptr;
-    return &video[*at * 2 + offset % 2];
+    if (!at || *at * platform::kCellBytes + 1 >= video.size()) return nullptr;
+    return &video[*at * platform::kCellBytes + offset % platform::kCellBytes];
   }
 };
 
@@ -70,6 +70,23 @@ inline void PutAttribute(const GridCells& cells, std::uint32_t offset, std::uint
 inline void PutCell(const GridCells& cells, std::uint32_t offset, std::uint8_t c, std::uint8_t a) {
   PutCharacter(cells, offset, c);
   PutAttribute(cells, offset, a);
+}
+// Runs of cells from `cell` on: characters written with their attributes kept, blanks, or an
+// attribute given with the characters kept.
+inline void PutCharacters(const GridCells& cells, std::uint32_t cell,
+                          std::span<const std::uint8_t> text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    PutCharacter(cells, cell + platform::kCellBytes * i, text[i]);
+  }
+}
+inline void PutBlanks(const GridCells& cells, std::uint32_t cell, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) PutCharacter(cells, cell + platform::kCellBytes * i, ' ');
+}
+inline void PutAttributes(const GridCells& cells, std::uint32_t cell, std::size_t count,
+                          std::uint8_t attribute) {
+  for (std::size_t i = 0; i < count; ++i) {
+    PutAttribute(cells, cell + platform::kCellBytes * i, attribute);
+  }
 }
 inline std::uint8_t CharacterAt(const GridCells& cells, std::uint32_t offset) {
   const std::uint8_t* p = cells.At(offset);

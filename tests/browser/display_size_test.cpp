@@ -126,13 +126,14 @@ const Bars& GridBars() {
 }
 
 // A bar's row: its 80 cells as on the grid, from `from` on, and blanks in its last cell's
-// attribute across the rest of the display.
+// attribute across the rest of the display. Characters are compared left of `characters_to`
+// only (the title line writes the file's name and position over its own cells).
 void ExpectBarRow(const Display& d, int row, const std::vector<std::uint8_t>& grid, int from,
-                  const std::string& what) {
+                  const std::string& what, int characters_to = 1000) {
   for (int c = from; c < d.columns; ++c) {
     const std::uint8_t want_char = c < 80 ? grid[std::size_t(c) * 2] : ' ';
     const std::uint8_t want_attr = c < 80 ? grid[std::size_t(c) * 2 + 1] : grid[159];
-    if (d.Char(c, row) != want_char || d.Attr(c, row) != want_attr) {
+    if ((c < characters_to && d.Char(c, row) != want_char) || d.Attr(c, row) != want_attr) {
       ADD_FAILURE() << what << ": column " << c << " of row " << row;
       return;
     }
@@ -148,7 +149,7 @@ void ExpectLaidOut(Rig& r, DisplaySize s, int top, int shift = 0) {
   EXPECT_EQ(r.b.screen_columns, s.columns) << what;
   EXPECT_EQ(r.b.body_rows, s.rows - 2) << what;
   const Display d = DisplayOf(r);
-  ExpectBarRow(d, 0, GridBars().title, 0, what + ", title line");
+  ExpectBarRow(d, 0, GridBars().title, 0, what + ", title line", 14);
   for (int row = 1; row <= s.rows - 2; ++row) {
     const int n = top + row - 1;
     std::string want(std::size_t(s.columns), ' ');
