@@ -22,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/key_codes.h"
 #include "platform/terminal_dos.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr std::uint8_t kUnsupportedMode = 0xFF;
 constexpr auto kReadPresentInterval = std::chrono::milliseconds(100);
-constexpr std::uint16_t kEscKey = 0x011B;
 constexpr char kPasteOn[] = "\x1b[?2004h";
 constexpr char kPasteOff[] = "\x1b[?2004l";
 
@@ -52,12 +52,17 @@ struct TerminalMachine::Impl : TerminalScreen {
     }
     // A terminal cannot report Alt held alone.
     std::uint8_t ShiftFlags() override { return 0; }
-    void DiscardTypeAhead() override {
-      // Everything waiting in the kernel as well, which may take more than one read.
-      do {
-        m_.Pump(0);
-        m_.input.keys().DropTyped();
-      } while (m_.input.bytes_left() && m_.input.keys().free() > 0);
+    KeyMoment PresentForKeys() override {
+      m_.Present();
+      // Everything sent until the screen showed is read now, so that it carries an earlier
+      // moment than the screen's.
+      m_.Drain();
+      return m_.input.NextMoment();
+    }
+    void DiscardTypeAhead(KeyMoment shown) override { m_.input.keys().DropBefore(shown); }
+    void DropPastes() override {
+      m_.Drain();
+      m_.input.keys().DropPastesBefore(m_.input.NextMoment());
     }
     void WaitForInput() override { m_.Wait(); }
 
@@ -73,6 +78,9 @@ struct TerminalMachine::Impl : TerminalScreen {
   void PresentIfStale() override;
   void Present();
   void Pump(int timeout_ms);
+  void Drain();
+  void AfterInput();
+  void Resume();
   void Wait();
   void HandleResize();
 
@@ -88,6 +96,8 @@ struct TerminalMachine::Impl : TerminalScreen {
   TerminalSession session;
 
   TerminalInput input;
+  bool repaint_pending = false;      // Ctrl+L: the whole terminal is drawn again
+  bool awaiting_foreground = false;  // continued in the background: the shell has the terminal
 
   // What was drawn last, for drawing only what changed.
   std::array<std::uint8_t, kScreenColumns * kScreenRows * 2> drawn{};
@@ -147,8 +157,8 @@ bool TerminalMachine::Impl::Take() {
     usable = false;
     return false;
   }
-  // Our resize handler goes in first, so that ncurses leaves SIGWINCH to us.
-  session.InstallResizeHandler();
+  // Our resize and stop handlers go in first, so that ncurses leaves those signals to us.
+  session.InstallWaitHandlers();
 
   screen = newterm(nullptr, stdout, stdin);
   if (!screen) {
@@ -213,6 +223,14 @@ void TerminalMachine::Impl::PresentIfStale() {
 
 void TerminalMachine::Impl::Present() {
   if (!Take()) return;
+  Resume();
+  if (awaiting_foreground) return;
+  StopHeld held;
+  if (repaint_pending) {
+    repaint_pending = false;
+    clearok(curscr, TRUE);
+    redraw_all = true;
+  }
   HandleResize();
   VideoState& v = bios.video();
   ColourMap colours = MapColours(v, depth);
@@ -269,17 +287,52 @@ void TerminalMachine::Impl::Pump(int timeout_ms) {
   if (!usable || input.closed() || !Take()) {
     // No keyboard to read (not a terminal, or it went away): Esc, so that every prompt and
     // the command loop find their way out instead of waiting for ever.
-    if (input.keys().empty()) input.keys().Push({kEscKey, false});
+    if (input.keys().empty()) input.keys().Push({kKeyEsc, false, input.NextMoment()});
     return;
   }
-  input.Pump(timeout_ms, session.wake_fd());
+  // In the background the terminal is the shell's: only a signal can end the wait.
+  input.Pump(timeout_ms, session.wake_fd(), !awaiting_foreground);
+  AfterInput();
+}
+
+void TerminalMachine::Impl::Drain() {
+  if (!usable || input.closed() || !Take() || awaiting_foreground) return;
+  input.Drain(session.wake_fd());
+  AfterInput();
+}
+
+void TerminalMachine::Impl::AfterInput() {
+  if (input.TakeRepaint()) repaint_pending = true;
+  if (input.TakeSuspend()) session.Suspend();
+  Resume();
+}
+
+// After a stop the terminal is taken again, as it was taken at the start: ncurses is told
+// that it was given back, so that the next refresh brings back the program's modes and the
+// alternate screen; bracketed paste goes on again, and the whole screen is drawn anew at the
+// size the terminal has now (a resize while stopped went to the shell, not to us).
+void TerminalMachine::Impl::Resume() {
+  if (!session.TakeContinue() && !awaiting_foreground) return;
+  if (!taken) return;
+  // Continued in the background (kill -CONT): the shell's fg continues it again.
+  awaiting_foreground = ::tcgetpgrp(STDIN_FILENO) != ::getpgrp();
+  if (awaiting_foreground) return;
+  StopHeld held;
+  if (session.TakeGivenBack()) {
+    endwin();
+    WriteAll(STDOUT_FILENO, kPasteOn, sizeof kPasteOn - 1);
+    session.Rearm();
+  }
+  clearok(curscr, TRUE);
+  redraw_all = true;
+  session.NoteResize();
 }
 
 void TerminalMachine::Impl::Wait() {
   Present();
   while (input.keys().empty()) {
     Pump(input.WaitTimeout());
-    if (session.resize_pending()) Present();
+    if (session.resize_pending() || repaint_pending) Present();
   }
 }
 

@@ -62,7 +62,7 @@ TEST_F(GetKeyTest, AltAloneAndAltCombinations) {
     EXPECT_EQ(input::GetKey(rt), c.key) << c.what;
     EXPECT_EQ(rt.alt_tapped, c.alt_tapped) << c.what;
     while (vm.bios.ScriptedLeft() > 0) vm.bios.WaitForInput();  // Alt back up for the next case
-    vm.bios.DiscardTypeAhead();
+    vm.bios.DiscardTypeAhead(vm.bios.PresentForKeys());
   }
 }
 
