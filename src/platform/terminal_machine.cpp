@@ -33,6 +33,7 @@ namespace {
 
 constexpr std::uint8_t kUnsupportedMode = 0xFF;
 constexpr auto kReadPresentInterval = std::chrono::milliseconds(100);
+constexpr int kForegroundCheckMs = 100;
 constexpr char kPasteOn[] = "\x1b[?2004h";
 constexpr char kPasteOff[] = "\x1b[?2004l";
 
@@ -94,6 +95,7 @@ struct TerminalMachine::Impl : TerminalScreen {
   ColourDepth depth = ColourDepth::monochrome;
   SCREEN* screen = nullptr;
   TerminalSession session;
+  std::string take_back;  // the alternate screen and bracketed paste, after a stop
 
   TerminalInput input;
   bool repaint_pending = false;      // Ctrl+L: the whole terminal is drawn again
@@ -186,6 +188,11 @@ bool TerminalMachine::Impl::Take() {
   }
   give_back += kPasteOff;
   session.Arm(give_back);
+  take_back.clear();
+  if (const char* s = tigetstr("smcup"); s && s != reinterpret_cast<const char*>(-1)) {
+    take_back = s;
+  }
+  take_back += kPasteOn;
 
   taken = true;
   redraw_all = true;
@@ -290,8 +297,14 @@ void TerminalMachine::Impl::Pump(int timeout_ms) {
     if (input.keys().empty()) input.keys().Push({kKeyEsc, false, input.NextMoment()});
     return;
   }
-  // In the background the terminal is the shell's: only a signal can end the wait.
-  input.Pump(timeout_ms, session.wake_fd(), !awaiting_foreground);
+  if (awaiting_foreground) {
+    // The terminal is the shell's: nothing is read, and the wait ends now and then to see
+    // whether the shell has handed the terminal over (fg need not send a signal to a job
+    // that runs).
+    input.Pump(kForegroundCheckMs, session.wake_fd(), false);
+  } else {
+    input.Pump(timeout_ms, session.wake_fd());
+  }
   AfterInput();
 }
 
@@ -307,10 +320,11 @@ void TerminalMachine::Impl::AfterInput() {
   Resume();
 }
 
-// After a stop the terminal is taken again, as it was taken at the start: ncurses is told
-// that it was given back, so that the next refresh brings back the program's modes and the
-// alternate screen; bracketed paste goes on again, and the whole screen is drawn anew at the
-// size the terminal has now (a resize while stopped went to the shell, not to us).
+// After a stop the terminal is taken again as it was taken at the start: the program's modes,
+// the alternate screen and bracketed paste; then the whole screen is drawn anew at the size
+// the terminal has now (a resize while stopped went to the shell, not to us). ncurses is not
+// put through endwin here: that would leave the alternate screen once more and move the
+// shell's cursor.
 void TerminalMachine::Impl::Resume() {
   if (!session.TakeContinue() && !awaiting_foreground) return;
   if (!taken) return;
@@ -319,8 +333,10 @@ void TerminalMachine::Impl::Resume() {
   if (awaiting_foreground) return;
   StopHeld held;
   if (session.TakeGivenBack()) {
-    endwin();
-    WriteAll(STDOUT_FILENO, kPasteOn, sizeof kPasteOn - 1);
+    reset_prog_mode();
+    WriteAll(STDOUT_FILENO, take_back.data(), take_back.size());
+    // The give-back showed the cursor; ncurses must know, so that hiding it again is written.
+    curs_set(1);
     session.Rearm();
   }
   clearok(curscr, TRUE);

@@ -18,12 +18,12 @@ void VirtualBios::ScriptKey(std::uint16_t key) {
   script_.push_back({true, key});
 }
 
-void VirtualBios::ScriptBurst(std::initializer_list<std::uint16_t> keys) {
+void VirtualBios::ScriptBurst(const std::vector<std::uint16_t>& keys) {
   bool first = true;
   for (auto k : keys) script_.push_back({true, k, false, !std::exchange(first, false)});
 }
 
-void VirtualBios::ScriptPaste(std::initializer_list<std::uint16_t> keys) {
+void VirtualBios::ScriptPaste(const std::vector<std::uint16_t>& keys) {
   bool first = true;
   for (auto k : keys) script_.push_back({true, k, true, !std::exchange(first, false)});
 }

@@ -35,9 +35,9 @@ class VirtualBios : public BiosServices {
   void ScriptKeys(std::initializer_list<std::uint16_t> keys);
   void ScriptKey(std::uint16_t key);
   // Keys that all arrive at the next wait, at one moment.
-  void ScriptBurst(std::initializer_list<std::uint16_t> keys);
+  void ScriptBurst(const std::vector<std::uint16_t>& keys);
   // A bracketed paste that arrives whole at the next wait.
-  void ScriptPaste(std::initializer_list<std::uint16_t> keys);
+  void ScriptPaste(const std::vector<std::uint16_t>& keys);
   // A change of the shift flags that happens at the next wait (for a lone Alt: kShiftAlt,
   // then 0).
   void ScriptShiftFlags(std::uint8_t flags);
