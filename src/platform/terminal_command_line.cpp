@@ -8,16 +8,31 @@
 namespace fbrowse::platform {
 namespace {
 
+// The options and keys listed here are those of the manual page (docs/fbrowse.1): a test
+// compares the two lists.
 constexpr std::string_view kUsageText =
     "Usage: fbrowse [--] [FILE]\n"
     "Browse the text file FILE a page at a time (without FILE, fbrowse asks for its name).\n"
     "\n"
-    "Keys: Up, Down, PgUp, PgDn, Enter, Home, End move; Left, Right shift sideways;\n"
-    "F finds a text, N finds the next one; F1 shows help; Esc, Q or X quits.\n"
-    "\n"
+    "Options:\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
-    "  --         the next argument is the file name, even if it starts with \"-\"\n";
+    "  --         the next argument is the file name, even if it starts with \"-\"\n"
+    "\n"
+    "Keys:\n"
+    "  Down, Up        one line down, up\n"
+    "  PgDn, Enter, -  one page down\n"
+    "  PgUp            one page up\n"
+    "  Home, End       the start, the end of the file\n"
+    "  Right, Left     shift the view sideways, back to column 0\n"
+    "  F               find a text (the case of a-z is ignored)\n"
+    "  N               find the next occurrence\n"
+    "  F1              the help page\n"
+    "  Esc, Q, X       quit\n"
+    "  Ctrl+L          redraw the screen\n"
+    "  Ctrl+Z          suspend fbrowse until the shell resumes it\n"
+    "\n"
+    "See man fbrowse for the prompts' keys, the settings and the exit status.\n";
 
 }  // namespace
 
