@@ -54,7 +54,7 @@ void RunCommandLoop(Browser& b) {
     }
     if (scan >= kFirstNavigationScan && scan <= kLastNavigationScan) {
       ShowBar(b, b.screens.message_clear_bar);
-      b.top_of_page = navigation_handlers[scan - kFirstNavigationScan](b, b.top_of_page);
+      b.top_of_page = kNavigationHandlers[scan - kFirstNavigationScan](b, b.top_of_page);
       PaintPage(b);
     }
   }

@@ -143,7 +143,7 @@ TerminalMachine::Impl::Impl(std::string file_name) : dos(std::move(file_name), b
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= kScreenColumns &&
       size.ws_row >= kScreenRows) {
-    v.video_mode = monochrome ? 7 : 3;
+    v.video_mode = monochrome ? kVideoModeMonochrome : kVideoModeColour;
   }
 }
 
