@@ -39,10 +39,11 @@ struct ProgramState {
 
 }  // namespace
 
-void ProgramEntry(platform::DosServices& dos, platform::BiosServices& bios) {
+void ProgramEntry(platform::DosServices& dos, platform::BiosServices& bios, ViewRequest view) {
   // Made once; kept off the stack because the window and the runtime's work area are large.
   auto state = std::make_unique<ProgramState>(dos, bios);
   Browser& b = state->browser;
+  b.view_request = view;
   criterr::InstallCriticalErrorHandler(dos, state->context);
   b.rt.state.paint_only = screen::kYes;
   screen::ShowScreen(b.rt, b.screens.start_screen);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/char_width.h"
+
 namespace fbrowse::platform {
 
 void CellCharacters::Forget(std::size_t first, std::size_t count) {
@@ -28,14 +30,20 @@ ShownCell CellCharacters::Shown(std::size_t cell, std::span<const std::uint8_t> 
     const CellCharacter* o = Current(other, video);
     return o && o->part == part && o->character == e->character;
   };
+  // Whatever was recorded, only a printable character of the cells it was given reaches the
+  // terminal.
+  const CharWidth width = WidthOf(e->character);
   switch (e->part) {
     case CellPart::whole:
+      if (width != CharWidth::one) return {};
       return {ShownCell::Kind::character, e->character};
     case CellPart::left_half:
+      if (width != CharWidth::two) return {};
       if (right_neighbour && pairs_with(cell + 1, CellPart::right_half))
         return {ShownCell::Kind::wide, e->character};
       return {};
     case CellPart::right_half:
+      if (width != CharWidth::two) return {};
       if (left_neighbour && cell > 0 && pairs_with(cell - 1, CellPart::left_half))
         return {ShownCell::Kind::covered, e->character};
       return {};

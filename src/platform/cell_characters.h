@@ -53,9 +53,10 @@ class CellCharacters {
   // The entry of `cell` while the cell in `video` (character byte, attribute byte per cell)
   // still holds what was written with it; nullptr otherwise.
   const CellCharacter* Current(std::size_t cell, std::span<const std::uint8_t> video) const;
-  // What `cell` shows. A wide character shows only while both its halves are current and lie
-  // in one row of the display: `right_neighbour` / `left_neighbour` say whether the next /
-  // previous cell is shown in the same row.
+  // What `cell` shows. Only a printable character shows, and only in as many cells as it takes;
+  // a wide character only while both its halves are current and lie in one row of the display:
+  // `right_neighbour` / `left_neighbour` say whether the next / previous cell is shown in the same
+  // row.
   ShownCell Shown(std::size_t cell, std::span<const std::uint8_t> video, bool left_neighbour,
                   bool right_neighbour) const;
 
