@@ -2,15 +2,30 @@
 #include "platform/cell_characters.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/char_width.h"
 
 namespace fbrowse::platform {
 
 void CellCharacters::Forget(std::size_t first, std::size_t count) {
-  if (first >= entries_.size()) return;
-  count = std::min(count, entries_.size() - first);
-  std::fill_n(entries_.begin() + std::ptrdiff_t(first), count, CellCharacter{});
+  const std::size_t end =
+      first + std::min(count, entries_.size() - std::min(first, entries_.size()));
+  const std::size_t from = std::max(first, recorded_first_), to = std::min(end, recorded_end_);
+  if (from >= to) return;
+  // All zero is an empty entry.
+  static_assert(std::is_trivially_copyable_v<CellCharacter> && CellPart{} == CellPart::none);
+  std::memset(static_cast<void*>(entries_.data() + from), 0, (to - from) * sizeof(CellCharacter));
+  // What is left recorded lies on one side of the forgotten cells, or on both.
+  if (from == recorded_first_ && to == recorded_end_) {
+    recorded_first_ = SIZE_MAX;
+    recorded_end_ = 0;
+  } else if (from == recorded_first_) {
+    recorded_first_ = to;
+  } else if (to == recorded_end_) {
+    recorded_end_ = from;
+  }
 }
 
 const CellCharacter* CellCharacters::Current(std::size_t cell,

@@ -47,7 +47,10 @@ class CellCharacters {
   std::size_t cells() const { return entries_.size(); }
   // Cells outside the table are never recorded.
   void Record(std::size_t cell, const CellCharacter& c) {
-    if (cell < entries_.size()) entries_[cell] = c;
+    if (cell >= entries_.size()) return;
+    entries_[cell] = c;
+    if (cell < recorded_first_) recorded_first_ = cell;
+    if (cell >= recorded_end_) recorded_end_ = cell + 1;
   }
   void Forget(std::size_t first, std::size_t count);
   // The entry of `cell` while the cell in `video` (character byte, attribute byte per cell)
@@ -62,6 +65,10 @@ class CellCharacters {
 
  private:
   std::vector<CellCharacter> entries_;
+  // Every recorded entry lies in [recorded_first_, recorded_end_), so that forgetting cells
+  // where nothing was recorded (a page of ASCII) costs nothing.
+  std::size_t recorded_first_ = SIZE_MAX;
+  std::size_t recorded_end_ = 0;
 };
 
 }  // namespace fbrowse::platform

@@ -93,6 +93,28 @@ TEST(CellCharacters, OnlyPrintableCharactersOfTheirOwnWidthShow) {
   }
 }
 
+TEST(CellCharacters, ForgettingSomeCellsKeepsTheOthers) {
+  Cells t;
+  t.Draw(1, U'é', 0x82, 0x0B, CellPart::whole);
+  t.Draw(6, U'€', 0xFE, 0x0B, CellPart::whole);
+  t.table.Forget(2, 3);
+  EXPECT_EQ(t.Shown(1).kind, Kind::character);
+  EXPECT_EQ(t.Shown(6).kind, Kind::character);
+  t.table.Forget(0, 2);
+  EXPECT_EQ(t.Shown(1).kind, Kind::glyph);
+  EXPECT_EQ(t.Shown(6).kind, Kind::character);
+  t.Draw(3, U'€', 0xFE, 0x0B, CellPart::whole);
+  t.table.Forget(5, 3);
+  EXPECT_EQ(t.Shown(3).kind, Kind::character);
+  EXPECT_EQ(t.Shown(6).kind, Kind::glyph);
+  t.table.Forget(3, 1);
+  EXPECT_EQ(t.Shown(3).kind, Kind::glyph);
+  t.Draw(7, U'€', 0xFE, 0x0B, CellPart::whole);  // after all was forgotten, recorded again
+  EXPECT_EQ(t.Shown(7).kind, Kind::character);
+  t.table.Forget(7, 1);
+  EXPECT_EQ(t.Shown(7).kind, Kind::glyph);
+}
+
 TEST(CellCharacters, CellsOutsideTheTableAreNeverRecorded) {
   Cells t;
   t.table.Record(8, {U'é', 0x82, 0x0B, CellPart::whole});
