@@ -7,26 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "browser/catalogue_screens.h"
 #include "browser/file_window.h"
 #include "browser/page_renderer.h"
-#include "fields/validation.h"
-#include "platform/virtual_machine.h"
-#include "screen/records/screen_catalogue.h"
+#include "support/test_program.h"
 
 namespace fbrowse::browser {
 namespace {
 
-struct Machine {
-  platform::VirtualMachine vm;
-  screen::DataArea data;
-  screen::records::ScreenCatalogue catalogue;
-  screen::Runtime rt{vm.bios, std::span(reinterpret_cast<std::uint8_t*>(&data), sizeof data)};
-  Browser b{vm.dos, vm.bios, rt, data, CatalogueScreens(catalogue)};
-
+struct Machine : fbrowse::testing::TestProgram {
   Machine(std::string text, TextView view) {
-    rt.info_line = catalogue.info_line;
-    fields::UseCheckPopups(rt, catalogue);
     vm.dos.AddFile("page.txt", std::move(text));
     b.file_handle = *vm.dos.Open("page.txt");
     b.screen_columns = 80;

@@ -26,6 +26,7 @@ void RunCommandLoop(Browser& b) {
   PaintPage(b);
   for (;;) {
     std::uint8_t c = b.dos.ReadCharacter();
+    BeginCommand(b);
     if (c == platform::kCharEsc) return;
     c &= kFold;
     if (c == 'Q' || c == 'X') return;
@@ -53,7 +54,7 @@ void RunCommandLoop(Browser& b) {
     }
     if (scan >= kFirstNavigationScan && scan <= kLastNavigationScan) {
       ShowBar(b, b.screens.message_clear_bar);
-      b.top_of_page = navigation_handlers[scan - kFirstNavigationScan](b, b.top_of_page);
+      b.top_of_page = kNavigationHandlers[scan - kFirstNavigationScan](b, b.top_of_page);
       PaintPage(b);
     }
   }

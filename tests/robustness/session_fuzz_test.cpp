@@ -22,6 +22,7 @@
 #include "browser/browser_state.h"
 #include "browser/catalogue_screens.h"
 #include "browser/file_window.h"
+#include "browser/program.h"
 #include "browser/program_entry.h"
 #include "browser/run_browser.h"
 #include "criterr/critical_error.h"
@@ -105,22 +106,6 @@ class CheckedDos : public platform::VirtualDos {
 struct Machine {
   ScriptedBios bios;
   CheckedDos dos{bios};
-};
-
-// What the program keeps, made as the program entry makes it.
-struct Program {
-  explicit Program(Machine& m)
-      : rt(m.bios, std::span(reinterpret_cast<std::uint8_t*>(&data), sizeof data)),
-        context{rt, data, catalogue.critical_error_dialog},
-        b(m.dos, m.bios, rt, data, CatalogueScreens(catalogue)) {
-    rt.info_line = catalogue.info_line;
-    fields::UseCheckPopups(rt, catalogue);
-  }
-  screen::DataArea data;
-  screen::records::ScreenCatalogue catalogue;
-  screen::Runtime rt;
-  criterr::CriticalErrorContext context;
-  Browser b;
 };
 
 // ---- files ----
@@ -624,8 +609,8 @@ void RunSession(const Session& s) {
   }
   for (const Event& e : s.script.events) m->bios.script.push_back(e);
 
-  auto p = std::make_unique<Program>(*m);
-  Browser& b = p->b;
+  auto p = std::make_unique<Program>(m->dos, m->bios);
+  Browser& b = p->browser;
   criterr::InstallCriticalErrorHandler(m->dos, p->context);
   DialogDriver dialog;
   dialog.bios = &m->bios;
