@@ -17,6 +17,7 @@ struct Rig : fbrowse::testing::TestProgram {
   // Opens `name` (added beforehand) and loads it, with the start-up's geometry and settings.
   void OpenAdded(const std::string& name, std::uint8_t body_rows = 23) {
     b.file_handle = *vm.dos.Open(name.c_str());
+    b.file.size = vm.dos.FileSize(b.file_handle);
     b.screen_columns = 80;
     b.body_rows = body_rows;
     b.text_attribute = kDefaultTextAttribute;
