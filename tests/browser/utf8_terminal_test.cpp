@@ -51,6 +51,8 @@ TEST_F(Utf8Terminal, UtfEightTextIsShownAsText) {
   ASSERT_TRUE(s.WaitForText(kCafe)) << s.Capture();
   EXPECT_TRUE(s.WaitForText(kJapanese + "  after a tab")) << s.Capture();
   EXPECT_TRUE(s.WaitForText("line 22 " + kJapanese + " \xE2\x82\xAC")) << s.Capture();
+  const std::string title = s.Capture().substr(0, s.Capture().find('\n'));
+  EXPECT_NE(title.find("UTF-8"), std::string::npos) << title;
 
   // The help page over the whole page, and the page back as it was.
   const std::string page = s.Capture();
@@ -84,6 +86,7 @@ TEST_F(Utf8Terminal, TheSameBytesWithCp437AreGlyphs) {
   EXPECT_TRUE(s.WaitForText(
       "\xC2\xB5\xC3\xB9\xC3\x91\xC2\xB5\xC2\xA3\xC2\xBC\xCE\xA6\xC2\xAC\xE2\x82\xA7"))  // µùÑµ£¼Φ¬₧
       << s.Capture();
+  EXPECT_EQ(s.Capture().find("UTF-8"), std::string::npos) << s.Capture();  // no view tag
   s.SendKeys({"q"});
   EXPECT_EQ(s.WaitForExit(), 0);
 }
