@@ -117,15 +117,17 @@ TEST(ListBuilder, SortsAcrossBlocksByTheRecordsBytes) {
   BuiltList list;
   ASSERT_TRUE(list.builder.Start(1, 3));
   // Capitals before small letters, bytes 80h and above last; equal records keep their order.
-  for (const char* r : {"b01", "B02", "\x81"
-                      "ab", "A03", "b01", "a04", "B00"}) {
+  for (const char* r : {"b01", "B02",
+                        "\x81"
+                        "ab",
+                        "A03", "b01", "a04", "B00"}) {
     ASSERT_TRUE(list.builder.Append(std::string(r)));
   }
   const ListPosition end{list.cb.position_block(), list.cb.position_offset()};
   list.builder.Sort();
   EXPECT_EQ(Records(list), (std::vector<std::string>{"A03", "B00", "B02", "a04", "b01", "b01",
                                                      "\x81"
-                      "ab"}));
+                                                     "ab"}));
   EXPECT_TRUE(list.cb.sorted());
   EXPECT_EQ(list.cb.record_count(), 7);
   EXPECT_EQ((ListPosition{list.cb.position_block(), list.cb.position_offset()}), end);
