@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "browser/text_view.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
 #include "screen/records/data_area.h"
@@ -37,10 +38,27 @@ inline constexpr std::uint16_t kMonochromeSegment = 0xB000;
 // Unix paths are far longer than DOS names; a name that does not fit is refused.
 inline constexpr std::size_t kFileNameSize = 4096;
 
+// A command is what the command loop does for one key, its repaint included; the loop numbers
+// them. A read belongs to the command that made it, and two rules hang on that:
+// - a read answered fail ends the data at that place for the rest of the command: no reader of
+//   the same command reads there again, so one command asks at most once per failing place;
+// - a read that met the end of the data is made again by the next command that reaches that
+//   place, so a file that grows is seen.
+using CommandNumber = std::uint64_t;
+
+// The places where a read of command `command` failed and was answered fail.
+struct ReadFailures {
+  CommandNumber command = ~CommandNumber{0};       // none yet
+  std::uint64_t data_ends_at = ~std::uint64_t{0};  // no read at or beyond this file offset
+  std::uint64_t data_starts_at = 0;                // and none before this one
+};
+
 struct FileWindow {
   std::array<std::uint8_t, kWindowSize> bytes{};   // lower half 0..16,383, upper 16,384..32,767
   std::uint64_t window_position = kNothingLoaded;  // file offset of bytes[0]
   WindowPosition data_end = 0;                     // first position without file data, or kFull
+  CommandNumber data_end_read_by = 0;              // the command whose read found data_end
+  ReadFailures failures;
 };
 
 // The screens the browser and its search show, as spans over the catalogue's records.
@@ -88,11 +106,15 @@ struct Browser {
   std::uint8_t shift_step = 0;
   std::uint8_t char_mask = 0xFF;        // ANDed into every byte painted
   std::uint16_t horizontal_offset = 0;  // columns hidden at the left; wraps at 65,536
+  ViewRequest view_request = ViewRequest::by_content;  // from the command line
+  TextView view = TextView::code_page_437;             // chosen when the file is opened
 
   // The file.
   std::array<char, kFileNameSize> file_name{};  // NUL-terminated
   platform::FileHandle file_handle = 0;
   FileWindow window;
+
+  CommandNumber command = 0;  // the command being carried out; 0 during start-up
 
   // Kept positions: every slide or reload of the window moves all of them.
   WindowPosition top_of_page = 0;  // first byte of the top line
@@ -104,6 +126,11 @@ struct Browser {
   LineFeedFreeRun line_feed_free;  // from the last line walk, for the next repaint only
   bool search_failed = false;      // the last F or N reached the end of the data without a match
 };
+
+// Called by the command loop before each command.
+inline void BeginCommand(Browser& b) {
+  ++b.command;
+}
 
 inline void ForgetMatch(Browser& b) {
   b.match_recorded = false;

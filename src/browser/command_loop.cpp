@@ -26,6 +26,7 @@ void RunCommandLoop(Browser& b) {
   PaintPage(b);
   for (;;) {
     std::uint8_t c = b.dos.ReadCharacter();
+    BeginCommand(b);
     if (c == platform::kCharEsc) return;
     c &= kFold;
     if (c == 'Q' || c == 'X') return;

@@ -23,6 +23,17 @@ std::uint64_t AlignDown(std::uint64_t offset) {
   return offset & ~std::uint64_t(kHalfWindow - 1);
 }
 
+// Moves the window's first byte to file offset `base` without reading: the kept positions and p
+// move with it. The caller reads the window's bytes.
+void PlaceWindowAt(Browser& b, std::uint64_t base, WindowPosition& p) {
+  if (b.window.window_position != kNothingLoaded) {
+    WindowPosition delta = WindowPosition(b.window.window_position) - WindowPosition(base);
+    MoveKeptPositions(b, delta);
+    p += delta;
+  }
+  b.window.window_position = base;
+}
+
 // Reloads around p for a reader going forward (p lands in the lower half) or backward (the
 // byte before p lands in the upper half where the file allows).
 void ReloadAround(Browser& b, WindowPosition& p, bool backward) {
@@ -41,13 +52,37 @@ void ReloadAround(Browser& b, WindowPosition& p, bool backward) {
 
 }  // namespace
 
-bool ReadIntoWindow(Browser& b, std::uint64_t f, WindowPosition d, std::size_t n) {
+bool ReadIntoWindow(Browser& b, std::uint64_t f, WindowPosition d, std::size_t n,
+                    ReadDirection direction) {
+  ReadFailures& failed = b.window.failures;
+  if (failed.command != b.command) failed = ReadFailures{.command = b.command};
   b.window.data_end = kFull;
-  b.dos.Seek(b.file_handle, f);
-  auto got = b.dos.Read(b.file_handle, std::span(b.window.bytes).subspan(std::size_t(d), n));
-  std::size_t k = got ? std::min(*got, n) : 0;
+  b.window.data_end_read_by = b.command;
+  // What this command has already found unreadable is not asked for again.
+  std::size_t wanted = n;
+  if (f < failed.data_starts_at) {
+    wanted = 0;
+  } else if (f + n > failed.data_ends_at) {
+    wanted = f >= failed.data_ends_at ? 0 : std::size_t(failed.data_ends_at - f);
+  }
+  bool whole = wanted == n;
+  std::size_t k = 0;
+  if (wanted > 0) {
+    b.dos.Seek(b.file_handle, f);
+    auto got = b.dos.Read(b.file_handle, std::span(b.window.bytes).subspan(std::size_t(d), wanted));
+    if (got) {
+      k = std::min(*got, wanted);
+    } else {
+      whole = false;
+      if (direction == ReadDirection::forward) {
+        failed.data_ends_at = std::min(failed.data_ends_at, f);
+      } else {
+        failed.data_starts_at = std::max(failed.data_starts_at, f + n);
+      }
+    }
+  }
   if (k != n) b.window.data_end = d + WindowPosition(k);
-  return got.has_value();
+  return whole;
 }
 
 WindowPosition LoadFromStart(Browser& b) {
@@ -69,13 +104,17 @@ void SlideForward(Browser& b) {
 }
 
 bool SlideBackward(Browser& b) {
+  // A failed read of this command has made the bytes before the window unreadable already.
+  const ReadFailures& failed = b.window.failures;
+  if (failed.command == b.command && b.window.window_position < failed.data_starts_at + kHalfWindow)
+    return false;
   // The lower half is whole file data unless the file has shrunk under a reload.
   const WindowPosition kept = std::min(DataLimit(b), kHalf);
   const WindowPosition old_end = b.window.data_end;
   MoveKeptPositions(b, kHalf);
   std::memcpy(b.window.bytes.data() + kHalfWindow, b.window.bytes.data(), kHalfWindow);
   b.window.window_position -= kHalfWindow;
-  if (!ReadIntoWindow(b, b.window.window_position, 0, kHalfWindow)) {
+  if (!ReadIntoWindow(b, b.window.window_position, 0, kHalfWindow, ReadDirection::backward)) {
     // The bytes before the window could not be read (the critical-error handler answered
     // fail). Keeping the slide would show whatever the lower half held before as file data,
     // so put the window back: the old lower half from its copy, the old upper half read again.
@@ -96,20 +135,28 @@ bool SlideBackward(Browser& b) {
 
 void MoveWindowTo(Browser& b, std::uint64_t base, WindowPosition& p) {
   if (b.window.window_position == base) return;
-  if (b.window.window_position != kNothingLoaded) {
-    WindowPosition delta = WindowPosition(b.window.window_position) - WindowPosition(base);
-    MoveKeptPositions(b, delta);
-    p += delta;
-  }
-  b.window.window_position = base;
+  PlaceWindowAt(b, base, p);
   ReadIntoWindow(b, base, 0, kWindowSize);
+}
+
+bool ReadAgainAtDataEnd(Browser& b) {
+  FileWindow& w = b.window;
+  if (w.data_end == kFull || w.data_end_read_by == b.command || w.window_position == kNothingLoaded)
+    return false;
+  const WindowPosition end = w.data_end;
+  ReadIntoWindow(b, FileOffsetOf(b, end), end, kWindowSize - std::size_t(end));
+  return w.data_end != end;
 }
 
 bool ReadyForwardSlow(Browser& b, WindowPosition& p) {
   for (;;) {
     if (p >= 0 && p < DataLimit(b)) return true;
-    // At or past the end of the data (data_end is below 32,768 whenever it is not full).
-    if (p >= b.window.data_end) return false;
+    // At or past the end of the data (data_end is below 32,768 whenever it is not full); read
+    // there again if an earlier command found the end, as the file may have grown since.
+    if (p >= b.window.data_end) {
+      if (!ReadAgainAtDataEnd(b)) return false;
+      continue;
+    }
     if (p == kWindowEnd) {
       SlideForward(b);
       p -= kHalf;
@@ -127,6 +174,15 @@ bool ReadyBackwardSlow(Browser& b, WindowPosition& p) {
     if (p == 0) {
       if (b.window.window_position == 0 || !SlideBackward(b)) return false;
       p += kHalf;
+    } else if (p < 0 && p >= -kHalf && b.window.window_position != 0) {
+      // Just before the window (a page longer than half of it has left its top there): slide
+      // back as a reader walking back would. When the half before cannot be read, the window
+      // stays as it was and the reader stands at its start, the first byte that can be read.
+      if (!SlideBackward(b)) {
+        p = 0;
+        return false;
+      }
+      p += kHalf;
     } else if (p < 0 || p > kWindowEnd) {
       ReloadAround(b, p, true);
       // Past the end of a file that has shrunk: go on from the end of what is there.
@@ -137,32 +193,21 @@ bool ReadyBackwardSlow(Browser& b, WindowPosition& p) {
   }
 }
 
-std::uint64_t FindDataEnd(Browser& b) {
-  if (b.window.data_end != kFull) return FileOffsetOf(b, b.window.data_end);
-  auto has_byte = [&b](std::uint64_t offset) {
-    std::uint8_t one[1];
-    b.dos.Seek(b.file_handle, offset);
-    auto got = b.dos.Read(b.file_handle, one);
-    return got && *got == 1;
-  };
-  // The window is full, so the byte before its end is file data: search upward from there.
-  std::uint64_t known = b.window.window_position + kWindowSize - 1;
-  std::uint64_t step = kWindowSize;
-  std::uint64_t beyond = known + step;
-  while (has_byte(beyond)) {
-    known = beyond;
-    if (step < (std::uint64_t{1} << 61)) step *= 2;
-    beyond = known + step;
+void ReadToDataEnd(Browser& b) {
+  ReadAgainAtDataEnd(b);
+  if (b.window.data_end != kFull) return;
+  const std::uint64_t window_end = b.window.window_position + kWindowSize;
+  const std::uint64_t size = b.dos.FileSize(b.file_handle);
+  if (size > window_end + kEndRun) {
+    // Jump to a little before the end: the window's two halves are read one after the other,
+    // each as a slide would read it, so that a failing half ends the data where it would end
+    // for a reader that walked all the way.
+    WindowPosition unused = 0;
+    PlaceWindowAt(b, AlignDown(size - kEndRun), unused);
+    if (ReadIntoWindow(b, b.window.window_position, 0, kHalfWindow))
+      ReadIntoWindow(b, b.window.window_position + kHalfWindow, kHalf, kHalfWindow);
   }
-  while (beyond - known > 1) {
-    std::uint64_t mid = known + (beyond - known) / 2;
-    if (has_byte(mid)) {
-      known = mid;
-    } else {
-      beyond = mid;
-    }
-  }
-  return beyond;
+  while (b.window.data_end == kFull) SlideForward(b);
 }
 
 }  // namespace fbrowse::browser

@@ -25,10 +25,17 @@
 
 namespace fbrowse::browser {
 
+// Which way the reader that needs a read is going: a failed read ends the data at its first
+// byte for a reader going forward, and starts it after its last byte for one going backward,
+// for the rest of the command (browser_state.h).
+enum class ReadDirection { forward, backward };
+
 // The one routine that reads the file: n bytes at file offset f into the window at d. A short
-// read (or a failed one, counted as 0 bytes) sets data_end to where the data stops.
-// False when the read failed (it then counts as 0 bytes).
-bool ReadIntoWindow(Browser& b, std::uint64_t f, WindowPosition d, std::size_t n);
+// read (or a failed one, counted as 0 bytes) sets data_end to where the data stops. Bytes that
+// a failed read of the same command has made unreadable are not read again: the read stops
+// short of them. False when the read failed or stopped short so (the data then ends there).
+bool ReadIntoWindow(Browser& b, std::uint64_t f, WindowPosition d, std::size_t n,
+                    ReadDirection direction = ReadDirection::forward);
 
 // Makes sure the window holds the start of the file, sets horizontal_offset to 0 and returns
 // the position of the file's first byte. Reads nothing when the window starts there already.
@@ -84,8 +91,17 @@ inline std::optional<std::uint8_t> PrevByte(Browser& b, WindowPosition& p) {
   return b.window.bytes[std::size_t(--p)];
 }
 
-// The file offset just past the last byte of the file as it is now, found from the window when
-// it holds the end, else by probing single bytes (a few dozen reads whatever the size).
-std::uint64_t FindDataEnd(Browser& b);
+// If an earlier command found the end of the data at data_end, reads there again (the file
+// may have grown). True when more data came.
+bool ReadAgainAtDataEnd(Browser& b);
+
+// How far before the end of the file End starts to read on as a reader walking forward would.
+inline constexpr std::uint64_t kEndRun = std::uint64_t{1} << 20;
+
+// Reads on until the window holds the end of the data, as a reader walking forward does (a slide
+// at a time), so that it stops where a failed read would stop that reader; from further off than
+// kEndRun before the end that the system reports, it first jumps there. Afterwards data_end is
+// not full.
+void ReadToDataEnd(Browser& b);
 
 }  // namespace fbrowse::browser

@@ -90,14 +90,15 @@ WindowPosition PageDown(Browser& b, WindowPosition p) {
 // Repeated PageDown stops once it gives back the same file byte it was given. From the end of
 // the data that is at once; from anywhere else every LineDown either moves to a later line start
 // up to the start of the last line or lands on it, and it stays there: the position after the
-// file's last line feed (the end of the data when the file ends with one), or the file's first
-// byte when it has none. That place is found from the end of the file alone.
+// data's last line feed (the end of the data when it ends with one), or the file's first byte
+// when there is none. That place is found from the end of the data alone, which is read as the
+// repeated PageDown would read it (ReadToDataEnd), so that a failing read ends it in the same
+// place.
 WindowPosition GoToEnd(Browser& b, WindowPosition p) {
   if (PageLines(b) == 0) return p;
-  const std::uint64_t end = FindDataEnd(b);
-  if (FileOffsetOf(b, p) >= end) return p;
-  // An end outside the window is loaded by the walk itself, with one read around it.
-  return WalkBackToLineStart(b, PositionOf(b, end));
+  if (!ReadyForward(b, p)) return p;
+  ReadToDataEnd(b);
+  return WalkBackToLineStart(b, b.window.data_end);
 }
 
 WindowPosition ShiftLeft(Browser& b, WindowPosition p) {

@@ -3,12 +3,12 @@
 // the bytes that the command of the same key has just read and seen to hold none.
 #include "browser/page_renderer.h"
 
-#include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "browser/file_window.h"
+#include "browser/line_skip.h"
 #include "browser/screen_calls.h"
+#include "browser/utf8_page.h"
 #include "platform/key_codes.h"
 
 namespace fbrowse::browser {
@@ -16,26 +16,6 @@ namespace fbrowse::browser {
 namespace {
 
 constexpr std::uint8_t kBlank = 0x20;
-
-// The first position from `from` below `limit` whose masked byte is a line feed, or `limit`.
-WindowPosition FindLineFeed(const Browser& b, WindowPosition from, WindowPosition limit) {
-  const std::uint8_t* bytes = b.window.bytes.data();
-  if (b.char_mask == 0xFF) {
-    const void* lf = std::memchr(bytes + from, platform::kCharLineFeed, std::size_t(limit - from));
-    return lf ? WindowPosition(static_cast<const std::uint8_t*>(lf) - bytes) : limit;
-  }
-  while (from < limit && (bytes[from] & b.char_mask) != platform::kCharLineFeed) ++from;
-  return from;
-}
-
-// Where a skip to the line feed from p may go on reading: past the bytes that the command of
-// this key has just seen to hold none, if p lies among them, but never past the end of the
-// data held in the window.
-WindowPosition SkipKnownRun(const Browser& b, const LineFeedFreeRun& known, WindowPosition p) {
-  const std::uint64_t at = FileOffsetOf(b, p);
-  if (at < known.from || at >= known.to) return p;
-  return std::min(PositionOf(b, known.to), b.window.data_end);
-}
 
 }  // namespace
 
@@ -55,6 +35,10 @@ void PaintPage(Browser& b) {
   for (std::size_t at = row_start(1); at < row_start(rows + 1); at += 2) {
     video[at] = kBlank;
     video[at + 1] = b.text_attribute;
+  }
+  if (b.view == TextView::utf8) {
+    b.page_end = PaintUtf8Lines(b, known, p, rows);
+    return;
   }
 
   // Columns are counted without wrapping, so a line of any length stays in its row.

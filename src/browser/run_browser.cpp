@@ -36,6 +36,12 @@ void TakeFileName(Browser& b) {
 
 }  // namespace
 
+void ChooseViewOfFile(Browser& b) {
+  const std::span<const std::uint8_t> first(b.window.bytes.data(), std::size_t(DataLimit(b)));
+  b.view =
+      ChooseView(b.view_request, b.bios.video().utf8_locale, first, b.window.data_end == kFull);
+}
+
 void RunBrowser(Browser& b) {
   if (b.dos.Version().major < 2) Fatal(b, kOldDos);
   TakeFileName(b);
@@ -59,6 +65,7 @@ void RunBrowser(Browser& b) {
   b.shift_step = settings.shift_step;
 
   const WindowPosition first = LoadFromStart(b);
+  ChooseViewOfFile(b);
   ShowBar(b, b.screens.title_line);
   ShowBar(b, b.screens.key_help_line);
   b.top_of_page = first;

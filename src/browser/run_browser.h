@@ -11,4 +11,8 @@ inline constexpr int kFatalExitCode = 8;
 
 void RunBrowser(Browser& b);
 
+// Sets b.view from b.view_request and the first 32 KB of the file, which the window holds after
+// the first load.
+void ChooseViewOfFile(Browser& b);
+
 }  // namespace fbrowse::browser

@@ -23,7 +23,10 @@ void FindListItem(ListContext& list, std::uint16_t mode) {
   ListPosition at = trail;
   std::uint32_t passed = 0;
   std::span<std::uint8_t> item;
-  for (;;) {
+  // A list holds at most FFFFh records; a walk that goes on past that many is going round a
+  // chain whose links loop, and finds nothing.
+  for (std::uint32_t walked = 0;; ++walked) {
+    if (walked > 0xFFFF) return;
     if (!list.walk.Next(at, item)) {
       if (!to_end) return;
       break;

@@ -24,7 +24,9 @@ struct ListContext {
   std::uint8_t bar_width;
   std::uint8_t attribute;  // the field's attribute, as the list area shows it
 
-  bool empty() const { return cb.record_count() == 0; }
+  // A list whose chain holds no record is empty whatever its record_count says: its page
+  // would have no cells for the bar to move to.
+  bool empty() const { return cb.record_count() == 0 || !walk.HasItem(walk.First()); }
   ListPosition top() const { return {cb.top_block(), cb.top_offset()}; }
   ListPosition position() const { return {cb.position_block(), cb.position_offset()}; }
   void set_position(ListPosition p) {
@@ -41,9 +43,6 @@ struct ListContext {
 
 // The list field the field loop has made current (current_field, current_item).
 ListContext CurrentList(screen::Runtime& rt);
-
-// The CellOffset of the input cursor, which is the bar's first cell while a handler runs.
-std::uint16_t BarCell(const screen::Runtime& rt);
 
 // Paints the page from `start` with its first slot at `first_cell`, characters only, and
 // records the page in the control block.

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "input/cursor.h"
 #include "platform/bios_services.h"
+#include "screen/cursor.h"
 #include "screen/record_format.h"
 #include "screen/show_screen.h"
 
@@ -42,8 +42,8 @@ void WriteTwoDigits(screen::Runtime& rt, std::size_t n, std::uint8_t value) {
 
 std::uint16_t GetKey(screen::Runtime& rt) {
   auto& bios = rt.bios;
-  if (rt.state.loop.info_line_on == 1) ShowInfoLine(rt);
-  rt.alt_tapped = 0;
+  if (rt.state.loop.info_line_on) ShowInfoLine(rt);
+  rt.alt_tapped = false;
   bios.DiscardTypeAhead();
   for (;;) {
     if (bios.ShiftFlags() & platform::kShiftAlt) break;
@@ -53,7 +53,7 @@ std::uint16_t GetKey(screen::Runtime& rt) {
   // Alt is down: either it comes up alone, or it is part of an Alt combination.
   for (;;) {
     if (!(bios.ShiftFlags() & platform::kShiftAlt)) {
-      rt.alt_tapped = 1;
+      rt.alt_tapped = true;
       return platform::kKeyLoneAlt;
     }
     if (bios.KeyWaiting()) return bios.ReadKey();
@@ -72,12 +72,8 @@ void ShowInfoLine(screen::Runtime& rt) {
   WriteTwoDigits(rt, 1, loop.cursor_row);
   WriteInfoField(rt, 2, rt.state.current_screen_id);
 
-  screen::SaveScreenState(rt);
-  rt.state.paint_only = 0;
-  rt.state.keep_screen = 0;
-  screen::ShowScreen(rt, rt.info_line);
-  screen::RestoreScreenState(rt);
-  PlaceCursor(rt);
+  screen::ShowPopup(rt, rt.info_line);
+  screen::PlaceCursor(rt);
 }
 
 }  // namespace fbrowse::input

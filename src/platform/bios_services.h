@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/cell_characters.h"
 #include "platform/screen_grid.h"
 
 namespace fbrowse::platform {
@@ -39,6 +40,10 @@ struct VideoState {
   std::uint8_t cursor_row = 0;
   std::uint8_t cursor_column = 0;
   std::uint16_t cursor_shape = kCursorNormal;
+  // Characters drawn beside the cells' bytes, one entry a cell of video memory.
+  CellCharacters characters{kVideoMemorySize / 2};
+  // The display shows Unicode characters (the locale's character set is UTF-8).
+  bool utf8_locale = false;
 
   VideoState();  // standard VGA text colours in the registers
 };

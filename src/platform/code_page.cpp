@@ -1,10 +1,14 @@
 // The code page 437 tables, laid out like the code chart: row = high digit, column = low digit.
 #include "platform/code_page.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace fbrowse::platform {
+namespace {
 
 // clang-format off
-const std::array<char32_t, 256> kCodePage437 = {
+constexpr std::array<char32_t, 256> kGlyphs = {
 //  x0      x1      x2      x3      x4      x5      x6      x7      x8      x9      xA      xB      xC      xD      xE      xF
   0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 0x
   0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 1x
@@ -23,6 +27,30 @@ const std::array<char32_t, 256> kCodePage437 = {
   0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // Ex
   0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x0020,  // Fx
 };
+// clang-format on
+
+// The glyphs of 80h-FEh with their bytes, in the order of the code points, for the way back.
+struct GlyphByte {
+  char32_t glyph;
+  std::uint8_t byte;
+};
+constexpr std::array<GlyphByte, 0x7F> kByteOfGlyph = [] {
+  std::array<GlyphByte, 0x7F> t{};
+  for (int b = 0x80; b < 0xFF; ++b)
+    t[std::size_t(b - 0x80)] = {kGlyphs[std::size_t(b)], std::uint8_t(b)};
+  std::sort(t.begin(), t.end(), [](GlyphByte x, GlyphByte y) { return x.glyph < y.glyph; });
+  return t;
+}();
+static_assert(std::adjacent_find(kByteOfGlyph.begin(), kByteOfGlyph.end(),
+                                 [](GlyphByte x, GlyphByte y) { return x.glyph == y.glyph; }) ==
+                  kByteOfGlyph.end(),
+              "every glyph from 80h up stands for one byte only");
+
+}  // namespace
+
+const std::array<char32_t, 256> kCodePage437 = kGlyphs;
+
+// clang-format off
 
 // The stand-ins keep the look where ASCII can: letters without their accents, lines as - | +,
 // shades and blocks as #.
@@ -48,12 +76,11 @@ const std::array<char, 256> kCodePage437Ascii = {
 // clang-format on
 
 std::optional<std::uint8_t> CodePageByteFor(char32_t code_point) {
-  if (code_point < 0x80) return std::nullopt;
-  // Typed characters are rare; a scan of the upper half is cheap enough.
-  for (int b = 0x80; b < 0xFF; ++b) {
-    if (kCodePage437[b] == code_point) return std::uint8_t(b);
-  }
-  return std::nullopt;
+  if (code_point < 0x80 || code_point > kByteOfGlyph.back().glyph) return std::nullopt;
+  auto it = std::lower_bound(kByteOfGlyph.begin(), kByteOfGlyph.end(), code_point,
+                             [](GlyphByte x, char32_t c) { return x.glyph < c; });
+  if (it == kByteOfGlyph.end() || it->glyph != code_point) return std::nullopt;
+  return it->byte;
 }
 
 int EncodeUtf8(char32_t c, std::array<char, 4>& out) {

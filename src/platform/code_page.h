@@ -14,9 +14,9 @@ extern const std::array<char32_t, 256> kCodePage437;
 // A printable ASCII character (20h-7Eh) that stands in for each byte's glyph.
 extern const std::array<char, 256> kCodePage437Ascii;
 
-// The byte whose glyph is `code_point`, for characters typed on the terminal; nullopt when the
-// code page has no such glyph. Code points below 80h are not looked up (they are keys of
-// their own).
+// The byte whose glyph is `code_point`, for characters typed on the terminal and characters
+// decoded from a text; nullopt when the code page has no such glyph. Code points below 80h are
+// not looked up (they are bytes, and keys, of their own).
 std::optional<std::uint8_t> CodePageByteFor(char32_t code_point);
 
 // Writes the UTF-8 form of `code_point` into `out` and returns the number of bytes (1 to 4).

@@ -59,6 +59,9 @@ class DosServices {
   // the critical-error handler; when it answers fail the read returns nullopt.
   virtual std::optional<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> buffer) = 0;
   virtual void Close(FileHandle handle) = 0;
+  // The size of the file as the system reports it now (moving the file pointer to the end, as
+  // DOS would): where a reader going forward can expect the data to end.
+  virtual std::uint64_t FileSize(FileHandle handle) = 0;
 
   // Gives the terminal back and ends the process with `code`. The virtual backend throws
   // platform::Terminated instead, so that a test can observe the exit.

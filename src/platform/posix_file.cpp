@@ -22,6 +22,12 @@ std::optional<int> OpenReadOnlyFile(const char* name) {
   return fd;
 }
 
+std::uint64_t FileSizeOf(int fd) {
+  // The file position is not used by the positioned reads, so moving it costs nothing.
+  off_t end = ::lseek(fd, 0, SEEK_END);
+  return end > 0 ? std::uint64_t(end) : 0;
+}
+
 std::uint8_t CriticalCodeForErrno(int error) {
   switch (error) {
     case ENXIO:

@@ -15,6 +15,9 @@ namespace fbrowse::platform {
 // Opens `name` read-only; nullopt unless it is a regular file or a block device.
 std::optional<int> OpenReadOnlyFile(const char* name);
 
+// The size of the open file `fd` (a regular file or a block device); 0 when unknown.
+std::uint64_t FileSizeOf(int fd);
+
 // The critical-error code DOS would give for a failed read with this errno.
 std::uint8_t CriticalCodeForErrno(int error);
 

@@ -51,6 +51,10 @@ void TerminalDos::Close(FileHandle handle) {
   if (positions_.erase(handle) > 0) ::close(handle);
 }
 
+std::uint64_t TerminalDos::FileSize(FileHandle handle) {
+  return FileSizeOf(handle);
+}
+
 void TerminalDos::FlushOutput() {
   std::fflush(stdout);
   WriteAll(STDOUT_FILENO, pending_output_.data(), pending_output_.size());

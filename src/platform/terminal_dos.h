@@ -37,6 +37,7 @@ class TerminalDos : public DosServices {
   void Seek(FileHandle handle, std::uint64_t offset) override;
   std::optional<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
   void Close(FileHandle handle) override;
+  std::uint64_t FileSize(FileHandle handle) override;
   void SetCriticalErrorHandler(CriticalErrorHandler handler, void* context) override {
     handler_ = handler;
     context_ = context;

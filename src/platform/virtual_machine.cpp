@@ -119,8 +119,10 @@ std::optional<std::size_t> VirtualDos::Read(FileHandle handle, std::span<std::ui
   MemoryFile& m = *f.memory;
   // A read that touches the failing byte fails while failures are left, as DOS would report
   // it: through the critical-error handler, which answers retry or fail.
-  while (m.failures_left > 0 && f.position <= m.fail_offset &&
-         m.fail_offset < f.position + buffer.size() && m.fail_offset < m.size()) {
+  const std::uint64_t fail_end = std::min(m.fail_offset + m.fail_length, m.size());
+  while (m.failures_left > 0 && !buffer.empty() && f.position < fail_end &&
+         m.fail_offset < f.position + buffer.size()) {
+    if (m.fail_every_other && m.touches++ % 2 == 1) break;
     --m.failures_left;
     int answer = handler_ ? handler_(handler_context_, m.fail_code, kDriveC) : kCriticalFail;
     if (answer != kCriticalRetry) return std::nullopt;
@@ -145,6 +147,12 @@ void VirtualDos::Close(FileHandle handle) {
   if (it == handles_.end()) return;
   if (it->second.fd >= 0) ::close(it->second.fd);
   handles_.erase(it);
+}
+
+std::uint64_t VirtualDos::FileSize(FileHandle handle) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) return 0;
+  return it->second.memory ? it->second.memory->size() : FileSizeOf(it->second.fd);
 }
 
 void VirtualDos::DoTerminate(int code) {

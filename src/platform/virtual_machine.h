@@ -60,9 +60,14 @@ struct MemoryFile {
   std::string bytes;
   std::uint64_t generated_size = 0;  // used when `generate` is set
   std::function<void(std::uint64_t offset, std::span<std::uint8_t> out)> generate;
-  // Read failures: a read that touches byte `fail_offset` fails while `failures_left` > 0.
+  // Read failures: a read that touches the bytes from `fail_offset` (`fail_length` of them)
+  // fails while `failures_left` > 0; with `fail_every_other`, only every other such read fails
+  // (a place that comes and goes).
   std::uint64_t fail_offset = 0;
+  std::uint64_t fail_length = 1;
   int failures_left = 0;
+  bool fail_every_other = false;
+  std::uint64_t touches = 0;  // reads that touched the failing bytes so far
   std::uint8_t fail_code = kErrorReadFault;
 
   std::uint64_t size() const { return generate ? generated_size : bytes.size(); }
@@ -97,6 +102,7 @@ class VirtualDos : public DosServices {
   void Seek(FileHandle handle, std::uint64_t offset) override;
   std::optional<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
   void Close(FileHandle handle) override;
+  std::uint64_t FileSize(FileHandle handle) override;
   void SetCriticalErrorHandler(CriticalErrorHandler handler, void* context) override {
     handler_ = handler;
     handler_context_ = context;

@@ -188,7 +188,12 @@ TEST(FileWindow, FailedBackwardReadKeepsTheWindowAndReadsAsTheStart) {
   EXPECT_EQ(r->b.window.data_end, WindowPosition(80000 - 49152));
   for (WindowPosition q = 0; q < r->b.window.data_end; ++q)
     ASSERT_EQ(r->b.window.bytes[std::size_t(q)], std::uint8_t(text[std::size_t(49152 + q)])) << q;
-  // Once the failure is over, the same read slides back as usual.
+  // The same command does not read there again; the next one does, and once the failure is
+  // over it slides back as usual.
+  const std::size_t reads = r->vm.dos.reads();
+  EXPECT_FALSE(PrevByte(r->b, p));
+  EXPECT_EQ(r->vm.dos.reads(), reads);
+  BeginCommand(r->b);
   EXPECT_TRUE(PrevByte(r->b, p));
   EXPECT_EQ(r->b.window.window_position, 32768u);
   EXPECT_EQ(r->TopOffset(), top);
@@ -229,7 +234,8 @@ TEST(FileWindow, OffsetsPastFourGigabytesNameTheRightBytes) {
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = byte_at(at + i);
   });
   r->OpenAdded("big");
-  EXPECT_EQ(FindDataEnd(r->b), kSize);
+  ReadToDataEnd(r->b);
+  EXPECT_EQ(FileOffsetOf(r->b, r->b.window.data_end), kSize);
   for (std::uint64_t at : {(std::uint64_t{1} << 32) - 1, std::uint64_t{1} << 32, kSize - 1}) {
     WindowPosition p = PositionOf(r->b, at);
     auto c = NextByte(r->b, p);

@@ -1,8 +1,9 @@
 // A preload library for tests in a real terminal: read calls on one file fail with EIO while
 // they touch a given byte, a given number of times. Set by the environment of the program:
 //   FBROWSE_FAIL_FILE    the file whose reads fail (matched by device and inode)
-//   FBROWSE_FAIL_OFFSET  the byte that a failing read touches
-//   FBROWSE_FAIL_COUNT   how many reads fail before the byte reads again
+//   FBROWSE_FAIL_OFFSET  the first byte that a failing read touches
+//   FBROWSE_FAIL_LENGTH  how many bytes from there fail (1 when not set)
+//   FBROWSE_FAIL_COUNT   how many reads fail before the bytes read again
 // pread, pread64 and read are all covered, so the backend's choice of call does not matter.
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@ struct Failure {
   dev_t device = 0;
   ino_t inode = 0;
   std::uint64_t offset = 0;
+  std::uint64_t length = 1;
   long left = 0;
 };
 
@@ -39,6 +41,8 @@ Failure& TheFailure() {
       f.inode = st.st_ino;
       f.offset = std::strtoull(offset, nullptr, 10);
       f.left = std::strtol(count, nullptr, 10);
+      if (const char* length = std::getenv("FBROWSE_FAIL_LENGTH"))
+        f.length = std::strtoull(length, nullptr, 10);
     }
     return f;
   }();
@@ -49,7 +53,7 @@ Failure& TheFailure() {
 bool Fails(int fd, std::uint64_t offset, size_t count) {
   Failure& f = TheFailure();
   if (!f.set || f.left <= 0 || count == 0) return false;
-  if (offset > f.offset || f.offset >= offset + count) return false;
+  if (offset >= f.offset + f.length || f.offset >= offset + count) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_dev != f.device || st.st_ino != f.inode) return false;
   --f.left;

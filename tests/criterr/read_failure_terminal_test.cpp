@@ -48,13 +48,15 @@ class ReadFailure : public ::testing::Test {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
-  // fbrowse on the file, with reads touching byte `offset` failing `count` times.
-  std::string Command(long offset, long count) const {
+  // fbrowse on the file, with reads touching the `length` bytes from `offset` failing `count`
+  // times.
+  std::string Command(long offset, long count, long length = 1) const {
     std::ostringstream c;
     c << "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"
       << " LD_PRELOAD=" << ShellQuote(FBROWSE_READ_FAILURE_SHIM)
       << " FBROWSE_FAIL_FILE=" << ShellQuote(file_) << " FBROWSE_FAIL_OFFSET=" << offset
-      << " FBROWSE_FAIL_COUNT=" << count << " exec " << program_ << " " << ShellQuote(file_);
+      << " FBROWSE_FAIL_COUNT=" << count << " FBROWSE_FAIL_LENGTH=" << length << " exec "
+      << program_ << " " << ShellQuote(file_);
     return c.str();
   }
 
@@ -145,6 +147,29 @@ TEST_F(ReadFailure, AFileThatKeepsFailingNeverLosesTheScreenUnderTheDialog) {
   EXPECT_TRUE(s.WaitForText("L0022")) << s.Capture();
   s.SendKeys({"q"});
   EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// End on a file whose last 3,000 bytes fail for ever: one dialog, and Cancel (on the choice, or
+// Esc) brings the page back at once: the data ends where the failing read was to begin, at
+// 81,920, inside line 81.
+TEST_F(ReadFailure, EndOnAFileFailingNearItsEndAsksOnce) {
+  const std::vector<std::vector<const char*>> answers = {{"Down", "Enter"}, {"Escape"}};
+  for (const auto& keys : answers) {
+    SCOPED_TRACE(keys.front());
+    TmuxSession s(Command(97000, 1000000, 3000));
+    ASSERT_TRUE(s.WaitForText("L0000")) << s.Capture();
+    s.SendKeys({"End"});
+    ASSERT_TRUE(s.WaitForText(kDialogText)) << s.Capture();
+    for (const char* key : keys) {
+      s.SendKeys({key});
+      std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_TRUE(s.WaitForTextGone(kDialogText, 2s)) << s.Capture();
+    EXPECT_FALSE(s.WaitForText(kDialogText, 1s)) << "a second dialog\n" << s.Capture();
+    EXPECT_EQ(Lines(s.Capture())[1].substr(0, 5), "L0081") << s.Capture();
+    s.SendKeys({"q"});
+    EXPECT_EQ(s.WaitForExit(), 0);
+  }
 }
 
 // The scan for L0050 slides the window over the failing byte while the searching message is

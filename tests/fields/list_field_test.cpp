@@ -12,6 +12,9 @@
 namespace fbrowse::fields {
 namespace {
 
+using testing::kFieldAttribute;
+using testing::kListColumn;
+using testing::kListRow;
 using testing::ListShape;
 using testing::Numbered;
 using Rows = std::vector<std::string>;
@@ -318,7 +321,7 @@ TEST_F(ListField, BarTakesTheFieldAttributeOffAfterMonoAttribute) {
     for (int c = 0; c < 3; ++c) video[testing::kTopCell + r * 160 + c * 2 + 1] = 0x9E;
   }
   record[2] = 0x9E;
-  rt.monochrome = 1;
+  rt.monochrome = true;
   Show();
   ListDown(rt);
   EXPECT_EQ(video[testing::kTopCell + 1], 0x1E);  // (9Eh AND 3Fh) OR 0Ch
@@ -353,6 +356,52 @@ TEST_F(ListField, TheBarStartsOnTheRowOfTheLastListUsed) {
   Show();
   EXPECT_EQ(BarText(), "R02");
   EXPECT_EQ(BarColumn(), 0);
+}
+
+// The chain and the count are the application's, and may be wrong; the bar still stays on
+// the page's slots and nothing outside the list area changes, whatever the keys.
+TEST_F(ListField, BrokenChainsKeepTheBarOnThePage) {
+  const char* const faults[] = {"first block past the table", "a link past the table",
+                                "a link back to the first block",
+                                "a count larger than the blocks hold"};
+  const auto keys = {ListDown, ListDown,     ListDown,   ListDown, ListRight,    ListLeft,
+                     ListEnd,  ListPageDown, ListPageUp, ListUp,   ListUp,       ListUp,
+                     ListUp,   ListHome,     ListDown,   ListDown, ListDown,     ListDown,
+                     ListDown, ListRight,    ListRight,  ListEnd,  ListPageDown, ListPageDown};
+  for (const std::uint16_t columns : {0, 2}) {
+    for (int fault = 0; fault < 4; ++fault) {
+      SCOPED_TRACE(std::string(faults[fault]) + (columns ? ", two columns" : ", one column"));
+      // Two records a block, three blocks.
+      Make(Numbered(6), {.rows = 3, .columns = columns, .block_room = 2 + 2 * 3 + 2});
+      if (fault == 0) cb().set_first_block(9);
+      if (fault == 1) storage.memory[0][0] = 200;
+      if (fault == 2) storage.memory[1][0] = 1;
+      if (fault == 3) cb().set_record_count(50);
+      Show();
+      const int page_cells = columns ? 2 * 3 + 2 : 3;
+      auto check = [&] {
+        const int row = rt.state.loop.cursor_row - kListRow;
+        const int across = rt.state.loop.cursor_column - kListColumn;
+        EXPECT_TRUE(row >= 0 && row < 3 && (across == 0 || (columns && across == 5)))
+            << "bar at row " << row << ", " << across << " cells across";
+        const auto& video = vm.bios.video().video_memory;
+        for (int cell = 0; cell < 2000; ++cell) {
+          const int r = cell / 80 - kListRow, c = cell % 80 - kListColumn;
+          if (r >= 0 && r < 3 && c >= 0 && c < page_cells) continue;
+          ASSERT_EQ(video[cell * 2], '.') << "cell " << cell;
+          ASSERT_EQ(video[cell * 2 + 1], kFieldAttribute) << "cell " << cell;
+        }
+      };
+      for (auto key : keys) {
+        key(rt);
+        check();
+      }
+      ListCharacter(rt, 'R');
+      check();
+      ListCharacter(rt, 'X');
+      check();
+    }
+  }
 }
 
 }  // namespace

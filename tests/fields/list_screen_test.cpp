@@ -37,6 +37,8 @@ struct ListScreenData {
   std::array<std::uint8_t, 40> list{};   // the ListControlBlock, room for three page columns
   std::array<std::uint8_t, 8> chosen{};  // the list field's result
   screen::FieldBuffer<4> note;
+  std::array<std::uint8_t, 40> second_list{};  // a second list field's
+  std::array<std::uint8_t, 8> second_chosen{};
 };
 
 // A list of five rows with a text field under it.
@@ -85,6 +87,32 @@ constexpr auto two_columns_record = rb::MakeRecord<[] {
   return r;
 }>();
 
+// Two list fields side by side: two page columns of two rows, and a single column of five.
+constexpr auto two_lists_record = rb::MakeRecord<[] {
+  rb::RecordBuilder r;
+  r.SetWindow({.column = 10, .row = 2, .width = 20, .height = 7, .screen_id = "00903"});
+  r.Row(0, {{20, 0x30}});
+  for (std::uint8_t row = 1; row <= 5; ++row) {
+    r.Row(row, {{2, 0x30}, {8, 0x1F}, {2, 0x30}, {3, 0x1F}, {5, 0x30}});
+  }
+  r.Row(6, {{20, 0x30}});
+  r.AddField({.column = 2,
+              .row = 1,
+              .attribute = 0x1F,
+              .width = 3,
+              .type = screen::field_type::list,
+              .data = offsetof(ListScreenData, list),
+              .result = offsetof(ListScreenData, chosen)});
+  r.AddField({.column = 12,
+              .row = 1,
+              .attribute = 0x1F,
+              .width = 3,
+              .type = screen::field_type::list,
+              .data = offsetof(ListScreenData, second_list),
+              .result = offsetof(ListScreenData, second_chosen)});
+  return r;
+}>();
+
 class ListScreen : public ::testing::Test {
  protected:
   ListScreen() {
@@ -98,19 +126,24 @@ class ListScreen : public ::testing::Test {
   }
 
   void MakeList(int count, std::uint16_t rows, std::uint16_t columns) {
-    ListBuilder builder(rt.list_blocks, cb);
-    ASSERT_TRUE(builder.Start(1, 3));
+    MakeListIn(cb, 1, count, rows, columns);
+  }
+  void MakeListIn(ListControlBlock list, BlockRef first, int count, std::uint16_t rows,
+                  std::uint16_t columns) {
+    ListBuilder builder(rt.list_blocks, list);
+    ASSERT_TRUE(builder.Start(first, 3));
     for (int k = 1; k <= count; ++k) {
       ASSERT_TRUE(builder.Append(std::string("R") + char('0' + k / 10) + char('0' + k % 10)));
     }
-    cb.set_page_rows(rows);
-    cb.set_page_columns(columns);
-    cb.set_column_gap(2);
+    list.set_page_rows(rows);
+    list.set_page_columns(columns);
+    list.set_column_gap(2);
   }
 
   // Each test shows its own copy: a run left waiting keeps placed positions in its record.
   std::remove_const_t<decltype(single_column_record)> single_column = single_column_record;
   std::remove_const_t<decltype(two_columns_record)> two_columns = two_columns_record;
+  std::remove_const_t<decltype(two_lists_record)> two_lists = two_lists_record;
 
   template <std::size_t N>
   Result Show(std::array<std::uint8_t, N>& record, std::initializer_list<std::uint16_t> keys) {
@@ -125,6 +158,7 @@ class ListScreen : public ::testing::Test {
   screen::Runtime rt{vm.bios,
                      std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data)};
   ListControlBlock cb{rt.data_area, offsetof(ListScreenData, list)};
+  ListControlBlock second_cb{rt.data_area, offsetof(ListScreenData, second_list)};
   FixedListStorage<4, 64> storage;
 };
 
@@ -242,6 +276,34 @@ TEST_F(ListScreen, EmptyFirstFieldIgnoresTheListKeysAtTheStartAndAfterTab) {
         all[i + 1] = 0x07;
       }
     }
+  }
+}
+
+// The painter paints every list field before input starts, so the end of the screen's last
+// list is what it knows last; the first list's Right in its last page column must go by its
+// own end: nothing when its last record is on the page, a page on when it is not.
+TEST_F(ListScreen, RightInTheLastColumnGoesByTheCurrentListsOwnEnd) {
+  struct Case {
+    int first_count, second_count;
+    const char* chosen;
+    std::vector<std::string> page;  // the first list's rows
+  };
+  const Case cases[] = {
+      {4, 12, "R03", {"R01  R03", "R02  R04"}},
+      {10, 3, "R05", {"R03  R05", "R04  R06"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    MakeListIn(cb, 1, c.first_count, 2, 2);
+    MakeListIn(second_cb, 3, c.second_count, 5, 0);
+    two_lists = two_lists_record;
+    EXPECT_THROW(Show(two_lists, {kRight, kRight}), platform::OutOfKeys);
+    const std::string shown = testing::ScreenText(vm.bios.VideoMemory(), {12, 3, 8, 2});
+    EXPECT_EQ(shown, c.page[0] + "\n" + c.page[1] + "\n");
+    rt.state = screen::ScreenState();
+    two_lists = two_lists_record;
+    EXPECT_EQ(Show(two_lists, {kRight, kRight, kEnter, kEnter}), Result::done);
+    EXPECT_EQ(Chosen(), c.chosen);
   }
 }
 

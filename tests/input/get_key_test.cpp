@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "input/cursor.h"
 #include "platform/virtual_machine.h"
+#include "screen/cursor.h"
 #include "screen/records/data_area.h"
 #include "screen/records/record_builder.h"
 #include "screen/records/screen_catalogue.h"
@@ -52,7 +52,7 @@ TEST_F(GetKeyTest, AltAloneAndAltCombinations) {
        1},
   };
   for (const Case& c : cases) {
-    rt.alt_tapped = 1;
+    rt.alt_tapped = true;
     for (auto [is_key, value] : c.script) {
       if (is_key) {
         vm.bios.ScriptKey(value);
@@ -72,9 +72,9 @@ TEST_F(GetKeyTest, TheNextCallClearsAltTapped) {
   vm.bios.ScriptShiftFlags(0);
   vm.bios.ScriptKey(0x1E61);
   EXPECT_EQ(input::GetKey(rt), platform::kKeyLoneAlt);
-  EXPECT_EQ(rt.alt_tapped, 1);
+  EXPECT_TRUE(rt.alt_tapped);
   EXPECT_EQ(input::GetKey(rt), 0x1E61);
-  EXPECT_EQ(rt.alt_tapped, 0);
+  EXPECT_FALSE(rt.alt_tapped);
 }
 
 TEST_F(GetKeyTest, EveryPassWaitsInsteadOfSpinning) {
@@ -87,7 +87,7 @@ TEST_F(GetKeyTest, EveryPassWaitsInsteadOfSpinning) {
 TEST_F(GetKeyTest, PlaceCursorMovesTheCursorAndKeepsItsPosition) {
   rt.state.loop.cursor_column = 5;
   rt.state.loop.cursor_row = 19;
-  input::PlaceCursor(rt);
+  screen::PlaceCursor(rt);
   EXPECT_EQ(vm.bios.GetCursorPosition(0).row, 19);
   EXPECT_EQ(vm.bios.GetCursorPosition(0).column, 5);
   EXPECT_EQ(rt.state.loop.last_cursor_position, 0x1305);
@@ -97,7 +97,7 @@ class InfoLineTest : public GetKeyTest {
  protected:
   InfoLineTest() {
     rt.info_line = catalogue.info_line;
-    rt.state.loop.info_line_on = 1;
+    rt.state.loop.info_line_on = true;
     rt.state.loop.cursor_column = 5;
     rt.state.loop.cursor_row = 19;
     rt.state.current_screen_id = {'0', '0', '4', '0', '6'};
@@ -118,7 +118,7 @@ TEST_F(InfoLineTest, ShowsCursorAndScreenBeforeTheWaitAndLeavesTheStateAlone) {
   EXPECT_EQ(rt.state.save_pointers[1], 864);
   EXPECT_EQ(std::string(rt.state.current_screen_id.begin(), rt.state.current_screen_id.end()),
             "00406");
-  EXPECT_EQ(rt.state_saved, 0);
+  EXPECT_FALSE(rt.state_saved);
   EXPECT_EQ(vm.bios.GetCursorPosition(0).row, 19);
   EXPECT_EQ(vm.bios.GetCursorPosition(0).column, 5);
   EXPECT_EQ(rt.state.loop.last_cursor_position, 0x1305);

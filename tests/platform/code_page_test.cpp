@@ -87,5 +87,13 @@ TEST(CodePage, TypedCharactersFindTheirByte) {
   EXPECT_EQ(CodePageByteFor(U'a'), std::nullopt);  // ASCII is typed as its own key
 }
 
+TEST(CodePage, EveryGlyphFromEightyUpLeadsBackToItsByte) {
+  for (int byte = 0x80; byte < 0xFF; ++byte) {
+    EXPECT_EQ(CodePageByteFor(kCodePage437[byte]), std::uint8_t(byte)) << std::hex << byte;
+  }
+  EXPECT_EQ(CodePageByteFor(U'\u00A0'), std::nullopt);  // FFh is drawn as a plain blank
+  EXPECT_EQ(CodePageByteFor(U'\u266C'), std::nullopt);  // just above the last glyph
+}
+
 }  // namespace
 }  // namespace fbrowse::platform

@@ -1,0 +1,130 @@
+// The UTF-8 lines of the page. Bytes below 80h take the same steps as in the code page 437
+// drawing; from 80h up a character is decoded from the window's bytes. One that runs past the
+// end of a full window is read whole after a slide, as NextByte would read its bytes.
+#include "browser/utf8_page.h"
+
+#include <optional>
+
+#include "browser/file_window.h"
+#include "browser/line_skip.h"
+#include "platform/char_width.h"
+#include "platform/code_page.h"
+#include "platform/key_codes.h"
+#include "platform/utf8_decode.h"
+
+namespace fbrowse::browser {
+
+namespace {
+
+constexpr std::uint8_t kBlank = 0x20;
+
+}  // namespace
+
+WindowPosition PaintUtf8Lines(Browser& b, const LineFeedFreeRun& known, WindowPosition p,
+                              std::size_t rows) {
+  std::span<std::uint8_t> video = b.bios.VideoMemory();
+  platform::CellCharacters& characters = b.bios.video().characters;
+  const std::size_t row_bytes = std::size_t(b.screen_columns) * 2;
+  auto row_start = [&](std::size_t row) { return b.page_offset + row * row_bytes; };
+  characters.Forget(row_start(1) / 2, rows * b.screen_columns);
+
+  const std::uint64_t hidden = b.horizontal_offset;
+  const std::uint64_t right_limit = b.screen_columns + hidden;
+  std::size_t row = 1;
+  std::uint64_t column = 0;
+  std::size_t cell = row_start(1);
+  bool drawing = row <= rows;
+
+  auto visible = [&](std::uint64_t c) { return drawing && c >= hidden && c < right_limit; };
+  // One cell at `column`, written when visible; `character` recorded beside it unless 0.
+  auto put = [&](std::uint8_t byte, std::uint8_t attribute, char32_t character,
+                 platform::CellPart part) {
+    if (visible(column)) {
+      video[cell] = byte;
+      video[cell + 1] = attribute;
+      if (character != 0) characters.Record(cell / 2, {character, byte, attribute, part});
+      cell += 2;
+    }
+    ++column;
+  };
+  auto attribute_of = [&](WindowPosition first, WindowPosition last) {
+    return b.match_recorded && last >= b.match_start && first <= b.match_end ? kHighlightAttribute
+                                                                             : b.text_attribute;
+  };
+
+  while (ReadyForward(b, p)) {
+    const WindowPosition limit = DataLimit(b);
+    const std::uint8_t* bytes = b.window.bytes.data();
+    while (p < limit) {
+      if (column >= right_limit) {  // nothing more of this line is visible
+        p = SkipKnownRun(b, known, p);
+        if (p >= limit) break;
+        p = FindLineFeed(b, p, limit);
+        if (p == limit) break;
+      }
+      const WindowPosition at = p;
+      const std::uint8_t c = bytes[at] & b.char_mask;
+      if (c < 0x80) {
+        ++p;
+        if (c == platform::kCharCarriageReturn) continue;
+        if (c == platform::kCharLineFeed) {
+          ++row;
+          if (row >= b.body_rows) return p;
+          column = 0;
+          cell = row_start(row);
+          drawing = row <= rows;
+          continue;
+        }
+        const std::uint8_t attribute = attribute_of(at, at);
+        if (c == platform::kCharTab) {
+          for (std::uint64_t n = 8 - column % 8; n > 0; --n) put(kBlank, attribute, 0, {});
+        } else {
+          put(c, attribute, 0, {});
+        }
+        continue;
+      }
+
+      const platform::Decoded d =
+          platform::DecodeUtf8(std::span(bytes + at, std::size_t(limit - at)));
+      if (d.kind == platform::Decoded::Kind::incomplete && limit == kWindowEnd) {
+        // The character goes on past the window (the last few bytes of its upper half): slide
+        // the window on, which keeps those bytes as the end of its lower half, and read it again.
+        SlideForward(b);
+        p -= kHalf;
+        break;
+      }
+      if (d.kind != platform::Decoded::Kind::valid) {
+        ++p;
+        put(c, attribute_of(at, at), 0, {});
+        continue;
+      }
+      p += d.length;
+      const std::uint8_t attribute = attribute_of(at, p - 1);
+      switch (platform::WidthOf(d.code_point)) {
+        case platform::CharWidth::stand_in:
+          put(kStandInByte, attribute, kStandInCharacter, platform::CellPart::whole);
+          break;
+        case platform::CharWidth::one:
+          if (std::optional<std::uint8_t> glyph = platform::CodePageByteFor(d.code_point)) {
+            put(*glyph, attribute, 0, {});
+          } else {
+            put(kStandInByte, attribute, d.code_point, platform::CellPart::whole);
+          }
+          break;
+        case platform::CharWidth::two:
+          // Never split: a wide character with only one of its columns visible is a stand-in.
+          if (visible(column) && visible(column + 1)) {
+            put(kStandInByte, attribute, d.code_point, platform::CellPart::left_half);
+            put(kStandInByte, attribute, d.code_point, platform::CellPart::right_half);
+          } else {
+            for (int half = 0; half < 2; ++half)
+              put(kStandInByte, attribute, kStandInCharacter, platform::CellPart::whole);
+          }
+          break;
+      }
+    }
+  }
+  return p;
+}
+
+}  // namespace fbrowse::browser

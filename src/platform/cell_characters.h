@@ -1,0 +1,66 @@
+// The characters drawn beside video memory. Video memory holds one byte a cell; a character
+// decoded from a UTF-8 text is written into its cell as the code page 437 byte that shows it
+// (or a stand-in byte), and recorded here with that byte and the attribute written with it. A
+// cell shows its recorded character only while it still holds exactly that byte and attribute:
+// a window painted over it hides the character, and giving the cell's bytes back when the
+// window closes shows it again. Both backends keep the table (in VideoState), sized once for
+// every cell of video memory; the terminal backend presents it, the tests read it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace fbrowse::platform {
+
+enum class CellPart : std::uint8_t {
+  none,        // nothing recorded: the cell shows the glyph of its byte
+  whole,       // a character one cell wide
+  left_half,   // the first of the two cells of a wide character
+  right_half,  // the second
+};
+
+struct CellCharacter {
+  char32_t character = 0;
+  std::uint8_t byte = 0;       // the byte written into the cell with it
+  std::uint8_t attribute = 0;  // and the attribute
+  CellPart part = CellPart::none;
+};
+
+// What one cell shows on a terminal that can show the recorded characters.
+struct ShownCell {
+  enum class Kind : std::uint8_t {
+    glyph,      // the glyph of the cell's byte
+    character,  // `character`, one cell wide
+    wide,       // `character`, over this cell and the next
+    covered,    // the right half of the wide character drawn in the cell before
+  };
+  Kind kind = Kind::glyph;
+  char32_t character = 0;
+};
+
+class CellCharacters {
+ public:
+  explicit CellCharacters(std::size_t cells) : entries_(cells) {}
+
+  std::size_t cells() const { return entries_.size(); }
+  // Cells outside the table are never recorded.
+  void Record(std::size_t cell, const CellCharacter& c) {
+    if (cell < entries_.size()) entries_[cell] = c;
+  }
+  void Forget(std::size_t first, std::size_t count);
+  // The entry of `cell` while the cell in `video` (character byte, attribute byte per cell)
+  // still holds what was written with it; nullptr otherwise.
+  const CellCharacter* Current(std::size_t cell, std::span<const std::uint8_t> video) const;
+  // What `cell` shows. A wide character shows only while both its halves are current and lie
+  // in one row of the display: `right_neighbour` / `left_neighbour` say whether the next /
+  // previous cell is shown in the same row.
+  ShownCell Shown(std::size_t cell, std::span<const std::uint8_t> video, bool left_neighbour,
+                  bool right_neighbour) const;
+
+ private:
+  std::vector<CellCharacter> entries_;
+};
+
+}  // namespace fbrowse::platform
