@@ -16,9 +16,9 @@
 namespace fbrowse::tour {
 
 struct DirectoryListing {
-  std::size_t names = 0;       // names found (without "." and "..")
-  std::uint16_t listed = 0;    // names in the list: fewer than `names` when the blocks are full
-  int error = 0;               // errno of a directory that could not be read; 0 otherwise
+  std::size_t names = 0;     // names found (without "." and "..")
+  std::uint16_t listed = 0;  // names in the list: fewer than `names` when the blocks are full
+  int error = 0;             // errno of a directory that could not be read; 0 otherwise
 };
 
 // The record of `name`: `width` bytes.

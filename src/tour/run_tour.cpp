@@ -64,8 +64,8 @@ std::uint16_t WaitForKey(platform::BiosServices& bios) {
 TourState::TourState(platform::BiosServices& bios)
     : rt(bios, Bytes(data)), names(storage.map(), Files(*this)), log(storage.map(), Log(*this)) {
   rt.info_line = screens.info_line;
-  rt.check_popups = {screens.not_a_number, screens.too_large, screens.required,
-                     screens.too_small, screens.not_allowed};
+  rt.check_popups = {screens.not_a_number, screens.too_large, screens.required, screens.too_small,
+                     screens.not_allowed};
   rt.list_blocks = storage.map();
   data.count.set_value(10);
   StartLog(*this);

@@ -26,18 +26,18 @@ inline constexpr std::size_t kDirectoryWidth = 39;
 inline constexpr std::size_t kStatusWidth = 46;
 
 struct TourData {
-  screen::FieldBuffer<20> name;     // text field with a starting text; required
-  screen::ChoiceResult<7> colour;   // choice field
-  screen::ChoiceResult<8> size;     // horizontal choice field
-  screen::NumberBuffer<5> count;    // numeric field, 1 to 500
-  screen::FieldBuffer<3> answer;    // text field: YES or NO
+  screen::FieldBuffer<20> name;    // text field with a starting text; required
+  screen::ChoiceResult<7> colour;  // choice field
+  screen::ChoiceResult<8> size;    // horizontal choice field
+  screen::NumberBuffer<5> count;   // numeric field, 1 to 500
+  screen::FieldBuffer<3> answer;   // text field: YES or NO
   std::array<std::uint8_t, fields::ListControlBlockSize(kListColumns)> files{};  // list field
-  screen::FieldBuffer<kNameWidth> file;           // the list field's result
+  screen::FieldBuffer<kNameWidth> file;            // the list field's result
   screen::FieldBuffer<kDirectoryWidth> directory;  // display field: the directory listed
-  screen::FieldBuffer<kStatusWidth> status;       // display field: how many names, or why none
+  screen::FieldBuffer<kStatusWidth> status;        // display field: how many names, or why none
   std::array<std::uint8_t, fields::kListControlBlockSize> log{};  // the log window's stream
-  screen::FieldBuffer<2> info_column;  // the info line: cursor column
-  screen::FieldBuffer<2> info_row;     //   cursor row
+  screen::FieldBuffer<2> info_column;                             // the info line: cursor column
+  screen::FieldBuffer<2> info_row;                                //   cursor row
   screen::FieldBuffer<5> info_screen_id;
 };
 

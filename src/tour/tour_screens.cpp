@@ -47,8 +47,8 @@ constexpr Chars Edge() {
 }
 // A top frame line of `n` characters with a caption after its first corner.
 constexpr Chars CaptionFrame(std::size_t n, const Chars& caption) {
-  return Byte(kTopLeft) + Byte(kHorizontal) + caption +
-         Fill(n - 3 - caption.size(), kHorizontal) + Byte(kTopRight);
+  return Byte(kTopLeft) + Byte(kHorizontal) + caption + Fill(n - 3 - caption.size(), kHorizontal) +
+         Byte(kTopRight);
 }
 constexpr Chars BottomFrame(std::size_t n) {
   return FrameLine(n, kBottomLeft, kHorizontal, kBottomRight);
@@ -186,8 +186,9 @@ constexpr auto kForm = MakeRecord<[] {
   r.Text(19, 6, "Answer");
   r.Text(30, 6, "YES or NO");
   r.Text(2, 8, "Files in");
-  r.Text(2, 18, Chars("Arrows ") + Byte(kUp) + Byte(kDown) + Byte(kLeft) + Byte(kRight) +
-                    " move the bar; a capital jumps");
+  r.Text(2, 18,
+         Chars("Arrows ") + Byte(kUp) + Byte(kDown) + Byte(kLeft) + Byte(kRight) +
+             " move the bar; a capital jumps");
   r.Text(2, 19, "Enter stores a field; Enter in the list ends");
   r.Text(0, 20, w, BottomFrame(w));
 
@@ -257,15 +258,17 @@ inline constexpr std::uint8_t kLogWindowWidth = kLogWidth + 2, kLogWindowHeight 
 
 constexpr RecordBuilder LogWindow(std::string_view screen_id, bool stream) {
   RecordBuilder r;
-  r.SetWindow({.column = kLogColumn,
-               .row = kLogRow,
-               .width = kLogWindowWidth,
-               .height = kLogWindowHeight,
-               .flags = std::uint8_t(window_flag::shadow | (stream ? window_flag::stream_window : 0)),
-               .screen_id = screen_id});
+  r.SetWindow(
+      {.column = kLogColumn,
+       .row = kLogRow,
+       .width = kLogWindowWidth,
+       .height = kLogWindowHeight,
+       .flags = std::uint8_t(window_flag::shadow | (stream ? window_flag::stream_window : 0)),
+       .screen_id = screen_id});
   constexpr std::uint8_t w = kLogWindowWidth;
   RowOf(r, 0, w, kFrame, {});
-  for (std::uint8_t row = 1; row <= kLogRows; ++row) RowOf(r, row, w, kFrame, {{1, kLogWidth, kLogArea}});
+  for (std::uint8_t row = 1; row <= kLogRows; ++row)
+    RowOf(r, row, w, kFrame, {{1, kLogWidth, kLogArea}});
   RowOf(r, kLogRows + 1, w, kFrame, {{1, kLogWidth, kHint}});
   RowOf(r, kLogRows + 2, w, kFrame, {});
   TextId edge = r.AddText(Edge());
@@ -296,19 +299,31 @@ constexpr auto kInfoLine = MakeRecord<[] {
   r.Text(0, 0, 15, "    Cursor col ");
   r.Text(18, 0, 4, "row ");
   r.Text(25, 0, 6, "Scrn: ");
-  r.AddField({.column = 15, .row = 0, .attribute = 0x4F, .width = 2, .type = field_type::display,
+  r.AddField({.column = 15,
+              .row = 0,
+              .attribute = 0x4F,
+              .width = 2,
+              .type = field_type::display,
               .data = offsetof(TourData, info_column)});
-  r.AddField({.column = 22, .row = 0, .attribute = 0x4F, .width = 2, .type = field_type::display,
+  r.AddField({.column = 22,
+              .row = 0,
+              .attribute = 0x4F,
+              .width = 2,
+              .type = field_type::display,
               .data = offsetof(TourData, info_row)});
-  r.AddField({.column = 31, .row = 0, .attribute = 0x4F, .width = 5, .type = field_type::display,
+  r.AddField({.column = 31,
+              .row = 0,
+              .attribute = 0x4F,
+              .width = 5,
+              .type = field_type::display,
               .data = offsetof(TourData, info_screen_id)});
   return r;
 }>();
 
 // A popup at the cursor, one row above it: the frame, a sign in 0Bh and the message in 0Eh.
 // `split` puts the right frame of the message row in an item of its own after 19 cells.
-constexpr RecordBuilder Popup(std::string_view screen_id, std::uint8_t width,
-                              const Chars& message, bool split) {
+constexpr RecordBuilder Popup(std::string_view screen_id, std::uint8_t width, const Chars& message,
+                              bool split) {
   RecordBuilder r;
   r.SetWindow({.column = 1,
                .row = 255,
@@ -331,8 +346,10 @@ constexpr RecordBuilder Popup(std::string_view screen_id, std::uint8_t width,
 }
 
 constexpr auto kNotANumber = MakeRecord<[] { return Popup("00004", 19, "Not a number", false); }>();
-constexpr auto kTooLarge = MakeRecord<[] { return Popup("00005", 23, "Number too large", false); }>();
-constexpr auto kRequired = MakeRecord<[] { return Popup("00049", 22, "Cannot be empty", false); }>();
+constexpr auto kTooLarge =
+    MakeRecord<[] { return Popup("00005", 23, "Number too large", false); }>();
+constexpr auto kRequired =
+    MakeRecord<[] { return Popup("00049", 22, "Cannot be empty", false); }>();
 constexpr auto kTooSmall = MakeRecord<[] { return Popup("00050", 22, "Below minimum", true); }>();
 constexpr auto kNotAllowed = MakeRecord<[] { return Popup("00060", 22, "Not an option", true); }>();
 

@@ -30,8 +30,8 @@ using Record = std::array<std::uint8_t, N>;
 struct TourScreens {
   TourScreens();  // fresh copies of the built records
 
-  Record<kStartScreenSize> start_screen;  // 00500: the whole screen, the tour's colours
-  Record<kTitleLineSize> title_line;      // 00501: row 0
+  Record<kStartScreenSize> start_screen;   // 00500: the whole screen, the tour's colours
+  Record<kTitleLineSize> title_line;       // 00501: row 0
   Record<kKeyHelpLineSize> key_help_line;  // 00502: row 24
   Record<kFormSize> form;                  // 00510: the form with every kind of field
   Record<kLogWindowSize> log_window;       // 00520: the stream window of stored values
