@@ -48,6 +48,7 @@ void RunBrowser(Browser& b) {
   auto handle = b.dos.Open(b.file_name.data());
   if (!handle) Fatal(b, kFileNotFound);
   b.file_handle = *handle;
+  b.file.size = b.dos.FileSize(b.file_handle);
 
   const std::uint8_t mode = b.bios.VideoMode();
   if (mode == platform::kVideoModeMonochrome) {

@@ -28,7 +28,7 @@ std::uint16_t ListContext::Slot(std::uint16_t column, std::uint16_t row) const {
 }
 
 std::uint16_t ListContext::ColumnStep() const {
-  return std::uint16_t(2 * (cb.record_width() + cb.column_gap()));
+  return std::uint16_t(platform::kCellBytes * (cb.record_width() + cb.column_gap()));
 }
 
 std::uint16_t ListContext::ColumnOf(std::uint16_t cell) const {
@@ -111,7 +111,7 @@ void ScrollListRowsUp(ListContext& list) {
   const std::uint16_t top = list.cb.top_cell();
   for (std::uint16_t r = 1; r < list.cb.page_rows(); ++r) {
     for (std::size_t i = 0; i < list.cb.record_width(); ++i) {
-      const std::size_t to = top + (r - 1) * kRowBytes + 2 * i;
+      const std::size_t to = top + (r - 1) * kRowBytes + platform::kCellBytes * i;
       screen::PutCharacter(video, to, screen::CharacterAt(video, to + kRowBytes));
     }
   }

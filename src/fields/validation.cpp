@@ -141,13 +141,13 @@ void FoldToCapitals(std::span<std::uint8_t> text) {
 bool CheckRule(screen::Runtime& rt, std::uint16_t number, screen::ConstBytes data,
                std::span<std::uint8_t> text, bool fold) {
   const auto area = text.first(text.size() - 1);
-  switch (number) {
-    case rule::minimum:
+  switch (Rule(number)) {
+    case Rule::minimum:
       return ReadRuleNumber(area) >= screen::Le16(data, 0) || Fail(rt, CheckMessage::too_small);
-    case rule::maximum:
+    case Rule::maximum:
       return ReadRuleNumber(area) <= screen::Le16(data, 0) || Fail(rt, CheckMessage::too_large);
-    case rule::allowed_values:
-    case rule::allowed_values_first_shown:
+    case Rule::allowed_values:
+    case Rule::allowed_values_first_shown:
       if (fold) FoldToCapitals(area);
       return MatchesValue(data, text, fold) || Fail(rt, CheckMessage::not_allowed);
     default:
@@ -160,7 +160,7 @@ bool RunRuleList(screen::Runtime& rt, screen::FieldDescriptor field) {
   auto text = rt.data_area.subspan(field.data(), field.width() + 1u);
   bool fold = false;
   ForEachRule(record, field.rules(), [&](std::uint16_t number, std::uint8_t, screen::ConstBytes) {
-    fold = fold || number == rule::fold_case;
+    fold = fold || Rule(number) == Rule::fold_case;
     return true;
   });
   return ForEachRule(record, field.rules(),
@@ -224,7 +224,8 @@ void ApplyStartingText(screen::Runtime& rt, std::uint16_t field_offset) {
   auto text = rt.data_area.subspan(field.data(), field.width());
   ForEachRule(rt.state.record, field.rules(),
               [&](std::uint16_t number, std::uint8_t n, screen::ConstBytes data) {
-                if (number != rule::starting_text && number != rule::allowed_values_first_shown) {
+                if (Rule(number) != Rule::starting_text &&
+                    Rule(number) != Rule::allowed_values_first_shown) {
                   return true;
                 }
                 for (std::size_t i = 0; i < n && i < text.size() && data[i] != 0; ++i) {

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/key_codes.h"
 #include "platform/terminal_dos.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr std::uint8_t kUnsupportedMode = 0xFF;
 constexpr auto kReadPresentInterval = std::chrono::milliseconds(100);
-constexpr std::uint16_t kEscKey = 0x011B;
 constexpr char kPasteOn[] = "\x1b[?2004h";
 constexpr char kPasteOff[] = "\x1b[?2004l";
 
@@ -131,7 +131,7 @@ TerminalMachine::Impl::Impl(std::string file_name) : dos(std::move(file_name), b
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= kScreenColumns &&
       size.ws_row >= kScreenRows) {
-    v.video_mode = monochrome ? 7 : 3;
+    v.video_mode = monochrome ? kVideoModeMonochrome : kVideoModeColour;
   }
 }
 
@@ -269,7 +269,7 @@ void TerminalMachine::Impl::Pump(int timeout_ms) {
   if (!usable || input.closed() || !Take()) {
     // No keyboard to read (not a terminal, or it went away): Esc, so that every prompt and
     // the command loop find their way out instead of waiting for ever.
-    if (input.keys().empty()) input.keys().Push({kEscKey, false});
+    if (input.keys().empty()) input.keys().Push({kKeyEsc, false});
     return;
   }
   input.Pump(timeout_ms, session.wake_fd());

@@ -40,7 +40,9 @@ OpenResult OpenWindow(Runtime& rt) {
 void DrawShadow(Runtime& rt) {
   const ScreenState& s = rt.state;
   auto video = rt.bios.VideoMemory();
-  auto cell = [](int column, int row) { return std::uint32_t(row * kRowBytes + column * 2); };
+  auto cell = [](int column, int row) {
+    return std::uint32_t(row * kRowBytes + column * platform::kCellBytes);
+  };
   const int right = s.window_column + s.window_width;  // first column right of the window
   const int bottom = s.window_row + s.window_height;   // first row below it
   // A shadow cell past column 79 would land at the start of the next row, and a window 78 or

@@ -89,6 +89,8 @@ Result RunScreen(Runtime& rt) {
   if (run) {
     s.loop.first_field = FirstField(rt);
     PaintContents(rt);
+    // The calls up to input/: the wait for a key or the field loop, whose popups (check
+    // messages, the info line) come back here through ShowPopup.
     if (FieldListEnd(rt, s.loop.first_field)) {
       if (s.paint_only != kYes) {
         const std::uint16_t key = input::GetKey(rt);

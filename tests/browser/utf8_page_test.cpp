@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "browser/file_window.h"
 #include "browser/navigation.h"
 #include "browser/page_renderer.h"
+#include "browser/program.h"
 #include "browser/search.h"
 #include "browser_rig.h"
 #include "platform/char_width.h"
@@ -163,12 +165,8 @@ class WatchedBios : public platform::VirtualBios {
 TEST(Utf8Page, AWindowOverDecodedTextHidesItAndItsClosingShowsItAgain) {
   WatchedBios bios;
   platform::VirtualDos dos{bios};
-  screen::DataArea data;
-  screen::records::ScreenCatalogue catalogue;
-  screen::Runtime rt{bios, std::span(reinterpret_cast<std::uint8_t*>(&data), sizeof data)};
-  Browser b{dos, bios, rt, data, CatalogueScreens(catalogue)};
-  rt.info_line = catalogue.info_line;
-  fields::UseCheckPopups(rt, catalogue);
+  auto program = std::make_unique<Program>(dos, bios);
+  Browser& b = program->browser;
   std::string file;
   for (int i = 0; i < 22; ++i)
     file += "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE2\x82\xAC caf\xC3\xA9\n";

@@ -24,7 +24,7 @@ class GetKeyTest : public ::testing::Test {
  protected:
   platform::VirtualMachine vm;
   screen::DataArea data;
-  screen::Runtime rt{vm.bios, {reinterpret_cast<std::uint8_t*>(&data), sizeof data}};
+  screen::Runtime rt{vm.bios, screen::AreaBytes(data)};
 };
 
 TEST_F(GetKeyTest, KeysTypedAheadAreDropped) {

@@ -347,7 +347,7 @@ struct ProbeBios : platform::VirtualBios {
 TEST(ShowScreen, BlinkWindowBlinksWhileShownAndTheIdIsTheShownScreens) {
   ProbeBios bios;
   screen::DataArea data;
-  screen::Runtime rt(bios, {reinterpret_cast<std::uint8_t*>(&data), sizeof data});
+  screen::Runtime rt(bios, screen::AreaBytes(data));
   bios.rt = &rt;
   ASSERT_TRUE(bios.video().blink);
   auto plain = BuildRecord(Popup(10, 5, 0, "00401"));

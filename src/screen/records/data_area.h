@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 
 #include "screen/field_buffer.h"
@@ -21,6 +22,11 @@ struct DataArea {
   FieldBuffer<2> info_row;        //   cursor row
   FieldBuffer<5> info_screen_id;  //   current screen id
 };
+
+// The data area as the runtime sees it: its bytes, which the records name by offset.
+inline std::span<std::uint8_t> AreaBytes(DataArea& data) {
+  return {reinterpret_cast<std::uint8_t*>(&data), sizeof data};
+}
 
 static_assert(std::is_standard_layout_v<DataArea>);
 static_assert(sizeof(DataArea) < 0x10000);
