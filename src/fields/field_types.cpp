@@ -22,7 +22,7 @@ using screen::FieldPaint;
 using screen::FieldTypeOperations;
 using screen::Runtime;
 
-// Runs `operation` for the key; the field loop stays on the field.
+// Runs `kOperation` for the key; the field loop stays on the field.
 template <void (*kOperation)(Runtime&)>
 FieldMove Stay(Runtime& rt, std::uint16_t) {
   kOperation(rt);
@@ -43,7 +43,8 @@ FieldMove TextLeftKey(Runtime& rt, std::uint16_t key) {
   return FieldMove::stay;
 }
 
-// A text field typed full is left as Tab would leave it.
+// A text field typed full moves on to the next field (at the last one the typed key, being
+// neither Tab nor Down, ends the input).
 FieldMove TextType(Runtime& rt, std::uint16_t key) {
   TypeCharacter(rt, platform::KeyCharacter(key));
   const auto& loop = rt.state.loop;

@@ -71,7 +71,8 @@ void PaintAttributeRuns(Runtime& rt) {
     AttributeRun run(record.subspan(at));
     const std::uint8_t attribute = MonoAttribute(rt, run.attribute());
     std::uint32_t cell = WindowCell(rt.state, run.column(), run.row());
-    for (int i = 0; i < run.count(); ++i, cell += 2) PutCell(video, cell, ' ', attribute);
+    for (int i = 0; i < run.count(); ++i, cell += platform::kCellBytes)
+      PutCell(video, cell, ' ', attribute);
   }
 }
 
@@ -92,7 +93,8 @@ void PaintTextItems(Runtime& rt) {
        at += kTextItemSize) {
     TextItem item(record.subspan(at));
     std::uint32_t cell = WindowCell(rt.state, item.column(), item.row());
-    for (std::size_t t = item.text(); t < record.size() && record[t] != 0; ++t, cell += 2) {
+    for (std::size_t t = item.text(); t < record.size() && record[t] != 0;
+         ++t, cell += platform::kCellBytes) {
       PutCharacter(video, cell, std::uint8_t(~record[t]));
     }
   }

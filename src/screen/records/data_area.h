@@ -23,9 +23,12 @@ struct DataArea {
   FieldBuffer<5> info_screen_id;  //   current screen id
 };
 
-// The data area as the runtime sees it: its bytes, which the records name by offset.
-inline std::span<std::uint8_t> AreaBytes(DataArea& data) {
-  return {reinterpret_cast<std::uint8_t*>(&data), sizeof data};
+// A data area as the runtime sees it: its bytes, which the records name by offset. Any
+// standard-layout struct of byte arrays will do (tests lay out areas of their own).
+template <typename Area>
+std::span<std::uint8_t> AreaBytes(Area& area) {
+  static_assert(std::is_standard_layout_v<Area>);
+  return {reinterpret_cast<std::uint8_t*>(&area), sizeof area};
 }
 
 static_assert(std::is_standard_layout_v<DataArea>);
