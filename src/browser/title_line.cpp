@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view kEllipsis = "...";
 constexpr std::string_view kStandardInput = "standard input";
+constexpr std::string_view kUtf8Tag = "UTF-8";
 
 // Appends `text` to out[at..] as far as it fits; returns the new end.
 std::size_t Put(std::span<char> out, std::size_t at, std::string_view text) {
@@ -103,8 +104,11 @@ void WriteTitleLine(Browser& b) {
 
   std::array<char, kTitlePositionWidth> position;
   write(kTitlePositionColumn, FormatTitlePosition(b, position));
+  // The tag names the UTF-8 view; the code page 437 view, every byte its glyph, is the one the
+  // program always had and keeps the title as it was.
   std::array<char, kTitleViewTagWidth> view_tag;
   view_tag.fill(' ');
+  if (b.view == TextView::utf8) Put(view_tag, 0, kUtf8Tag);
   write(kTitleViewTagColumn, view_tag);
   // The name runs to the column before the last, however wide the display; the last stays
   // blank.

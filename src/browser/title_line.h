@@ -6,7 +6,7 @@
 // Row 0, by column (80 columns; a wider display gives its extra columns to the name):
 //   0-13   the program's name, as the screen has it
 //   15-33  the position: "42%", "100%", or a stream's "12 MiB"; then "  col 80" while shifted
-//   36-41  the view tag (none yet)
+//   36-41  the view tag: "UTF-8" in the UTF-8 view, blank in the code page 437 view
 //   43-    the name, shortened in the middle with "..." when it does not fit; the last column
 //          stays blank
 #pragma once
@@ -38,7 +38,7 @@ std::span<char> FormatTitlePosition(const Browser& b, std::span<char> out);
 // blanks; returns `out`.
 std::span<char> FormatTitleName(std::string_view name, std::span<char> out);
 
-// Writes the position, the view tag's room and the name into row 0.
+// Writes the position, the view tag and the name into row 0.
 void WriteTitleLine(Browser& b);
 
 }  // namespace fbrowse::browser

@@ -36,6 +36,22 @@ constexpr auto kReadPresentInterval = std::chrono::milliseconds(100);
 constexpr char kPasteOn[] = "\x1b[?2004h";
 constexpr char kPasteOff[] = "\x1b[?2004l";
 
+// What a cell shows besides its glyph, for comparing with what was drawn: 0 for nothing, the
+// recorded character, with the top bit for a wide one; all ones for the right half of one.
+std::uint32_t DrawnKey(const ShownCell& shown) {
+  switch (shown.kind) {
+    case ShownCell::Kind::glyph:
+      return 0;
+    case ShownCell::Kind::character:
+      return shown.character;
+    case ShownCell::Kind::wide:
+      return shown.character | 0x80000000u;
+    case ShownCell::Kind::covered:
+      break;
+  }
+  return 0xFFFFFFFFu;
+}
+
 }  // namespace
 
 struct TerminalMachine::Impl : TerminalScreen {
@@ -89,8 +105,10 @@ struct TerminalMachine::Impl : TerminalScreen {
 
   TerminalInput input;
 
-  // What was drawn last, for drawing only what changed.
+  // What was drawn last, for drawing only what changed: the cells' bytes, and beside them what
+  // each showed besides its glyph (DrawnKey).
   std::array<std::uint8_t, kScreenColumns * kScreenRows * 2> drawn{};
+  std::array<std::uint32_t, kScreenColumns * kScreenRows> drawn_characters{};
   ColourMap drawn_colours{};
   bool drawn_blink = true;
   bool redraw_all = true;
@@ -103,6 +121,7 @@ TerminalMachine::Impl::Impl(std::string file_name) : dos(std::move(file_name), b
     const char* codeset = nl_langinfo(CODESET);
     utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
   }
+  bios.video().utf8_locale = utf8;
 
   VideoState& v = bios.video();
   v.columns = kScreenColumns;
@@ -227,10 +246,21 @@ void TerminalMachine::Impl::Present() {
       std::size_t at = std::size_t(r * kScreenColumns + c) * 2;
       std::uint8_t character = v.video_memory[base + at];
       std::uint8_t attribute = v.video_memory[base + at + 1];
-      if (!redraw_all && drawn[at] == character && drawn[at + 1] == attribute) continue;
+      // A character recorded beside the cell, on a terminal that can show it.
+      const ShownCell shown =
+          utf8 ? v.characters.Shown((base + at) / 2, v.video_memory, c > 0, c + 1 < shown_columns)
+               : ShownCell{};
+      const std::uint32_t key = DrawnKey(shown);
+      if (!redraw_all && drawn[at] == character && drawn[at + 1] == attribute &&
+          drawn_characters[at / 2] == key)
+        continue;
       drawn[at] = character;
       drawn[at + 1] = attribute;
-      CellLook look = LookOfCell(character, attribute, colours, v.blink, depth, utf8);
+      drawn_characters[at / 2] = key;
+      // Drawn with the wide character before it (drawn left to right, so always after it).
+      if (shown.kind == ShownCell::Kind::covered) continue;
+      const char32_t recorded = shown.kind == ShownCell::Kind::glyph ? 0 : shown.character;
+      CellLook look = LookOfCell(character, attribute, colours, v.blink, depth, utf8, recorded);
       attr_t a = A_NORMAL;
       if (look.bold) a |= A_BOLD;
       if (look.underline) a |= A_UNDERLINE;

@@ -157,6 +157,28 @@ TEST(TitleLine, ShowsTheShareBeforeThePageEndAndTheSidewaysOffset) {
   }
 }
 
+TEST(TitleLine, TheUtf8ViewIsNamedAndTheCodePageViewLeavesTheTagBlank) {
+  struct Case {
+    const char* what;
+    std::string file;
+    bool utf8_locale;
+    std::string tag;  // cells 36 to 41
+  };
+  const Case cases[] = {
+      {"UTF-8 text", "Caf\xC3\xA9\n", true, "UTF-8 "},
+      {"the same in the C locale", "Caf\xC3\xA9\n", false, "      "},
+      {"code page 437 text", "\xC9\xCD\xBB\n", true, "      "},
+  };
+  for (const Case& c : cases) {
+    auto r = MakeRig();
+    r->vm.bios.video().utf8_locale = c.utf8_locale;
+    r->vm.dos.AddFile("f.txt", c.file);
+    RunSession(*r, {kPgDn});
+    EXPECT_EQ(TitleCells(*r, 36, 6), c.tag) << c.what;
+    EXPECT_EQ(TitleCells(*r, 43, 6), "f.txt ") << c.what;
+  }
+}
+
 TEST(TitleLine, OneGigabyteFileReadsNothingForThePosition) {
   auto r = MakeRig();
   std::string block;
