@@ -108,7 +108,7 @@ struct TerminalMachine::Impl : TerminalScreen {
   // What was drawn last, for drawing only what changed: the cells' bytes, and beside them what
   // each showed besides its glyph (DrawnKey).
   std::array<std::uint8_t, kScreenColumns * kScreenRows * 2> drawn{};
-  std::array<std::uint32_t, kScreenColumns * kScreenRows> drawn_characters{};
+  std::array<std::uint32_t, kVideoMemorySize / 2> drawn_characters{};  // one a cell
   ColourMap drawn_colours{};
   bool drawn_blink = true;
   bool redraw_all = true;

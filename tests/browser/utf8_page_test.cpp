@@ -71,6 +71,15 @@ TEST(Utf8Page, EachCharacterTakesItsCells) {
     PaintPage(r->b);
     EXPECT_EQ(ShownRow(r->vm.bios.video(), 1), c.shown) << c.what;
   }
+  // A file that ends inside a character: each of its bytes is a glyph.
+  const std::pair<std::string, std::string> cut_at_end[] = {
+      {"ab\xE6\x97", "abµù"}, {"ab\xF0\x9F\x98", "ab≡ƒÿ"}, {"ab\xC3", "ab├"}};
+  for (const auto& [file, shown] : cut_at_end) {
+    auto r = Utf8Rig(file);
+    PaintPage(r->b);
+    EXPECT_EQ(ShownRow(r->vm.bios.video(), 1), shown);
+    EXPECT_EQ(FileOffsetOf(r->b, r->b.page_end), file.size());
+  }
   // Eight wide characters and a tab: the tab starts at cell 16 and fills 8 cells.
   auto r = Utf8Rig(
       "\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97"
