@@ -53,10 +53,13 @@ void ShowBar(TourState& t, std::span<std::uint8_t> record) {
 }
 
 // The key that closes the log: a wait of the tour's own, as the log window waits for none.
+// Keys that came before the log could be seen are dropped, as a screen's own wait drops them.
 std::uint16_t WaitForKey(platform::BiosServices& bios) {
-  bios.DiscardTypeAhead();
+  bios.DiscardTypeAhead(bios.PresentForKeys());
   while (!bios.KeyWaiting()) bios.WaitForInput();
-  return bios.ReadKey();
+  const std::uint16_t key = bios.ReadKey();
+  bios.DropPastes();
+  return key;
 }
 
 }  // namespace
