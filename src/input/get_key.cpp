@@ -32,7 +32,10 @@ std::uint16_t GetKey(screen::Runtime& rt) {
   auto& bios = rt.bios;
   if (rt.state.loop.info_line_on) ShowInfoLine(rt);
   rt.alt_tapped = false;
-  bios.DiscardTypeAhead();
+  // Type-ahead is what arrived before the user could see this screen: its first wait presents
+  // it and takes that moment, and every wait drops what came before.
+  if (!rt.state.first_shown) rt.state.first_shown = bios.PresentForKeys();
+  bios.DiscardTypeAhead(*rt.state.first_shown);
   for (;;) {
     if (bios.ShiftFlags() & platform::kShiftAlt) break;
     if (bios.KeyWaiting()) return bios.ReadKey();

@@ -33,6 +33,7 @@ namespace {
 
 constexpr std::uint8_t kUnsupportedMode = 0xFF;
 constexpr auto kReadPresentInterval = std::chrono::milliseconds(100);
+constexpr int kForegroundCheckMs = 100;
 constexpr char kPasteOn[] = "\x1b[?2004h";
 constexpr char kPasteOff[] = "\x1b[?2004l";
 
@@ -68,12 +69,17 @@ struct TerminalMachine::Impl : TerminalScreen {
     }
     // A terminal cannot report Alt held alone.
     std::uint8_t ShiftFlags() override { return 0; }
-    void DiscardTypeAhead() override {
-      // Everything waiting in the kernel as well, which may take more than one read.
-      do {
-        m_.Pump(0);
-        m_.input.keys().DropTyped();
-      } while (m_.input.bytes_left() && m_.input.keys().free() > 0);
+    KeyMoment PresentForKeys() override {
+      m_.Present();
+      // Everything sent until the screen showed is read now, so that it carries an earlier
+      // moment than the screen's.
+      m_.Drain();
+      return m_.input.NextMoment();
+    }
+    void DiscardTypeAhead(KeyMoment shown) override { m_.input.keys().DropBefore(shown); }
+    void DropPastes() override {
+      m_.Drain();
+      m_.input.keys().DropPastesBefore(m_.input.NextMoment());
     }
     void WaitForInput() override { m_.Wait(); }
 
@@ -89,6 +95,9 @@ struct TerminalMachine::Impl : TerminalScreen {
   void PresentIfStale() override;
   void Present();
   void Pump(int timeout_ms);
+  void Drain();
+  void AfterInput();
+  void Resume();
   void Wait();
   void HandleResize();
 
@@ -102,8 +111,11 @@ struct TerminalMachine::Impl : TerminalScreen {
   ColourDepth depth = ColourDepth::monochrome;
   SCREEN* screen = nullptr;
   TerminalSession session;
+  std::string take_back;  // the alternate screen and bracketed paste, after a stop
 
   TerminalInput input;
+  bool repaint_pending = false;      // Ctrl+L: the whole terminal is drawn again
+  bool awaiting_foreground = false;  // continued in the background: the shell has the terminal
 
   // What was drawn last, for drawing only what changed: the cells' bytes, and beside them what
   // each showed besides its glyph (DrawnKey).
@@ -166,8 +178,8 @@ bool TerminalMachine::Impl::Take() {
     usable = false;
     return false;
   }
-  // Our resize handler goes in first, so that ncurses leaves SIGWINCH to us.
-  session.InstallResizeHandler();
+  // Our resize and stop handlers go in first, so that ncurses leaves those signals to us.
+  session.InstallWaitHandlers();
 
   screen = newterm(nullptr, stdout, stdin);
   if (!screen) {
@@ -195,6 +207,11 @@ bool TerminalMachine::Impl::Take() {
   }
   give_back += kPasteOff;
   session.Arm(give_back);
+  take_back.clear();
+  if (const char* s = tigetstr("smcup"); s && s != reinterpret_cast<const char*>(-1)) {
+    take_back = s;
+  }
+  take_back += kPasteOn;
 
   taken = true;
   redraw_all = true;
@@ -232,6 +249,14 @@ void TerminalMachine::Impl::PresentIfStale() {
 
 void TerminalMachine::Impl::Present() {
   if (!Take()) return;
+  Resume();
+  if (awaiting_foreground) return;
+  StopHeld held;
+  if (repaint_pending) {
+    repaint_pending = false;
+    clearok(curscr, TRUE);
+    redraw_all = true;
+  }
   HandleResize();
   VideoState& v = bios.video();
   ColourMap colours = MapColours(v, depth);
@@ -299,17 +324,61 @@ void TerminalMachine::Impl::Pump(int timeout_ms) {
   if (!usable || input.closed() || !Take()) {
     // No keyboard to read (not a terminal, or it went away): Esc, so that every prompt and
     // the command loop find their way out instead of waiting for ever.
-    if (input.keys().empty()) input.keys().Push({kKeyEsc, false});
+    if (input.keys().empty()) input.keys().Push({kKeyEsc, false, input.NextMoment()});
     return;
   }
-  input.Pump(timeout_ms, session.wake_fd());
+  if (awaiting_foreground) {
+    // The terminal is the shell's: nothing is read, and the wait ends now and then to see
+    // whether the shell has handed the terminal over (fg need not send a signal to a job
+    // that runs).
+    input.Pump(kForegroundCheckMs, session.wake_fd(), false);
+  } else {
+    input.Pump(timeout_ms, session.wake_fd());
+  }
+  AfterInput();
+}
+
+void TerminalMachine::Impl::Drain() {
+  if (!usable || input.closed() || !Take() || awaiting_foreground) return;
+  input.Drain(session.wake_fd());
+  AfterInput();
+}
+
+void TerminalMachine::Impl::AfterInput() {
+  if (input.TakeRepaint()) repaint_pending = true;
+  if (input.TakeSuspend()) session.Suspend();
+  Resume();
+}
+
+// After a stop the terminal is taken again as it was taken at the start: the program's modes,
+// the alternate screen and bracketed paste; then the whole screen is drawn anew at the size
+// the terminal has now (a resize while stopped went to the shell, not to us). ncurses is not
+// put through endwin here: that would leave the alternate screen once more and move the
+// shell's cursor.
+void TerminalMachine::Impl::Resume() {
+  if (!session.TakeContinue() && !awaiting_foreground) return;
+  if (!taken) return;
+  // Continued in the background (kill -CONT): the shell's fg continues it again.
+  awaiting_foreground = ::tcgetpgrp(STDIN_FILENO) != ::getpgrp();
+  if (awaiting_foreground) return;
+  StopHeld held;
+  if (session.TakeGivenBack()) {
+    reset_prog_mode();
+    WriteAll(STDOUT_FILENO, take_back.data(), take_back.size());
+    // The give-back showed the cursor; ncurses must know, so that hiding it again is written.
+    curs_set(1);
+    session.Rearm();
+  }
+  clearok(curscr, TRUE);
+  redraw_all = true;
+  session.NoteResize();
 }
 
 void TerminalMachine::Impl::Wait() {
   Present();
   while (input.keys().empty()) {
     Pump(input.WaitTimeout());
-    if (session.resize_pending()) Present();
+    if (session.resize_pending() || repaint_pending) Present();
   }
 }
 

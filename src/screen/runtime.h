@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "platform/bios_services.h"
@@ -56,6 +57,9 @@ struct ScreenState {
   bool texts_painted = false;
   std::uint16_t stream_block = 0, stream_offset = 0;  // stream position at the last call
   bool display_only_screen = false;
+  // When the screen was first presented for a wait for keys (none before its first wait): the
+  // keys that arrived before it were typed before the user could see it.
+  std::optional<platform::KeyMoment> first_shown{};
 
   // SaveStack and open_screen_ids.
   std::uint16_t save_index = 0;  // twice the number of saved areas open

@@ -117,6 +117,7 @@ Result ShowScreen(Runtime& rt, std::span<std::uint8_t> record, std::uint16_t hea
   s.header = header;
   s.saved_cursor_column = s.loop.cursor_column;
   s.saved_cursor_row = s.loop.cursor_row;
+  s.first_shown.reset();
 
   if (!rt.monochrome_known) {
     rt.monochrome = bios.VideoMode() == platform::kVideoModeMonochrome;
@@ -168,6 +169,8 @@ Result ShowScreen(Runtime& rt, std::span<std::uint8_t> record, std::uint16_t hea
   if (s.window_flags & window_flag::blink) bios.SetBlink(false);
   if (s.keep_screen == kYes) s.display_only_screen = false;
   s.keep_screen = 0;
+  // A paste sent to this screen ends with it, never reaching the caller's next read.
+  if (s.first_shown) bios.DropPastes();
   return result;
 }
 

@@ -34,6 +34,19 @@ TEST_F(GetKeyTest, KeysTypedAheadAreDropped) {
   EXPECT_EQ(vm.bios.ScriptedLeft(), 0u);
 }
 
+// The screen is presented once, at its first wait; what arrives after that is all kept, also
+// several keys at once, and also after the wait that read the first of them.
+TEST_F(GetKeyTest, KeysArrivingWhileTheScreenWaitsAreAllKept) {
+  vm.bios.TypeAhead(0x1E61);
+  vm.bios.ScriptBurst({0x3062, 0x2E63});
+  EXPECT_EQ(input::GetKey(rt), 0x3062);
+  vm.bios.TypeAhead(0x2064);
+  vm.bios.ScriptBurst({0x1265, 0x2166});
+  for (std::uint16_t key : {0x2E63, 0x2064, 0x1265, 0x2166}) EXPECT_EQ(input::GetKey(rt), key);
+  EXPECT_EQ(vm.bios.presents(), 1u);
+  EXPECT_THROW(input::GetKey(rt), platform::OutOfKeys);
+}
+
 TEST_F(GetKeyTest, AltAloneAndAltCombinations) {
   struct Case {
     const char* what;
@@ -62,7 +75,7 @@ TEST_F(GetKeyTest, AltAloneAndAltCombinations) {
     EXPECT_EQ(input::GetKey(rt), c.key) << c.what;
     EXPECT_EQ(rt.alt_tapped, c.alt_tapped) << c.what;
     while (vm.bios.ScriptedLeft() > 0) vm.bios.WaitForInput();  // Alt back up for the next case
-    vm.bios.DiscardTypeAhead();
+    vm.bios.DiscardTypeAhead(vm.bios.PresentForKeys());
   }
 }
 

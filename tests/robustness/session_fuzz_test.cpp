@@ -69,7 +69,10 @@ class ScriptedBios : public platform::VirtualBios {
     return k;
   }
   std::uint8_t ShiftFlags() override { return shift_flags_; }
-  void DiscardTypeAhead() override { buffer_.clear(); }
+  // Keys arrive one per wait and are read at once: nothing is ever typed ahead here.
+  platform::KeyMoment PresentForKeys() override { return {}; }
+  void DiscardTypeAhead(platform::KeyMoment) override { buffer_.clear(); }
+  void DropPastes() override {}
   void WaitForInput() override {
     std::deque<browser::Event>& q = in_dialog ? dialog : script;
     if (q.empty()) throw platform::OutOfKeys{};
