@@ -34,7 +34,20 @@ void VirtualBios::ScriptShiftFlags(std::uint8_t flags) {
 
 KeyMoment VirtualBios::PresentForKeys() {
   ++presents_;
-  return Step();
+  const KeyMoment shown = Step();
+  Log(KeyEvent::Kind::presented, {0, false, shown});
+  return shown;
+}
+
+void VirtualBios::DropPastes() {
+  const KeyMoment closed = Step();
+  Log(KeyEvent::Kind::pastes_dropped, {0, false, closed});
+  keys_.DropPastesBefore(closed);
+}
+
+void VirtualBios::Arrive(DecodedKey key) {
+  Log(KeyEvent::Kind::arrived, key);
+  keys_.Push(key);
 }
 
 void VirtualBios::WaitForInput() {
@@ -45,7 +58,7 @@ void VirtualBios::WaitForInput() {
     Event e = script_.front();
     script_.pop_front();
     if (e.is_key) {
-      keys_.Push({e.value, e.pasted, arrived});
+      Arrive({e.value, e.pasted, arrived});
     } else {
       shift_flags_ = std::uint8_t(e.value);
     }
@@ -54,7 +67,9 @@ void VirtualBios::WaitForInput() {
 
 std::uint16_t VirtualBios::ReadKey() {
   while (keys_.empty()) WaitForInput();
-  return keys_.Pop().code;
+  const DecodedKey key = keys_.Pop();
+  Log(KeyEvent::Kind::read, key);
+  return key.code;
 }
 
 VirtualDos::~VirtualDos() {
