@@ -63,6 +63,9 @@ void StreamCheck(Runtime& rt) {
     s.stream_block = position_block;
     s.stream_offset = position_offset;
     s.stream_active = true;
+    // The window opens now: its texts are painted at this call, whatever screen painted
+    // texts before it; only the later calls of the open window skip them.
+    s.texts_painted = false;
   } else if (position_block != s.stream_block || position_offset != s.stream_offset) {
     s.stream_block = position_block;
     s.stream_offset = position_offset;

@@ -12,6 +12,7 @@
 #include "platform/virtual_machine.h"
 #include "screen/cursor.h"
 #include "screen/records/data_area.h"
+#include "screen/records/record_builder.h"
 #include "screen/records/screen_catalogue.h"
 #include "screen/screen_text.h"
 #include "screen/show_screen.h"
@@ -160,6 +161,55 @@ TEST_F(InfoLineTest, SkippedWhileAPopupWaitsSoTheRunningScreensSavedStateSurvive
   vm.bios.ScriptKey(0x1E61);
   input::GetKey(rt);
   EXPECT_EQ(Row24(), "    Cursor col 05 row 19 Scrn: 00406    \n") << "back for the next wait";
+}
+
+// Another program's info line names buffers of its own data area: the digits and the screen id
+// go there, each cut to its field's width, and nothing else in that data area changes.
+struct OtherData {
+  std::array<std::uint8_t, 40> before{};
+  screen::FieldBuffer<5> screen_id;  // the fields in another order than the browser's
+  screen::FieldBuffer<2> row;
+  screen::FieldBuffer<1> column;  // one cell: the tens digit only
+  std::array<std::uint8_t, 40> after{};
+};
+
+constexpr auto other_info_line = screen::records::MakeRecord<[] {
+  screen::records::RecordBuilder r;
+  r.SetWindow({.row = 24, .width = 80, .height = 1, .screen_id = "00033"});
+  r.Row(0, {{80, 0x4F}});
+  r.AddField({.column = 2,
+              .width = 1,
+              .type = screen::field_type::display,
+              .data = offsetof(OtherData, column)});
+  r.AddField({.column = 5,
+              .width = 2,
+              .type = screen::field_type::display,
+              .data = offsetof(OtherData, row)});
+  r.AddField({.column = 9,
+              .width = 5,
+              .type = screen::field_type::display,
+              .data = offsetof(OtherData, screen_id)});
+  return r;
+}>();
+
+TEST(InfoLine, FillsTheBuffersItsOwnFieldsName) {
+  platform::VirtualMachine vm;
+  OtherData data;
+  auto record = other_info_line;
+  screen::Runtime rt{vm.bios, {reinterpret_cast<std::uint8_t*>(&data), sizeof data}};
+  rt.info_line = record;
+  rt.state.loop.cursor_column = 47;
+  rt.state.loop.cursor_row = 9;
+  rt.state.current_screen_id = {'0', '0', '5', '1', '0'};
+  input::ShowInfoLine(rt);
+  EXPECT_EQ(ScreenText(vm.bios.VideoMemory(), {0, 24, 16, 1}), "  4  09  00510  \n");
+  EXPECT_EQ(std::string(data.column.text.begin(), data.column.text.end()), "4");
+  EXPECT_EQ(data.column.terminator, 0);
+  EXPECT_EQ(data.column.width, 1);
+  EXPECT_EQ(std::string(data.row.text.begin(), data.row.text.end()), "09");
+  EXPECT_EQ(std::string(data.screen_id.text.begin(), data.screen_id.text.end()), "00510");
+  EXPECT_EQ(data.before, (std::array<std::uint8_t, 40>{}));
+  EXPECT_EQ(data.after, (std::array<std::uint8_t, 40>{}));
 }
 
 }  // namespace

@@ -300,6 +300,36 @@ TEST_F(ShowScreenTest, StreamWindowStaysWhileItsPositionMovesAndClosesWhenItStop
   EXPECT_EQ(Video(), before);
 }
 
+TEST_F(ShowScreenTest, StreamWindowPaintsItsTextsWhenItOpensAfterOtherScreens) {
+  std::array<std::uint8_t, 64> stream_data{};
+  screen::Runtime srt(vm.bios, stream_data);
+  constexpr std::uint16_t kBlock = 16;
+  auto bar = BuildRecord({0, 0, 10, 1, 0, "00554", {{0, 0, 0x17, 10}}, {{0, 0, "title"}}});
+  auto record = BuildRecord({20,
+                             8,
+                             6,
+                             2,
+                             wf::stream_window,
+                             "00555",
+                             {{0, 0, 0x2F, 6}, {0, 1, 0x2F, 6}},
+                             {{0, 0, "log"}},
+                             {},
+                             {},
+                             kBlock});
+  for (int round = 0; round < 2; ++round) {
+    srt.state.paint_only = kYes;
+    srt.state.keep_screen = kYes;
+    screen::ShowScreen(srt, bar);  // a screen whose texts are painted before the window
+    screen::SetLe16(stream_data, kBlock + 4, 1);
+    screen::SetLe16(stream_data, kBlock + 6, std::uint16_t(80 + round));
+    srt.state.paint_only = kYes;
+    EXPECT_EQ(screen::ShowScreen(srt, record), Result::done);
+    EXPECT_EQ(ScreenText(vm.bios.VideoMemory(), {20, 8, 6, 1}), "log   \n") << "round " << round;
+    srt.state.paint_only = kYes;
+    EXPECT_EQ(screen::ShowScreen(srt, record), Result::cancel);
+  }
+}
+
 // A keyboard that notes, at each wait, what the display and the runtime show meanwhile.
 struct ProbeBios : platform::VirtualBios {
   void WaitForInput() override {
