@@ -1,13 +1,13 @@
 // Whole sessions of the program on the in-memory machine fed random bursts of keys, single
-// keys and pastes that open and close the search prompt, its popup and the help page. The
-// keyboard's log is then checked against the type-ahead rule, whatever the program did. Keys
-// are read in the order they arrived. A key that arrived while a screen (or the command loop)
-// waited belongs to it until the next screen is first presented, and a pasted key also until
-// the screen it was sent to closes: a key is read exactly when it is still claimed at its
-// turn. So a screen never reads a key typed before it showed, a paste never reaches a later
-// screen or the command loop, and no key that arrived while its screen waited is lost. Each
-// screen that waits shows once and closes once, so presents and closings nest.
-// A failure prints the seed and the script.
+// keys, pastes and window resizes that open and close the search prompt, its popup and the
+// help page. The keyboard's log is then checked against the type-ahead rule, whatever the
+// program did. Keys are read in the order they arrived. A key that arrived while a screen (or
+// the command loop) waited belongs to it until the next screen is first presented, and a
+// pasted key also until the screen it was sent to closes: a key is read exactly when it is
+// still claimed at its turn. So a screen never reads a key typed before it showed, a paste
+// never reaches a later screen or the command loop, and no key that arrived while its screen
+// waited is lost. Each screen that waits shows once and closes once, so presents and closings
+// nest. A failure prints the seed and the script.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -47,7 +47,7 @@ std::uint16_t PastedKey(std::mt19937& rng) {
 }
 
 struct Step {
-  enum class What : std::uint8_t { key, burst, paste } what;
+  enum class What : std::uint8_t { key, burst, paste, resize } what;
   std::vector<std::uint16_t> keys;
 };
 
@@ -55,9 +55,10 @@ std::string Describe(std::uint32_t seed, const std::vector<Step>& steps) {
   std::ostringstream out;
   out << "seed " << seed << ":";
   for (const Step& s : steps) {
-    out << (s.what == Step::What::paste   ? " paste["
-            : s.what == Step::What::burst ? " burst["
-                                          : " [");
+    out << (s.what == Step::What::paste    ? " paste["
+            : s.what == Step::What::burst  ? " burst["
+            : s.what == Step::What::resize ? " resize["
+                                           : " [");
     for (std::size_t i = 0; i < s.keys.size(); ++i) {
       out << (i ? " " : "") << std::hex << s.keys[i] << std::dec;
     }
@@ -75,6 +76,10 @@ std::vector<Step> MakeScript(std::mt19937& rng) {
     auto key = [&] { return kKeys[rng() % std::size(kKeys)]; };
     if (roll < 3) {
       s.keys.push_back(kEsc);  // cancels a prompt, or quits
+    } else if (roll < 8) {
+      // A window size (columns, rows), some too small for the display.
+      s.what = Step::What::resize;
+      s.keys = {std::uint16_t(76 + rng() % 60), std::uint16_t(22 + rng() % 30)};
     } else if (roll < 45) {
       s.keys.push_back(key());
     } else if (roll < 80) {
@@ -142,7 +147,7 @@ std::string CheckLog(const std::vector<platform::VirtualBios::KeyEvent>& log) {
   return "";
 }
 
-TEST(TypeAheadRobustness, RandomBurstsAndPastesKeepTheTypeAheadRule) {
+TEST(TypeAheadRobustness, RandomBurstsPastesAndResizesKeepTheTypeAheadRule) {
   std::string file;
   for (int i = 0; i < 200; ++i) file += "line " + std::to_string(i) + (i % 7 ? "\n" : " abc\n");
   for (std::uint32_t seed = 1; seed <= kSessions; ++seed) {
@@ -157,6 +162,8 @@ TEST(TypeAheadRobustness, RandomBurstsAndPastesKeepTheTypeAheadRule) {
         vm->bios.ScriptKey(s.keys[0]);
       } else if (s.what == Step::What::burst) {
         vm->bios.ScriptBurst(s.keys);
+      } else if (s.what == Step::What::resize) {
+        vm->bios.ScriptResize({s.keys[0], s.keys[1]});
       } else {
         vm->bios.ScriptPaste(s.keys);
       }
