@@ -1,6 +1,7 @@
 // The command loop.
 #include "browser/command_loop.h"
 
+#include "browser/display_geometry.h"
 #include "browser/match_hint.h"
 #include "browser/navigation.h"
 #include "browser/page_renderer.h"
@@ -35,12 +36,44 @@ void RepaintAfterSearch(Browser& b) {
   if (b.search_failed) ShowBar(b, b.screens.not_found_message);
   ShowWhereTheUserIs(b);
 }
+
+// The command loop's wait for a key, and what the display showed when it began.
+struct CommandWait {
+  Browser& b;
+  bool after_search = false;  // the last command was F or N
+};
+
+// The display took a new size while the loop waited for a key: the bars at their new places
+// and the page from the same top line, with the match that was recorded, as the last command
+// left them. Nothing the commands keep changes, so the next key acts as it would have.
+void LayOutAgain(void* context) {
+  const CommandWait& wait = *static_cast<CommandWait*>(context);
+  Browser& b = wait.b;
+  ReadDisplayGeometry(b);
+  ShowBar(b, b.screens.title_line);
+  ShowBar(b, b.screens.key_help_line);
+  if (wait.after_search) {
+    RepaintAfterSearch(b);
+  } else {
+    Repaint(b);
+  }
+}
+
+std::uint8_t ReadCommandCharacter(CommandWait& wait) {
+  wait.b.bios.SetDisplayChangeHandler(&LayOutAgain, &wait);
+  const std::uint8_t c = wait.b.dos.ReadCharacter();
+  wait.b.bios.SetDisplayChangeHandler(nullptr, nullptr);
+  wait.after_search = false;
+  return c;
+}
+
 }  // namespace
 
 void RunCommandLoop(Browser& b) {
   Repaint(b);
+  CommandWait wait{b};
   for (;;) {
-    std::uint8_t c = b.dos.ReadCharacter();
+    std::uint8_t c = ReadCommandCharacter(wait);
     BeginCommand(b);
     if (c == platform::kCharEsc) return;
     c &= kFold;
@@ -49,12 +82,14 @@ void RunCommandLoop(Browser& b) {
       DropMatchHint(b);
       b.top_of_page = Find(b, b.page_end);
       RepaintAfterSearch(b);
+      wait.after_search = true;
       continue;
     }
     if (c == 'N') {
       DropMatchHint(b);
       b.top_of_page = FindNext(b, b.page_end);
       RepaintAfterSearch(b);
+      wait.after_search = true;
       continue;
     }
     ForgetMatch(b);

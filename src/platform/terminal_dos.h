@@ -43,7 +43,9 @@ class TerminalDos : public DosServices {
     context_ = context;
   }
 
-  // Writes the text kept for standard output.
+  // A line for standard error, written before the text kept for standard output.
+  void SetErrorNote(std::string note) { error_note_ = std::move(note); }
+  // Writes the note and the text kept for standard output.
   void FlushOutput();
 
  protected:
@@ -54,6 +56,7 @@ class TerminalDos : public DosServices {
   BiosServices& keyboard_;
   TerminalScreen& screen_;
   std::string pending_output_;
+  std::string error_note_;
   int pending_scan_ = -1;
   std::map<FileHandle, std::uint64_t> positions_;
   CriticalErrorHandler handler_ = nullptr;

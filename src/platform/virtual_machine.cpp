@@ -15,21 +15,25 @@ void VirtualBios::ScriptKeys(std::initializer_list<std::uint16_t> keys) {
 }
 
 void VirtualBios::ScriptKey(std::uint16_t key) {
-  script_.push_back({true, key});
+  script_.push_back({Event::Kind::key, key});
 }
 
 void VirtualBios::ScriptBurst(const std::vector<std::uint16_t>& keys) {
   bool first = true;
-  for (auto k : keys) script_.push_back({true, k, false, !std::exchange(first, false)});
+  for (auto k : keys) script_.push_back({Event::Kind::key, k, false, !std::exchange(first, false)});
 }
 
 void VirtualBios::ScriptPaste(const std::vector<std::uint16_t>& keys) {
   bool first = true;
-  for (auto k : keys) script_.push_back({true, k, true, !std::exchange(first, false)});
+  for (auto k : keys) script_.push_back({Event::Kind::key, k, true, !std::exchange(first, false)});
 }
 
 void VirtualBios::ScriptShiftFlags(std::uint8_t flags) {
-  script_.push_back({false, flags});
+  script_.push_back({Event::Kind::shift_flags, flags});
+}
+
+void VirtualBios::ScriptResize(DisplaySize size) {
+  script_.push_back({Event::Kind::resize, 0, false, false, size});
 }
 
 KeyMoment VirtualBios::PresentForKeys() {
@@ -44,10 +48,16 @@ void VirtualBios::WaitForInput() {
   do {
     Event e = script_.front();
     script_.pop_front();
-    if (e.is_key) {
-      keys_.Push({e.value, e.pasted, arrived});
-    } else {
-      shift_flags_ = std::uint8_t(e.value);
+    switch (e.kind) {
+      case Event::Kind::key:
+        keys_.Push({e.value, e.pasted, arrived});
+        break;
+      case Event::Kind::shift_flags:
+        shift_flags_ = std::uint8_t(e.value);
+        break;
+      case Event::Kind::resize:
+        RequestDisplaySize(e.size);
+        break;
     }
   } while (!script_.empty() && script_.front().with_previous);
 }
@@ -99,7 +109,7 @@ std::uint8_t VirtualDos::ReadCharacter() {
     pending_scan_.reset();
     return s;
   }
-  std::uint16_t key = keyboard_.ReadKey();
+  std::uint16_t key = keyboard_.ReadCommandKey();
   std::uint8_t c = std::uint8_t(key & 0xFF);
   if (c == 0) pending_scan_ = std::uint8_t(key >> 8);
   return c;

@@ -2,6 +2,9 @@
 // scripted keyboard with shift flags, a DOS of any version with a command line, real files and
 // in-memory files with injectable read failures, and a terminate that throws Terminated.
 //
+// The display is 80 x 25 unless a test gives it another size (SetDisplaySize); ScriptResize()
+// makes the window change size at a wait, as a terminal resize would.
+//
 // Keys: ScriptKeys() queues keys that arrive while the program waits (one arrival per wait);
 // ScriptBurst() and ScriptPaste() queue keys that arrive together at one wait (a burst sent in
 // one write, a bracketed paste); TypeAhead() puts keys straight into the BIOS buffer, arrived
@@ -41,6 +44,9 @@ class VirtualBios : public BiosServices {
   // A change of the shift flags that happens at the next wait (for a lone Alt: kShiftAlt,
   // then 0).
   void ScriptShiftFlags(std::uint8_t flags);
+  // A resize of the window at the next wait: the backend requests the new size (any size; the
+  // display takes it at the command loop's wait, if it is large enough).
+  void ScriptResize(DisplaySize size);
   // A key already waiting in the BIOS buffer: it arrived now, before whatever is shown next.
   void TypeAhead(std::uint16_t key) { keys_.Push({key, false, clock_}); }
   std::size_t ScriptedLeft() const { return script_.size(); }
@@ -58,10 +64,11 @@ class VirtualBios : public BiosServices {
 
  private:
   struct Event {
-    bool is_key;
+    enum class Kind : std::uint8_t { key, shift_flags, resize } kind;
     std::uint16_t value;
     bool pasted = false;
     bool with_previous = false;  // arrives at the same wait as the event before
+    DisplaySize size{};          // of a resize
   };
   KeyMoment Step() { return clock_ += KeyMoment(1); }
 
