@@ -48,18 +48,28 @@ class VirtualBios : public BiosServices {
   // display takes it at the command loop's wait, if it is large enough).
   void ScriptResize(DisplaySize size);
   // A key already waiting in the BIOS buffer: it arrived now, before whatever is shown next.
-  void TypeAhead(std::uint16_t key) { keys_.Push({key, false, clock_}); }
+  void TypeAhead(std::uint16_t key) { Arrive({key, false, clock_}); }
   std::size_t ScriptedLeft() const { return script_.size(); }
   std::size_t waits() const { return waits_; }
   std::size_t presents() const { return presents_; }
   KeyMoment now() const { return clock_; }
+
+  // What the keyboard did, in order, kept once a test asks for it: the keys as they arrive and
+  // as the program reads them, each present for a wait and each closing of a paste's screen
+  // (their moment in `key.arrived`).
+  struct KeyEvent {
+    enum class Kind : std::uint8_t { arrived, presented, pastes_dropped, read } kind;
+    DecodedKey key;
+  };
+  void KeepLog() { keep_log_ = true; }
+  const std::vector<KeyEvent>& log() const { return log_; }
 
   bool KeyWaiting() override { return !keys_.empty(); }
   std::uint16_t ReadKey() override;
   std::uint8_t ShiftFlags() override { return shift_flags_; }
   KeyMoment PresentForKeys() override;
   void DiscardTypeAhead(KeyMoment shown) override { keys_.DropBefore(shown); }
-  void DropPastes() override { keys_.DropPastesBefore(Step()); }
+  void DropPastes() override;
   void WaitForInput() override;
 
  private:
@@ -71,6 +81,10 @@ class VirtualBios : public BiosServices {
     DisplaySize size{};          // of a resize
   };
   KeyMoment Step() { return clock_ += KeyMoment(1); }
+  void Arrive(DecodedKey key);
+  void Log(KeyEvent::Kind kind, DecodedKey key) {
+    if (keep_log_) log_.push_back({kind, key});
+  }
 
   std::deque<Event> script_;
   KeyQueue keys_;
@@ -78,6 +92,8 @@ class VirtualBios : public BiosServices {
   std::uint8_t shift_flags_ = 0;
   std::size_t waits_ = 0;
   std::size_t presents_ = 0;
+  bool keep_log_ = false;
+  std::vector<KeyEvent> log_;
 };
 
 // An in-memory file's contents: either bytes, or a generator for files too large to hold.
