@@ -1,6 +1,7 @@
 // The UTF-8 lines of the page. Bytes below 80h take the same steps as in the code page 437
 // drawing; from 80h up a character is decoded from the window's bytes. One that runs past the
-// end of a full window is read whole after a slide, as NextByte would read its bytes.
+// end of a full window is read whole after a slide, as NextByte would read its bytes. A mark
+// takes no cell: it is recorded with the printable character before it on the line.
 #include "browser/utf8_page.h"
 
 #include <optional>
@@ -17,6 +18,7 @@ namespace fbrowse::browser {
 namespace {
 
 constexpr std::uint8_t kBlank = 0x20;
+constexpr std::uint8_t kDelete = 0x7F;
 
 }  // namespace
 
@@ -55,13 +57,47 @@ WindowPosition PaintUtf8Lines(Browser& b, const LineFeedFreeRun& known, WindowPo
                                                                              : b.text_attribute;
   };
 
+  // The character a mark is drawn over: the line's last one if it is printable, 0 where a mark
+  // stands alone (at the start of a line, after a tab, a control, a stand-in or an invalid
+  // byte); and the cells it takes, the last ones before `column`.
+  char32_t base = 0;
+  int base_cells = 1;
+  // The mark at `at` over `base`, with the highlight if the mark has a byte in the match. The
+  // character shows its marks only while it shows whole: hidden by the sideways offset, past
+  // the right edge or cut by either, it hides them too.
+  auto attach = [&](char32_t mark, std::uint8_t attribute, WindowPosition at) {
+    const std::uint64_t first = column - std::uint64_t(base_cells);
+    if (b.match_recorded && at == b.match_start) b.match_seen.column = first;
+    if (!visible(first) || !visible(column - 1)) return;
+    const std::size_t base_cell = cell - std::size_t(base_cells) * 2;
+    if (attribute == kHighlightAttribute && video[base_cell + 1] != attribute) {
+      b.match_seen.drawn = true;
+      for (int half = 0; half < base_cells; ++half) {
+        const std::size_t at_cell = base_cell / 2 + std::size_t(half);
+        if (const platform::CellCharacter* recorded = characters.Current(at_cell, video)) {
+          platform::CellCharacter e = *recorded;
+          e.attribute = attribute;
+          characters.Record(at_cell, e);
+        }
+        video[at_cell * 2 + 1] = attribute;
+      }
+    }
+    if (!platform::DrawnAsMark(mark)) return;
+    if (!characters.Current(base_cell / 2, video)) {  // its code page byte, nothing recorded yet
+      characters.Record(base_cell / 2,
+                        {base, video[base_cell], video[base_cell + 1], platform::CellPart::whole});
+    }
+    characters.AddMark(base_cell / 2, mark);  // without room left, dropped
+  };
+
   while (ReadyForward(b, p)) {
     const WindowPosition limit = DataLimit(b);
     const std::uint8_t* bytes = b.window.bytes.data();
     while (p < limit) {
       // Nothing more of this line is visible; while the match may lie ahead, its column is
-      // still wanted, so the line is walked on without drawing.
-      if (column >= right_limit && !MatchAhead(b, p)) {
+      // still wanted, so the line is walked on without drawing. Right after the last column the
+      // marks over its character are still read.
+      if (column >= right_limit && !MatchAhead(b, p) && (column > right_limit || base == 0)) {
         p = SkipKnownRun(b, known, p);
         if (p >= limit) break;
         p = FindLineFeed(b, p, limit);
@@ -72,6 +108,8 @@ WindowPosition PaintUtf8Lines(Browser& b, const LineFeedFreeRun& known, WindowPo
       if (b.match_recorded && at == b.match_start) b.match_seen = {true, false, column};
       if (c < 0x80) {
         ++p;
+        base = c >= kBlank && c != kDelete ? c : 0;
+        base_cells = 1;
         if (c == platform::kCharCarriageReturn) continue;
         if (c == platform::kCharLineFeed) {
           ++row;
@@ -101,13 +139,23 @@ WindowPosition PaintUtf8Lines(Browser& b, const LineFeedFreeRun& known, WindowPo
       }
       if (d.kind != platform::Decoded::Kind::valid) {
         ++p;
+        base = 0;
         put(c, attribute_of(at, at), 0, {});
         continue;
       }
       p += d.length;
       const std::uint8_t attribute = attribute_of(at, p - 1);
-      switch (platform::WidthOf(d.code_point)) {
+      const platform::CharWidth width = platform::WidthOf(d.code_point);
+      if (width == platform::CharWidth::mark && base != 0) {
+        attach(d.code_point, attribute, at);
+        continue;
+      }
+      base =
+          width == platform::CharWidth::one || width == platform::CharWidth::two ? d.code_point : 0;
+      base_cells = width == platform::CharWidth::two ? 2 : 1;
+      switch (width) {
         case platform::CharWidth::stand_in:
+        case platform::CharWidth::mark:  // standing alone
           put(kStandInByte, attribute, kStandInCharacter, platform::CellPart::whole);
           break;
         case platform::CharWidth::one:

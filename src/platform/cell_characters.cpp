@@ -45,17 +45,26 @@ ShownCell CellCharacters::Shown(std::size_t cell, std::span<const std::uint8_t> 
     const CellCharacter* o = Current(other, video);
     return o && o->part == part && o->character == e->character;
   };
-  // Whatever was recorded, only a printable character of the cells it was given reaches the
-  // terminal.
+  // Whatever was recorded, only a printable character of the cells it was given, and only marks
+  // that are drawn, reach the terminal.
   const CharWidth width = WidthOf(e->character);
+  auto with_marks = [&](ShownCell::Kind kind) {
+    ShownCell shown{kind, e->character};
+    const std::span<const char32_t> marks = Marks(cell);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      if (!DrawnAsMark(marks[i])) return ShownCell{};
+      shown.marks[i] = marks[i];
+    }
+    return shown;
+  };
   switch (e->part) {
     case CellPart::whole:
       if (width != CharWidth::one) return {};
-      return {ShownCell::Kind::character, e->character};
+      return with_marks(ShownCell::Kind::character);
     case CellPart::left_half:
       if (width != CharWidth::two) return {};
       if (right_neighbour && pairs_with(cell + 1, CellPart::right_half))
-        return {ShownCell::Kind::wide, e->character};
+        return with_marks(ShownCell::Kind::wide);
       return {};
     case CellPart::right_half:
       if (width != CharWidth::two) return {};

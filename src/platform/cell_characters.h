@@ -4,13 +4,19 @@
 // cell shows its recorded character only while it still holds exactly that byte and attribute:
 // a window painted over it hides the character, and giving the cell's bytes back when the
 // window closes shows it again. Both backends keep the table (in VideoState), sized once for
-// every cell of video memory; the terminal backend presents it, the tests read it.
+// every cell of video memory; the terminal backend presents it, the tests read it. A character
+// carries the marks drawn over it (accents written after their letter), a few at most, so an
+// entry has a fixed size however many marks the text stacks.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "platform/char_width.h"
 
 namespace fbrowse::platform {
 
@@ -26,7 +32,9 @@ struct CellCharacter {
   std::uint8_t byte = 0;       // the byte written into the cell with it
   std::uint8_t attribute = 0;  // and the attribute
   CellPart part = CellPart::none;
+  std::uint8_t marks = 0;  // how many marks are drawn over the character (CellCharacters::Marks)
 };
+static_assert(sizeof(CellCharacter) == 8, "forgetting a page clears its entries");
 
 // What one cell shows on a terminal that can show the recorded characters.
 struct ShownCell {
@@ -38,25 +46,45 @@ struct ShownCell {
   };
   Kind kind = Kind::glyph;
   char32_t character = 0;
+  std::array<char32_t, kMaxMarks> marks{};  // over `character`; 0 after the last
+
+  bool operator==(const ShownCell&) const = default;
 };
 
 class CellCharacters {
  public:
-  explicit CellCharacters(std::size_t cells) : entries_(cells) {}
+  explicit CellCharacters(std::size_t cells) : entries_(cells), marks_(cells) {}
 
   std::size_t cells() const { return entries_.size(); }
-  // Cells outside the table are never recorded.
+  // Cells outside the table are never recorded. The entry keeps the first `c.marks` marks of
+  // the cell.
   void Record(std::size_t cell, const CellCharacter& c) {
     if (cell >= entries_.size()) return;
     entries_[cell] = c;
+    entries_[cell].marks = std::min<std::uint8_t>(c.marks, kMaxMarks);
     if (cell < recorded_first_) recorded_first_ = cell;
     if (cell >= recorded_end_) recorded_end_ = cell + 1;
+  }
+  // Adds a mark over the character recorded in `cell`, after the others; false, and nothing
+  // added, where nothing is recorded or the character has kMaxMarks already.
+  bool AddMark(std::size_t cell, char32_t mark) {
+    if (cell >= entries_.size()) return false;
+    CellCharacter& e = entries_[cell];
+    if (e.part == CellPart::none || e.marks == kMaxMarks) return false;
+    marks_[cell][e.marks++] = mark;
+    return true;
+  }
+  // The marks over the character recorded in `cell`, as they were added.
+  std::span<const char32_t> Marks(std::size_t cell) const {
+    if (cell >= entries_.size()) return {};
+    return std::span(marks_[cell]).first(entries_[cell].marks);
   }
   void Forget(std::size_t first, std::size_t count);
   // The entry of `cell` while the cell in `video` (character byte, attribute byte per cell)
   // still holds what was written with it; nullptr otherwise.
   const CellCharacter* Current(std::size_t cell, std::span<const std::uint8_t> video) const;
-  // What `cell` shows. Only a printable character shows, and only in as many cells as it takes;
+  // What `cell` shows. Only a printable character shows, and only in as many cells as it takes,
+  // with its marks only if each of them is one that is drawn (DrawnAsMark);
   // a wide character only while both its halves are current and lie in one row of the display:
   // `right_neighbour` / `left_neighbour` say whether the next / previous cell is shown in the same
   // row.
@@ -65,6 +93,9 @@ class CellCharacters {
 
  private:
   std::vector<CellCharacter> entries_;
+  // The marks of each cell, of which the first entries_[cell].marks count: forgetting the
+  // entries forgets the marks, and the entries stay small.
+  std::vector<std::array<char32_t, kMaxMarks>> marks_;
   // Every recorded entry lies in [recorded_first_, recorded_end_), so that forgetting cells
   // where nothing was recorded (a page of ASCII) costs nothing.
   std::size_t recorded_first_ = SIZE_MAX;

@@ -37,22 +37,6 @@ constexpr int kForegroundCheckMs = 100;
 constexpr char kPasteOn[] = "\x1b[?2004h";
 constexpr char kPasteOff[] = "\x1b[?2004l";
 
-// What a cell shows besides its glyph, for comparing with what was drawn: 0 for nothing, the
-// recorded character, with the top bit for a wide one; all ones for the right half of one.
-std::uint32_t DrawnKey(const ShownCell& shown) {
-  switch (shown.kind) {
-    case ShownCell::Kind::glyph:
-      return 0;
-    case ShownCell::Kind::character:
-      return shown.character;
-    case ShownCell::Kind::wide:
-      return shown.character | 0x80000000u;
-    case ShownCell::Kind::covered:
-      break;
-  }
-  return 0xFFFFFFFFu;
-}
-
 }  // namespace
 
 struct TerminalMachine::Impl : TerminalScreen {
@@ -118,9 +102,9 @@ struct TerminalMachine::Impl : TerminalScreen {
   bool awaiting_foreground = false;  // continued in the background: the shell has the terminal
 
   // What was drawn last, for drawing only what changed: the cells' bytes, and beside them what
-  // each showed besides its glyph (DrawnKey); and the display size they were drawn at.
+  // each showed in place of its glyph; and the display size they were drawn at.
   std::array<std::uint8_t, kVideoMemorySize> drawn{};
-  std::array<std::uint32_t, kVideoMemorySize / 2> drawn_characters{};  // one a cell
+  std::array<ShownCell, kVideoMemorySize / 2> drawn_characters{};  // one a cell
   DisplaySize drawn_size{};
   ColourMap drawn_colours{};
   bool drawn_blink = true;
@@ -291,13 +275,12 @@ void TerminalMachine::Impl::Present() {
       const ShownCell shown =
           utf8 ? v.characters.Shown((base + at) / 2, v.video_memory, c > 0, c + 1 < shown_columns)
                : ShownCell{};
-      const std::uint32_t key = DrawnKey(shown);
       if (!redraw_all && drawn[at] == character && drawn[at + 1] == attribute &&
-          drawn_characters[at / 2] == key)
+          drawn_characters[at / 2] == shown)
         continue;
       drawn[at] = character;
       drawn[at + 1] = attribute;
-      drawn_characters[at / 2] = key;
+      drawn_characters[at / 2] = shown;
       // Drawn with the wide character before it (drawn left to right, so always after it).
       if (shown.kind == ShownCell::Kind::covered) continue;
       const char32_t recorded = shown.kind == ShownCell::Kind::glyph ? 0 : shown.character;
@@ -312,7 +295,13 @@ void TerminalMachine::Impl::Present() {
         pair = alloc_pair(look.foreground, look.background);
         if (pair < 0) pair = 0;
       }
-      wchar_t text[2] = {wchar_t(look.character), L'\0'};
+      // The character and the marks over it (a cell of the terminal library holds them all).
+      static_assert(1 + kMaxMarks <= CCHARW_MAX);
+      wchar_t text[1 + kMaxMarks + 1] = {wchar_t(look.character)};
+      if (recorded != 0 && look.character == recorded) {
+        for (std::size_t i = 0; i < shown.marks.size() && shown.marks[i] != 0; ++i)
+          text[1 + i] = wchar_t(shown.marks[i]);
+      }
       cchar_t cell;
       setcchar(&cell, text, a, 0, &pair);
       mvadd_wch(r, c, &cell);

@@ -1,5 +1,5 @@
-// The display as a UTF-8 terminal shows it: each cell its recorded character while that is
-// current, else the code page 437 glyph of its byte.
+// The display as a UTF-8 terminal shows it: each cell its recorded character and the marks over
+// it while that is current, else the code page 437 glyph of its byte.
 #pragma once
 
 #include <string>
@@ -27,7 +27,9 @@ inline std::string ShownRow(const platform::VideoState& v, int row, int columns 
                             ? platform::kCodePage437[v.video_memory[cell * 2]]
                             : shown.character;
     AppendUtf8(s, ch);
-    if (ch != U' ') kept = s.size();
+    for (char32_t mark : shown.marks)
+      if (mark != 0) AppendUtf8(s, mark);
+    if (ch != U' ' || shown.marks[0] != 0) kept = s.size();
   }
   return s.substr(0, kept);
 }

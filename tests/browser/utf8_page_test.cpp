@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -59,8 +60,8 @@ TEST(Utf8Page, EachCharacterTakesItsCells) {
        "b\xE2\x81\xA6"
        "c\xE2\x81\xA9",
        "a�b�c�"},
-      {"a lone combining mark or zero-width space is a stand-in", "e\xCC\x81 \xE2\x80\x8B|",
-       "e� �|"},
+      {"a mark after a letter is drawn over it; a zero-width space is a stand-in",
+       "e\xCC\x81 \xE2\x80\x8B|", "e\u0301 �|"},
       {"tabs after wide characters count cells", "\xE6\x97\xA5\tx", "日      x"},
       {"a wide character that does not fit the row is one stand-in", a79 + "\xE6\x97\xA5",
        a79 + "�"},
@@ -87,6 +88,96 @@ TEST(Utf8Page, EachCharacterTakesItsCells) {
       "\xA5\ty\n");
   PaintPage(r->b);
   EXPECT_EQ(ShownRow(r->vm.bios.video(), 1), "日日日日日日日日        y");
+}
+
+TEST(Utf8Page, AMarkIsDrawnOverThePrintableCharacterBeforeIt) {
+  const std::string a79(79, 'a');
+  const LineCase cases[] = {
+      {"decomposed letters", "Cafe\xCC\x81 nai\xCC\x88ve", "Cafe\u0301 nai\u0308ve"},
+      {"a mark takes no cell: the tab after it stops where it would", "e\xCC\x81\tx",
+       "e\u0301       x"},
+      {"over a wide character, a recorded one, a code page one, a blank",
+       "\xE6\x97\xA5\xE2\x83\x9D\xE2\x82\xAC\xCC\x81\xC3\xA9\xCC\xA3 \xCC\x81|",
+       "日\u20DD€\u0301é\u0323 \u0301|"},
+      {"stacked marks: four drawn, the rest dropped",
+       "e\xCC\x81\xCC\xA3\xCC\x82\xCC\x88\xCC\x80\xCC\x83x", "e\u0301\u0323\u0302\u0308x"},
+      {"the presentation selectors are taken but never drawn",
+       "\xE2\x9D\xA4\xEF\xB8\x8F|a\xEF\xB8\x8E|", "❤|a|"},
+      {"at the start of a line, a mark stands alone", "\xCC\x81x", "�x"},
+      {"after a tab", "a\t\xCC\x81", "a       �"},
+      {"after a carriage return", "a\r\xCC\x81", "a�"},
+      {"after a control", "\x01\xCC\x81\x7F\xCC\x81", "☺�⌂�"},
+      {"after an invalid byte", "\x80\xCC\x81", "Ç�"},
+      {"after a stand-in: a C1 control, a joiner, a lone mark",
+       "\xC2\x85\xCC\x81 a\xE2\x80\x8D\xCC\x81 \x01\xCC\x81\xCC\x81", "�� a�� ☺��"},
+      {"over the last column", a79 + "e\xCC\x81", a79 + "e\u0301"},
+      {"past the right edge: hidden with its character", a79 + "ef\xCC\x81", a79 + "e"},
+      {"over a wide character cut by the edge: dropped with it", a79 + "\xE6\x97\xA5\xCC\x81",
+       a79 + "�"},
+  };
+  for (const LineCase& c : cases) {
+    auto r = Utf8Rig(c.line + "\nnext\n");
+    PaintPage(r->b);
+    EXPECT_EQ(ShownRow(r->vm.bios.video(), 1), c.shown) << c.what;
+    EXPECT_EQ(ShownRow(r->vm.bios.video(), 2), "next") << c.what;
+  }
+
+  // Video memory holds the letters' bytes, a cell each; the marks are beside the letters.
+  auto r = Utf8Rig("Cafe\xCC\x81 nai\xCC\x88ve\n");
+  PaintPage(r->b);
+  const std::string bytes = "Cafe naive";
+  for (int c = 0; c < 10; ++c) EXPECT_EQ(r->Char(1, c), std::uint8_t(bytes[std::size_t(c)])) << c;
+
+  // Shifted sideways: a character hidden by the offset hides its marks, a cut wide one drops
+  // them, and the columns after them are where they are without the marks.
+  r = Utf8Rig("ab\xE6\x97\xA5\xCC\x81x\xCC\x81yz\n");
+  for (const auto& [offset, shown] :
+       std::initializer_list<std::pair<int, std::string>>{{0, "ab日\u0301x\u0301yz"},
+                                                          {1, "b日\u0301x\u0301yz"},
+                                                          {3, "�x\u0301yz"},
+                                                          {4, "x\u0301yz"},
+                                                          {5, "yz"}}) {
+    r->b.horizontal_offset = std::uint64_t(offset);
+    PaintPage(r->b);
+    EXPECT_EQ(ShownRow(r->vm.bios.video(), 1), shown) << "offset " << offset;
+  }
+}
+
+TEST(Utf8Page, AMatchOfAMarksBytesHighlightsItsCharacter) {
+  // "Cafe" + U+0301 at bytes 3 to 5, 日 + U+20DD at bytes 7 to 12.
+  auto r = Utf8Rig("Cafe\xCC\x81 \xE6\x97\xA5\xE2\x83\x9D z\n");
+  r->b.match_recorded = true;
+  const struct {
+    std::uint64_t start, end;
+    std::vector<int> highlighted;
+  } cases[] = {
+      {4, 5, {3}},           // the mark alone: its letter
+      {3, 3, {3}},           // the letter alone
+      {2, 4, {2, 3}},        // from the letter before into the mark
+      {10, 12, {5, 6}},      // the mark over the wide character: both its cells
+      {5, 7, {3, 4, 5, 6}},  // the mark's last byte to the wide character's first
+  };
+  for (const auto& c : cases) {
+    r->b.match_start = c.start;
+    r->b.match_end = c.end;
+    PaintPage(r->b);
+    for (int col = 0; col < 10; ++col) {
+      const bool lit =
+          std::find(c.highlighted.begin(), c.highlighted.end(), col) != c.highlighted.end();
+      EXPECT_EQ(r->Attribute(1, col), lit ? kHighlightAttribute : kDefaultTextAttribute)
+          << "match " << c.start << "-" << c.end << " column " << col;
+    }
+    EXPECT_EQ(ShownRow(r->vm.bios.video(), 1), "Cafe\u0301 日\u20DD z") << c.start;
+    EXPECT_TRUE(r->b.match_seen.drawn);
+  }
+  // A match that starts with a mark is met at its letter's column, shown or not.
+  r->b.match_start = 4;
+  r->b.match_end = 5;
+  r->b.horizontal_offset = 8;
+  PaintPage(r->b);
+  EXPECT_TRUE(r->b.match_seen.met);
+  EXPECT_FALSE(r->b.match_seen.drawn);
+  EXPECT_EQ(r->b.match_seen.column, 3u);
 }
 
 TEST(Utf8Page, VideoMemoryHoldsTheCodePageByteOrAStandIn) {
@@ -179,7 +270,7 @@ TEST(Utf8Page, AWindowOverDecodedTextHidesItAndItsClosingShowsItAgain) {
   Browser& b = program->browser;
   std::string file;
   for (int i = 0; i < 22; ++i)
-    file += "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE2\x82\xAC caf\xC3\xA9\n";
+    file += "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE2\x82\xAC caf\xC3\xA9 cafe\xCC\x81\n";
   dos.AddFile("f", file);
   b.file_handle = *dos.Open("f");
   b.screen_columns = 80;
@@ -187,7 +278,7 @@ TEST(Utf8Page, AWindowOverDecodedTextHidesItAndItsClosingShowsItAgain) {
   b.top_of_page = LoadFromStart(b);
   b.view = TextView::utf8;
   PaintPage(b);
-  const std::string line = "日本語 € café";
+  const std::string line = "日本語 € café cafe\u0301";
   auto rows = [&] {
     std::vector<std::string> s;
     for (int row = 1; row <= 22; ++row) s.push_back(ShownRow(bios.video(), row));
@@ -286,6 +377,13 @@ void ExpectOnlyPrintable(const Browser& b, const std::string& what) {
                                                     ? platform::CharWidth::two
                                                     : platform::CharWidth::one)
           << what << std::hex << " U+" << std::uint32_t(s.character);
+      // The marks over it are marks that are drawn, and nothing else forbidden.
+      for (char32_t m : s.marks) {
+        if (m == 0) continue;
+        ASSERT_TRUE(platform::DrawnAsMark(m)) << what << std::hex << " U+" << std::uint32_t(m);
+        ASSERT_TRUE(!Forbidden(m) || (m >= 0x0300 && m <= 0x036F))
+            << what << std::hex << " U+" << std::uint32_t(m);
+      }
     }
   }
 }
@@ -334,6 +432,8 @@ TEST(Utf8Page, RandomBytesShowGlyphsAndStandInsAtTheSamePositions) {
                                 "\xE2\x80\xAE",
                                 "\xC2\x85",
                                 "\xCC\x81",
+                                "\xCC\x88\xCC\xA3",
+                                "\xEF\xB8\x8F",
                                 "\xE6\x97",
                                 "\xF0\x9F",
                                 "\xC0\xAF",
@@ -406,6 +506,32 @@ TEST(Utf8Page, ALineOfTenMegabytesOfFourByteCharacters) {
   r->b.horizontal_offset = 1;  // every character cut in two at the left edge, the first one
   PaintPage(r->b);
   EXPECT_EQ(ShownRow(r->vm.bios.video(), 1).substr(0, 3), "�");
+}
+
+TEST(Utf8Page, ALineOfTenMegabytesOfStackedMarks) {
+  // Over a letter, at the last column, and standing alone after a tab.
+  const std::string marks = [] {
+    std::string s;
+    s.reserve(10u << 20);
+    while (s.size() < (10u << 20)) s += "\xCC\x81";
+    return s;
+  }();
+  const std::string a79(79, 'a');
+  const std::string four = "\u0301\u0301\u0301\u0301";
+  std::string alone = "        ";
+  for (int i = 0; i < 72; ++i) alone += "�";
+  const std::pair<std::string, std::string> cases[] = {
+      {"e" + marks + "x", "e" + four + "x"},
+      {a79 + "e" + marks + "x", a79 + "e" + four},
+      {"\t" + marks, alone},
+  };
+  for (const auto& [line, shown] : cases) {
+    auto r = Utf8Rig(line + "\nafter\n");
+    PaintPage(r->b);
+    EXPECT_EQ(ShownRow(r->vm.bios.video(), 1), shown);
+    EXPECT_EQ(ShownRow(r->vm.bios.video(), 2), "after");
+    EXPECT_EQ(FileOffsetOf(r->b, r->b.page_end), line.size() + 7);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The table of characters drawn beside video memory: a recorded character shows only while its
 // cell holds the byte and attribute written with it, and a wide one only while both its halves
-// do and lie in one row.
+// do and lie in one row; the marks over a character show with it, if they are marks.
 #include "platform/cell_characters.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +90,44 @@ TEST(CellCharacters, OnlyPrintableCharactersOfTheirOwnWidthShow) {
            c.part == CellPart::left_half ? CellPart::right_half : c.part);
     EXPECT_EQ(t.Shown(2).kind, Kind::glyph) << std::hex << std::uint32_t(c.character);
     EXPECT_EQ(t.Shown(3).kind, Kind::glyph) << std::hex << std::uint32_t(c.character);
+  }
+}
+
+TEST(CellCharacters, MarksShowWithTheirCharacterAndOnlyMarksThatAreDrawn) {
+  Cells t;
+  EXPECT_FALSE(t.table.AddMark(2, 0x0301));  // nothing recorded to draw it over
+  t.Draw(2, U'e', 'e', 0x0B, CellPart::whole);
+  for (char32_t m : {0x0301, 0x0323, 0x0302, 0x0308}) EXPECT_TRUE(t.table.AddMark(2, m));
+  EXPECT_FALSE(t.table.AddMark(2, 0x0300));  // a fifth: no room
+  const ShownCell shown = t.Shown(2);
+  EXPECT_EQ(shown.kind, Kind::character);
+  EXPECT_EQ(shown.character, U'e');
+  EXPECT_EQ(shown.marks, (std::array<char32_t, kMaxMarks>{0x0301, 0x0323, 0x0302, 0x0308}));
+  t.Write(2, 'e', 0x70);  // under a window: the byte's glyph, no marks
+  EXPECT_EQ(t.Shown(2), ShownCell{});
+  // Recorded again, or forgotten and recorded again: none of the old marks.
+  t.Draw(2, U'e', 'e', 0x0B, CellPart::whole);
+  EXPECT_EQ(t.Shown(2).marks, (std::array<char32_t, kMaxMarks>{}));
+  t.table.AddMark(2, 0x0301);
+  t.table.Forget(0, 8);
+  t.Draw(2, U'e', 'e', 0x0B, CellPart::whole);
+  EXPECT_EQ(t.Shown(2).marks, (std::array<char32_t, kMaxMarks>{}));
+
+  // A wide character carries its marks in its left half.
+  t.Draw(4, U'日', 0xFE, 0x0B, CellPart::left_half);
+  t.Draw(5, U'日', 0xFE, 0x0B, CellPart::right_half);
+  t.table.AddMark(4, 0x20DD);  // an enclosing circle
+  EXPECT_EQ(t.Shown(4).kind, Kind::wide);
+  EXPECT_EQ(t.Shown(4).marks[0], char32_t(0x20DD));
+
+  // Whatever was recorded, a cell with anything but a drawn mark among its marks shows its
+  // byte's glyph: a control, a format character, a letter, a presentation selector.
+  for (char32_t bad : {char32_t(0x1B), char32_t(0x9B), char32_t(0x200D), char32_t(0x202E),
+                       char32_t(U'x'), char32_t(0xFE0F), char32_t(0x110000)}) {
+    t.Draw(2, U'e', 'e', 0x0B, CellPart::whole);
+    t.table.AddMark(2, 0x0301);
+    t.table.AddMark(2, bad);
+    EXPECT_EQ(t.Shown(2), ShownCell{}) << std::hex << std::uint32_t(bad);
   }
 }
 

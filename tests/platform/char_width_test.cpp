@@ -1,11 +1,13 @@
-// The cells a character takes, and which characters are stand-ins: against characters whose
-// class is known, and against the C library the table was made from.
+// The cells a character takes, which characters are marks drawn over the one before and which are
+// stand-ins: against characters whose class is known, and against the C library the table was
+// made from.
 #include "platform/char_width.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 
 namespace fbrowse::platform {
@@ -31,11 +33,19 @@ TEST(CharWidth, KnownCharactersTakeTheirCells) {
       {0xFF01, W::two},
       {0x1F600, W::two},
       {0x20000, W::two},
-      {0x0301, W::stand_in},
+      {0x0301, W::mark},   // combining acute accent
+      {0x0308, W::mark},   // combining diaeresis
+      {0x034F, W::mark},   // combining grapheme joiner: nonspacing too
+      {0x0E31, W::mark},   // a Thai vowel sign
+      {0x20E3, W::mark},   // combining enclosing keycap
+      {0xFE0F, W::mark},   // the emoji presentation selector
+      {0xE0100, W::mark},  // an ideographic variation selector
+      {0x093F, W::one},    // a spacing mark takes its cell
+      {0x00AD, W::one},    // the soft hyphen, as the C library has it
       {0x200B, W::stand_in},
       {0x200D, W::stand_in},
       {0xFEFF, W::stand_in},
-      {0xFE0F, W::stand_in},
+      {0x1160, W::stand_in},  // a Hangul vowel that joins a syllable: no mark
       {0x2028, W::stand_in},
       {0x2029, W::stand_in},
       {0x0378, W::stand_in},
@@ -46,7 +56,13 @@ TEST(CharWidth, KnownCharactersTakeTheirCells) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WidthOf(c.c), c.width) << std::hex << std::uint32_t(c.c);
+    // A mark is drawn over its character, but for the presentation selectors, which can change
+    // the width a terminal gives that character.
+    EXPECT_EQ(DrawnAsMark(c.c), c.width == W::mark && c.c != 0xFE0F)
+        << std::hex << std::uint32_t(c.c);
   }
+  EXPECT_FALSE(DrawnAsMark(0xFE0E));
+  EXPECT_TRUE(DrawnAsMark(0xFE00));
 }
 
 TEST(CharWidth, NothingThatControlsTheTerminalIsShown) {
@@ -59,17 +75,28 @@ TEST(CharWidth, NothingThatControlsTheTerminalIsShown) {
   expect_stand_ins(0x200E, 0x200F);    // direction marks
   expect_stand_ins(0x202A, 0x202E);    // bidirectional embeddings and overrides
   expect_stand_ins(0x2066, 0x2069);    // bidirectional isolates
-  expect_stand_ins(0x0300, 0x036F);    // combining diacritical marks
   expect_stand_ins(0xE0000, 0xE007F);  // tags
+  // The combining diacritical marks never take a cell of their own: drawn over a character, or
+  // else a stand-in.
+  for (char32_t c = 0x0300; c <= 0x036F; ++c)
+    EXPECT_EQ(WidthOf(c), CharWidth::mark) << std::hex << std::uint32_t(c);
 }
 
 TEST(CharWidth, AgreesWithTheCLibraryEverywhere) {
   const std::string before = std::setlocale(LC_CTYPE, nullptr);
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
+  const std::wctype_t combining = std::wctype("combining");
+  if (combining == std::wctype_t{}) {
+    std::setlocale(LC_CTYPE, before.c_str());
+    FAIL() << "the C library has no combining class";
+  }
   int differences = 0;
   for (char32_t c = 0; c <= kLastCodePoint && differences < 10; ++c) {
     int w = (c >= 0xD800 && c <= 0xDFFF) ? -1 : ::wcwidth(wchar_t(c));
-    CharWidth expected = w == 1 ? CharWidth::one : w == 2 ? CharWidth::two : CharWidth::stand_in;
+    CharWidth expected = w == 1                                               ? CharWidth::one
+                         : w == 2                                             ? CharWidth::two
+                         : w == 0 && std::iswctype(std::wint_t(c), combining) ? CharWidth::mark
+                                                                              : CharWidth::stand_in;
     if (WidthOf(c) != expected) {
       ++differences;
       ADD_FAILURE() << std::hex << std::uint32_t(c) << " wcwidth " << w;
