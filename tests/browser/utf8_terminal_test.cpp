@@ -1,6 +1,7 @@
 // The UTF-8 view in a real terminal (tmux): UTF-8 text shown as text and the same bytes as
-// glyphs with --cp437, a window over decoded text and back, the code page bytes on a terminal
-// of another character set, and a file of controls that leaves the terminal as it was.
+// glyphs with --cp437, a window over decoded text and back, marks combined with their letters,
+// the code page bytes on a terminal of another character set, and a file of controls that leaves
+// the terminal as it was.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -77,6 +78,41 @@ TEST_F(Utf8Terminal, UtfEightTextIsShownAsText) {
   s.SendKeys({"q"});
   EXPECT_EQ(s.WaitForExit(), 0);
   EXPECT_EQ(s.Query("#{alternate_on}"), "0");
+}
+
+TEST_F(Utf8Terminal, MarksCombineWithTheCharacterBeforeThem) {
+  // Decomposed text (each accent a mark after its letter), a mark after a tab and one at the
+  // start of a line.
+  const std::string decomposed = "Cafe\xCC\x81 nai\xCC\x88ve";
+  Write("marks.txt", decomposed + "|end\n" + "e\xCC\x81\tafter a tab\n" +
+                         "\xE6\x97\xA5\xCC\x81\xCC\x81x wide\n" + "\xCC\x81 alone\n");
+  TmuxSession s(BinaryPath("fbrowse") + " " + File("marks.txt"));
+  ASSERT_TRUE(s.WaitForText(decomposed + "|end")) << s.Capture();  // Café naïve|end
+  const std::string page = s.Capture();
+  EXPECT_NE(page.find("\ne\xCC\x81       after a tab\n"), std::string::npos) << page;
+  EXPECT_NE(page.find("\n" + kJapanese.substr(0, 3) + "\xCC\x81\xCC\x81x wide\n"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("\n\xEF\xBF\xBD alone\n"), std::string::npos) << page;  // U+FFFD
+  // The cursor of the terminal agrees on the columns: the help page over the page and back
+  // gives the same screen.
+  s.SendKeys({"F1"});
+  EXPECT_TRUE(s.WaitForTextGone(decomposed)) << s.Capture();
+  s.SendKeys({"z"});
+  EXPECT_TRUE(s.WaitForText(decomposed)) << s.Capture();
+  EXPECT_EQ(s.Capture(), page);
+  s.SendKeys({"q"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+
+  // A terminal of another character set shows the letters without their marks.
+  TmuxOptions o;
+  o.command = BinaryPath("fbrowse") + " --utf8 " + File("marks.txt");
+  o.environment = {"LC_ALL=C"};
+  TmuxSession c(o);
+  EXPECT_TRUE(c.WaitForText("Cafe naive|end")) << c.Capture();
+  EXPECT_TRUE(c.WaitForText("\ne       after a tab\n")) << c.Capture();
+  c.SendKeys({"q"});
+  EXPECT_EQ(c.WaitForExit(), 0);
 }
 
 TEST_F(Utf8Terminal, PagesOfWideAndNarrowCharactersOverEachOtherDrawAsAFreshScreenWould) {
