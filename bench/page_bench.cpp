@@ -1,7 +1,8 @@
 // PaintPage of a full page in each view: ASCII text in the code page 437 view (the drawing as it
-// always was), the same in the UTF-8 view, and UTF-8 text (wide Japanese, accented Latin,
-// Cyrillic, box drawing and characters the code page lacks) in the UTF-8 view. Every row is
-// filled to the right edge, so all three draw the same number of cells.
+// always was), the same in the UTF-8 view, UTF-8 text (wide Japanese, accented Latin, Cyrillic,
+// box drawing and characters the code page lacks) in the UTF-8 view, and decomposed text (each
+// accent a mark after its letter; Vietnamese with two marks on some letters). Every row is
+// filled to the right edge, so all of them draw the same number of cells.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -55,6 +56,16 @@ std::string Utf8Page() {
   return s;
 }
 
+std::string DecomposedPage() {
+  const std::string lines[] = {
+      Line("Cafe\xCC\x81 nai\xCC\x88ve u\xCC\x88ber ", 16, 90),
+      Line("Tie\xCC\x82\xCC\x81ng Vie\xCC\xA3\xCC\x82t ", 11, 90),  // Tiếng Việt
+  };
+  std::string s;
+  for (int i = 0; i < 24; ++i) s += lines[i % 2];
+  return s;
+}
+
 void Paint(benchmark::State& state, std::string text, TextView view) {
   auto m = std::make_unique<Machine>(std::move(text), view);
   for (auto _ : state) {
@@ -77,6 +88,11 @@ void BM_PaintPageUtf8Text(benchmark::State& state) {
   Paint(state, Utf8Page(), TextView::utf8);
 }
 BENCHMARK(BM_PaintPageUtf8Text);
+
+void BM_PaintPageDecomposedText(benchmark::State& state) {
+  Paint(state, DecomposedPage(), TextView::utf8);
+}
+BENCHMARK(BM_PaintPageDecomposedText);
 
 }  // namespace
 }  // namespace fbrowse::browser
