@@ -1,6 +1,7 @@
 // The command loop.
 #include "browser/command_loop.h"
 
+#include "browser/file_window.h"
 #include "browser/navigation.h"
 #include "browser/page_renderer.h"
 #include "browser/screen_calls.h"
@@ -20,11 +21,28 @@ void RepaintAfterSearch(Browser& b) {
   PaintPage(b);
   if (b.search_failed) ShowBar(b, b.screens.not_found_message);
 }
+
+// The last repaint met the end of the data: more that arrives there belongs on this page.
+bool ShowsTheEndOfTheData(const Browser& b) {
+  return b.window.data_end != kFull && b.page_end >= b.window.data_end;
+}
+
 }  // namespace
 
 void RunCommandLoop(Browser& b) {
   PaintPage(b);
   for (;;) {
+    // While the page shows the end of the data (a stream still being written, a growing file),
+    // what arrives is shown as it comes: each arrival is a command of its own, a repaint.
+    // The data may end before the file does (a read answered fail): only growth beyond what
+    // the file holds now counts.
+    if (ShowsTheEndOfTheData(b) &&
+        !b.dos.WaitForKeyOrGrowth(b.file_handle, b.dos.FileSize(b.file_handle))) {
+      BeginCommand(b);
+      ShowBar(b, b.screens.message_clear_bar);  // the end-of-file message may no longer hold
+      RepaintAfterSearch(b);
+      continue;
+    }
     std::uint8_t c = b.dos.ReadCharacter();
     BeginCommand(b);
     if (c == platform::kCharEsc) return;

@@ -51,8 +51,14 @@ class DosServices {
 
   // Waits for a key; an extended key arrives as 00h and the next call gives its scan code.
   virtual std::uint8_t ReadCharacter() = 0;
+  // Waits until a key is waiting (true; ReadCharacter then reads it at once) or the file has
+  // more than `size` bytes (false), which is told at most about ten times a second.
+  virtual bool WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) = 0;
 
-  // Opens a regular file or block device read-only; nullopt for anything else or on failure.
+  // Opens a file read-only: a regular file or a block device in place, a stream (standard
+  // input as "-", a pipe, a FIFO, a character device other than a terminal) through a copy
+  // that is read like a file. nullopt when it cannot be opened; the reason has then gone to
+  // standard error (after the terminal is given back), one line naming the file.
   virtual std::optional<FileHandle> Open(const char* name) = 0;
   virtual void Seek(FileHandle handle, std::uint64_t offset) = 0;
   // Reads up to buffer.size() bytes (fewer only at the end of the file). A failure goes through

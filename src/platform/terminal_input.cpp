@@ -14,11 +14,13 @@ KeyClock KeyClockNow() {
   return std::chrono::duration_cast<KeyClock>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
-void TerminalInput::Pump(int timeout_ms, int wake_fd) {
-  if (closed_) return;
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd, POLLIN, 0}};
-  int n = ::poll(fds, wake_fd >= 0 ? 2 : 1, keys_.free() > 0 ? timeout_ms : 0);
+bool TerminalInput::Pump(int timeout_ms, int wake_fd, int other_fd) {
+  if (closed_) return false;
+  // A descriptor of -1 is passed over by poll.
+  pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd, POLLIN, 0}, {other_fd, POLLIN, 0}};
+  int n = ::poll(fds, 3, keys_.free() > 0 ? timeout_ms : 0);
   bool readable = n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR));
+  const bool other_ready = n > 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR));
   // Bytes that a full read left in the kernel were there at that read, however long the
   // program took to come back: they carry its time, so that a sequence the read cut in two
   // does not time out.
@@ -36,6 +38,7 @@ void TerminalInput::Pump(int timeout_ms, int wake_fd) {
     bytes_left_ = got == ssize_t(wanted);
     bytes_left_since_ = now;
   }
+  return other_ready;
 }
 
 int TerminalInput::WaitTimeout() const {

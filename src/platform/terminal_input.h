@@ -17,8 +17,9 @@ KeyClock KeyClockNow();
 class TerminalInput {
  public:
   // Reads what the terminal has sent and decodes it. When nothing is ready, waits up to
-  // `timeout_ms` (-1: for ever) for a byte or for `wake_fd` (-1: none) to become readable.
-  void Pump(int timeout_ms, int wake_fd);
+  // `timeout_ms` (-1: for ever) for a byte or for `wake_fd` or `other_fd` (-1: none) to become
+  // readable. True when `other_fd` is readable (the caller reads it).
+  bool Pump(int timeout_ms, int wake_fd, int other_fd = -1);
   // How long a wait may block before a pending sequence (a lone Esc) completes: -1 for ever.
   int WaitTimeout() const;
 

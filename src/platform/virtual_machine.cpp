@@ -14,11 +14,19 @@ void VirtualBios::ScriptKeys(std::initializer_list<std::uint16_t> keys) {
 }
 
 void VirtualBios::ScriptKey(std::uint16_t key) {
-  script_.push_back({true, key});
+  script_.push_back({true, key, {}});
 }
 
 void VirtualBios::ScriptShiftFlags(std::uint8_t flags) {
-  script_.push_back({false, flags});
+  script_.push_back({false, flags, {}});
+}
+
+void VirtualBios::ScriptAction(std::function<void()> action) {
+  script_.push_back({false, 0, std::move(action)});
+}
+
+bool VirtualBios::ActionScripted() const {
+  return std::any_of(script_.begin(), script_.end(), [](const Event& e) { return bool(e.action); });
 }
 
 void VirtualBios::WaitForInput() {
@@ -26,7 +34,9 @@ void VirtualBios::WaitForInput() {
   if (script_.empty()) throw OutOfKeys{};
   Event e = script_.front();
   script_.pop_front();
-  if (e.is_key) {
+  if (e.action) {
+    e.action();
+  } else if (e.is_key) {
     buffer_.push_back(e.value);
   } else {
     shift_flags_ = std::uint8_t(e.value);
@@ -82,10 +92,27 @@ std::uint8_t VirtualDos::ReadCharacter() {
     pending_scan_.reset();
     return s;
   }
+  AllowStreamsFurther();
   std::uint16_t key = keyboard_.ReadKey();
   std::uint8_t c = std::uint8_t(key & 0xFF);
   if (c == 0) pending_scan_ = std::uint8_t(key >> 8);
   return c;
+}
+
+bool VirtualDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
+  AllowStreamsFurther();
+  for (;;) {
+    if (pending_scan_ || keyboard_.KeyWaiting()) return true;
+    if (FileSize(handle) > size) return false;
+    // Without a scripted action nothing but a key can come: ReadCharacter waits for it.
+    if (!keyboard_.ActionScripted()) return true;
+    keyboard_.WaitForInput();
+  }
+}
+
+void VirtualDos::AllowStreamsFurther() {
+  for (auto& [h, f] : handles_)
+    if (f.stream) f.stream->AllowFurther();
 }
 
 std::optional<FileHandle> VirtualDos::Open(const char* name) {
@@ -93,9 +120,16 @@ std::optional<FileHandle> VirtualDos::Open(const char* name) {
   if (auto it = files_.find(name); it != files_.end()) {
     entry.memory = &it->second;
   } else {
-    auto fd = OpenReadOnlyFile(name);
-    if (!fd) return std::nullopt;
-    entry.fd = *fd;
+    OpenedFile opened = OpenReadOnly(name, standard_input_);
+    if (opened.fd >= 0 && opened.kind == FileKind::stream) {
+      entry.stream = StreamCopy::Start(opened.fd, &opened.reason);
+      if (!entry.stream) opened.fd = -1;
+    }
+    if (opened.fd < 0) {
+      errors_.push_back(OpenFailureLine(name, opened.reason));
+      return std::nullopt;
+    }
+    if (!entry.stream) entry.fd = opened.fd;
   }
   FileHandle h = next_handle_++;
   handles_[h] = entry;
@@ -111,6 +145,11 @@ std::optional<std::size_t> VirtualDos::Read(FileHandle handle, std::span<std::ui
   auto it = handles_.find(handle);
   if (it == handles_.end()) return std::nullopt;
   Open_& f = it->second;
+  if (f.stream) {
+    auto got = f.stream->ReadAt(f.position, buffer, handler_, handler_context_);
+    if (got) f.position += *got;
+    return got;
+  }
   if (!f.memory) {
     auto got = ReadFileAt(f.fd, f.position, buffer, handler_, handler_context_);
     if (got) f.position += *got;
@@ -152,6 +191,7 @@ void VirtualDos::Close(FileHandle handle) {
 std::uint64_t VirtualDos::FileSize(FileHandle handle) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return 0;
+  if (it->second.stream) return it->second.stream->Size();
   return it->second.memory ? it->second.memory->size() : FileSizeOf(it->second.fd);
 }
 

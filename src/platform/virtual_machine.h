@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
+#include "platform/stream_copy.h"
 
 namespace fbrowse::platform {
 
@@ -33,9 +35,13 @@ class VirtualBios : public BiosServices {
   // A change of the shift flags that happens at the next wait (for a lone Alt: kShiftAlt,
   // then 0).
   void ScriptShiftFlags(std::uint8_t flags);
+  // Something that happens at a wait in place of a key (a file that grows, say).
+  void ScriptAction(std::function<void()> action);
   // Keys already waiting in the BIOS buffer.
   void TypeAhead(std::uint16_t key) { buffer_.push_back(key); }
   std::size_t ScriptedLeft() const { return script_.size(); }
+  // Whether an action is still to come: only then can a wait end without a key.
+  bool ActionScripted() const;
   std::size_t waits() const { return waits_; }
 
   bool KeyWaiting() override { return !buffer_.empty(); }
@@ -48,6 +54,7 @@ class VirtualBios : public BiosServices {
   struct Event {
     bool is_key;
     std::uint16_t value;
+    std::function<void()> action;  // when set, the event is this
   };
   std::deque<Event> script_;
   std::deque<std::uint16_t> buffer_;
@@ -88,6 +95,10 @@ class VirtualDos : public DosServices {
   // Real files are opened from the file system when no in-memory file has the name.
 
   const std::vector<std::string>& output() const { return output_; }
+  // Lines written to standard error (the reason a file cannot be opened).
+  const std::vector<std::string>& errors() const { return errors_; }
+  // The descriptor that the name "-" opens (-1: none).
+  void SetStandardInput(int fd) { standard_input_ = fd; }
   std::optional<int> exit_code() const { return exit_code_; }
   int open_files() const { return int(handles_.size()); }
   std::size_t reads() const { return reads_; }
@@ -98,6 +109,7 @@ class VirtualDos : public DosServices {
   CommandTail CommandLine() override { return {command_line_, whole_name_}; }
   void WriteText(std::string_view text) override;
   std::uint8_t ReadCharacter() override;
+  bool WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) override;
   std::optional<FileHandle> Open(const char* name) override;
   void Seek(FileHandle handle, std::uint64_t offset) override;
   std::optional<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
@@ -115,8 +127,10 @@ class VirtualDos : public DosServices {
   struct Open_ {
     MemoryFile* memory = nullptr;  // or a real file:
     int fd = -1;
+    std::shared_ptr<StreamCopy> stream;  // or a real stream
     std::uint64_t position = 0;
   };
+  void AllowStreamsFurther();
   VirtualBios& keyboard_;
   DosVersion version_{};
   std::string command_line_;
@@ -125,6 +139,8 @@ class VirtualDos : public DosServices {
   std::map<FileHandle, Open_> handles_;
   FileHandle next_handle_ = 5;
   std::vector<std::string> output_;
+  std::vector<std::string> errors_;
+  int standard_input_ = -1;
   std::optional<int> exit_code_;
   std::optional<std::uint8_t> pending_scan_;
   CriticalErrorHandler handler_ = nullptr;
