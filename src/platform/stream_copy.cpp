@@ -51,7 +51,8 @@ bool WriteFull(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t
 
 }  // namespace
 
-std::unique_ptr<StreamCopy> StreamCopy::Start(int source, const char** reason) {
+std::unique_ptr<StreamCopy> StreamCopy::Start(int source, const char** reason,
+                                              std::uint64_t read_ahead) {
   int file = MakeTemporaryFile();
   if (file < 0) {
     *reason = std::strerror(errno);
@@ -59,10 +60,11 @@ std::unique_ptr<StreamCopy> StreamCopy::Start(int source, const char** reason) {
     return nullptr;
   }
   ::fcntl(source, F_SETPIPE_SZ, kPipeSize);  // only pipes have one; a failure costs nothing
-  return std::unique_ptr<StreamCopy>(new StreamCopy(source, file));
+  return std::unique_ptr<StreamCopy>(new StreamCopy(source, file, read_ahead));
 }
 
-StreamCopy::StreamCopy(int source, int file) : source_(source), file_(file) {}
+StreamCopy::StreamCopy(int source, int file, std::uint64_t read_ahead)
+    : source_(source), file_(file), read_ahead_(read_ahead), limit_(read_ahead) {}
 
 StreamCopy::~StreamCopy() {
   ::close(source_);
@@ -128,7 +130,7 @@ void StreamCopy::CopySome() {
 }
 
 void StreamCopy::AllowFurther() {
-  limit_ = std::max(limit_, reached_ + kReadAhead);
+  limit_ = std::max(limit_, reached_ + read_ahead_);
 }
 
 int StreamCopy::WaitFd() const {

@@ -29,7 +29,8 @@ class StreamCopy {
 
   // Takes `source` (closed on failure too). The temporary file goes in TMPDIR, else /tmp;
   // nullptr when it cannot be made, with the system's words in `reason`.
-  static std::unique_ptr<StreamCopy> Start(int source, const char** reason);
+  static std::unique_ptr<StreamCopy> Start(int source, const char** reason,
+                                           std::uint64_t read_ahead = kReadAhead);
   ~StreamCopy();
   StreamCopy(const StreamCopy&) = delete;
   StreamCopy& operator=(const StreamCopy&) = delete;
@@ -56,7 +57,7 @@ class StreamCopy {
   bool cut() const { return cut_; }
 
  private:
-  StreamCopy(int source, int file);
+  StreamCopy(int source, int file, std::uint64_t read_ahead);
   // One transfer of at most `count` bytes; false when nothing more can be had now.
   bool Transfer(std::size_t count);
 
@@ -64,7 +65,8 @@ class StreamCopy {
   int file_;
   std::uint64_t copied_ = 0;   // bytes in the file
   std::uint64_t reached_ = 0;  // the furthest byte a read has asked for
-  std::uint64_t limit_ = kReadAhead;
+  std::uint64_t read_ahead_;
+  std::uint64_t limit_;
   bool ended_ = false;
   bool cut_ = false;
   bool splice_ = true;  // moving pages from a pipe; off once the system says it cannot

@@ -110,6 +110,11 @@ bool VirtualDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
   }
 }
 
+const StreamCopy* VirtualDos::Stream(FileHandle handle) const {
+  auto it = handles_.find(handle);
+  return it == handles_.end() ? nullptr : it->second.stream.get();
+}
+
 void VirtualDos::AllowStreamsFurther() {
   for (auto& [h, f] : handles_)
     if (f.stream) f.stream->AllowFurther();
@@ -122,7 +127,7 @@ std::optional<FileHandle> VirtualDos::Open(const char* name) {
   } else {
     OpenedFile opened = OpenReadOnly(name, standard_input_);
     if (opened.fd >= 0 && opened.kind == FileKind::stream) {
-      entry.stream = StreamCopy::Start(opened.fd, &opened.reason);
+      entry.stream = StreamCopy::Start(opened.fd, &opened.reason, stream_read_ahead_);
       if (!entry.stream) opened.fd = -1;
     }
     if (opened.fd < 0) {

@@ -99,6 +99,10 @@ class VirtualDos : public DosServices {
   const std::vector<std::string>& errors() const { return errors_; }
   // The descriptor that the name "-" opens (-1: none).
   void SetStandardInput(int fd) { standard_input_ = fd; }
+  // How far a stream opened from here on is read ahead (StreamCopy::kReadAhead by default).
+  void SetStreamReadAhead(std::uint64_t bytes) { stream_read_ahead_ = bytes; }
+  // The copy behind an open stream, nullptr for anything else.
+  const StreamCopy* Stream(FileHandle handle) const;
   std::optional<int> exit_code() const { return exit_code_; }
   int open_files() const { return int(handles_.size()); }
   std::size_t reads() const { return reads_; }
@@ -141,6 +145,7 @@ class VirtualDos : public DosServices {
   std::vector<std::string> output_;
   std::vector<std::string> errors_;
   int standard_input_ = -1;
+  std::uint64_t stream_read_ahead_ = StreamCopy::kReadAhead;
   std::optional<int> exit_code_;
   std::optional<std::uint8_t> pending_scan_;
   CriticalErrorHandler handler_ = nullptr;
