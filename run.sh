@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds fbrowse into build/ and browses FILE (or the sample text).
+# ./run.sh --tour [DIRECTORY] runs the tour of the screen runtime instead.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/scripts/install_packages.sh"
@@ -14,6 +15,10 @@ if ! (cd "$here" && cmake --preset release && cmake --build --preset release) >"
 fi
 rm -f "$log"
 trap - EXIT
+if [ "${1:-}" = "--tour" ]; then
+  shift
+  exec "$here/build/fbrowse-tour" "$@"
+fi
 if [ "$#" -eq 0 ]; then
   set -- "$here/docs/sample.txt"
 fi

@@ -11,14 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "browser/catalogue_screens.h"
 #include "browser/file_window.h"
 #include "browser/navigation.h"
 #include "browser/page_renderer.h"
 #include "browser/run_browser.h"
-#include "fields/validation.h"
-#include "platform/virtual_machine.h"
-#include "screen/records/screen_catalogue.h"
+#include "support/test_program.h"
 
 namespace fbrowse::browser {
 namespace {
@@ -74,16 +71,8 @@ const TempFile& OneLineFile() {
   return f;
 }
 
-struct Machine {
-  platform::VirtualMachine vm;
-  screen::DataArea data;
-  screen::records::ScreenCatalogue catalogue;
-  screen::Runtime rt{vm.bios, std::span(reinterpret_cast<std::uint8_t*>(&data), sizeof data)};
-  Browser b{vm.dos, vm.bios, rt, data, CatalogueScreens(catalogue)};
-
+struct Machine : fbrowse::testing::TestProgram {
   explicit Machine(const std::string& path) {
-    rt.info_line = catalogue.info_line;
-    fields::UseCheckPopups(rt, catalogue);
     b.file_handle = *vm.dos.Open(path.c_str());
     b.screen_columns = 80;
     b.text_attribute = kDefaultTextAttribute;

@@ -14,13 +14,9 @@
 #include <string>
 
 #include "browser/browser_state.h"
-#include "browser/catalogue_screens.h"
 #include "browser/file_window.h"
 #include "browser/search.h"
-#include "platform/virtual_machine.h"
-#include "screen/records/data_area.h"
-#include "screen/records/screen_catalogue.h"
-#include "screen/runtime.h"
+#include "support/test_program.h"
 
 namespace fbrowse::browser {
 namespace {
@@ -74,13 +70,7 @@ BigFile& File() {
   return file;
 }
 
-struct Program {
-  platform::VirtualMachine vm;
-  screen::DataArea data;
-  screen::Runtime rt{vm.bios, std::span(reinterpret_cast<std::uint8_t*>(&data), sizeof data)};
-  screen::records::ScreenCatalogue catalogue;
-  Browser b{vm.dos, vm.bios, rt, data, CatalogueScreens(catalogue)};
-};
+using Program = fbrowse::testing::TestProgram;
 
 // Runs grep on the file and returns its time; -1 unless it counted exactly the one line. Its
 // output goes to a pipe: with output to /dev/null grep would stop at the first match.

@@ -13,6 +13,11 @@ int main(int argc, char** argv) {
   if (request.kind != CommandLineRequest::Kind::browse) {
     return fbrowse::platform::AnswerCommandLine(request);
   }
+  using fbrowse::browser::ViewRequest;
+  const ViewRequest view = request.view == CommandLineRequest::View::utf8 ? ViewRequest::utf8
+                           : request.view == CommandLineRequest::View::code_page_437
+                               ? ViewRequest::code_page_437
+                               : ViewRequest::by_content;
   fbrowse::platform::TerminalMachine machine{std::string(request.name)};
-  fbrowse::browser::ProgramEntry(machine.dos(), machine.bios());
+  fbrowse::browser::ProgramEntry(machine.dos(), machine.bios(), view);
 }

@@ -84,6 +84,22 @@ struct LineFeedFreeRun {
   std::uint64_t to = 0;  // empty when to <= from
 };
 
+// What the title line tells of the file besides its name. Opening the file fills it; whoever
+// reads a stream keeps it up to date as the data arrives.
+struct FileFacts {
+  std::uint64_t size = 0;       // bytes of the file when it was opened; of a stream, read so far
+  bool standard_input = false;  // the title names "standard input" instead of file_name
+  bool still_arriving = false;  // a stream not ended yet: the title shows `size`, not a percent
+};
+
+// Where the last page drawing met the recorded match: the column of its first byte (hidden
+// columns counted) and whether any of its cells was drawn. The match hint is made from it.
+struct MatchSeen {
+  bool met = false;
+  bool drawn = false;
+  std::uint64_t column = 0;
+};
+
 struct Browser {
   Browser(platform::DosServices& d, platform::BiosServices& b, screen::Runtime& r,
           screen::DataArea& a, BrowserScreens s)
@@ -112,6 +128,7 @@ struct Browser {
   // The file.
   std::array<char, kFileNameSize> file_name{};  // NUL-terminated
   platform::FileHandle file_handle = 0;
+  FileFacts file;
   FileWindow window;
 
   CommandNumber command = 0;  // the command being carried out; 0 during start-up
@@ -125,6 +142,8 @@ struct Browser {
   bool match_recorded = false;
   LineFeedFreeRun line_feed_free;  // from the last line walk, for the next repaint only
   bool search_failed = false;      // the last F or N reached the end of the data without a match
+  MatchSeen match_seen;            // left by the last page drawing
+  bool match_hint_shown = false;   // row 24's message place points at a match out of view
 };
 
 // Called by the command loop before each command.

@@ -2,16 +2,31 @@
 #include "browser/command_loop.h"
 
 #include "browser/file_window.h"
+#include "browser/match_hint.h"
 #include "browser/navigation.h"
 #include "browser/page_renderer.h"
 #include "browser/screen_calls.h"
 #include "browser/search.h"
+#include "browser/title_line.h"
 #include "platform/key_codes.h"
 
 namespace fbrowse::browser {
 
 namespace {
 constexpr std::uint8_t kFold = 0xDF;  // clears bit 5: letters to capitals, "-" to CR, blank to 0
+
+// What the browser adds once the page is drawn: the title line's position and name, and the
+// hint for a match out of view.
+void ShowWhereTheUserIs(Browser& b) {
+  NoteStreamFacts(b);
+  WriteTitleLine(b);
+  ShowMatchHint(b);
+}
+
+void Repaint(Browser& b) {
+  PaintPage(b);
+  ShowWhereTheUserIs(b);
+}
 
 // The page after a search that found nothing starts at the end of the data, so its repaint
 // shows the end-of-file message in the cells where the not-found message stood; show the
@@ -20,6 +35,7 @@ constexpr std::uint8_t kFold = 0xDF;  // clears bit 5: letters to capitals, "-" 
 void RepaintAfterSearch(Browser& b) {
   PaintPage(b);
   if (b.search_failed) ShowBar(b, b.screens.not_found_message);
+  ShowWhereTheUserIs(b);
 }
 
 // The last repaint met the end of the data: more that arrives there belongs on this page.
@@ -30,7 +46,7 @@ bool ShowsTheEndOfTheData(const Browser& b) {
 }  // namespace
 
 void RunCommandLoop(Browser& b) {
-  PaintPage(b);
+  Repaint(b);
   for (;;) {
     // While the page shows the end of the data (a stream still being written, a growing file),
     // what arrives is shown as it comes: each arrival is a command of its own, a repaint.
@@ -49,19 +65,22 @@ void RunCommandLoop(Browser& b) {
     c &= kFold;
     if (c == 'Q' || c == 'X') return;
     if (c == 'F') {
+      DropMatchHint(b);
       b.top_of_page = Find(b, b.page_end);
       RepaintAfterSearch(b);
       continue;
     }
     if (c == 'N') {
+      DropMatchHint(b);
       b.top_of_page = FindNext(b, b.page_end);
       RepaintAfterSearch(b);
       continue;
     }
     ForgetMatch(b);
     if (c == platform::kCharCarriageReturn) {
+      DropMatchHint(b);
       b.top_of_page = PageDown(b, b.top_of_page);
-      PaintPage(b);
+      Repaint(b);
       continue;
     }
     if (c != 0) continue;
@@ -72,8 +91,9 @@ void RunCommandLoop(Browser& b) {
     }
     if (scan >= kFirstNavigationScan && scan <= kLastNavigationScan) {
       ShowBar(b, b.screens.message_clear_bar);
-      b.top_of_page = navigation_handlers[scan - kFirstNavigationScan](b, b.top_of_page);
-      PaintPage(b);
+      b.match_hint_shown = false;  // the bar has covered it
+      b.top_of_page = kNavigationHandlers[scan - kFirstNavigationScan](b, b.top_of_page);
+      Repaint(b);
     }
   }
 }

@@ -199,6 +199,13 @@ bool ReadyBackwardSlow(Browser& b, WindowPosition& p) {
   }
 }
 
+void NoteStreamFacts(Browser& b) {
+  const platform::StreamFacts s = b.dos.StreamState(b.file_handle);
+  if (!s.stream) return;
+  b.file.size = s.delivered;
+  b.file.still_arriving = !s.ended;
+}
+
 void ReadToDataEnd(Browser& b) {
   ReadAgainAtDataEnd(b);
   const std::uint64_t size = b.dos.FileSize(b.file_handle);
@@ -213,8 +220,7 @@ void ReadToDataEnd(Browser& b) {
     if (shrunk && base >= kHalfWindow) base -= kHalfWindow;
     WindowPosition unused = 0;
     PlaceWindowAt(b, base, unused);
-    if (ReadIntoWindow(b, b.window.window_position, 0, kHalfWindow) &&
-        b.window.data_end == kFull)
+    if (ReadIntoWindow(b, b.window.window_position, 0, kHalfWindow) && b.window.data_end == kFull)
       ReadIntoWindow(b, b.window.window_position + kHalfWindow, kHalf, kHalfWindow);
   }
   while (b.window.data_end == kFull) SlideForward(b);

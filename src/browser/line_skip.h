@@ -33,4 +33,11 @@ inline WindowPosition SkipKnownRun(const Browser& b, const LineFeedFreeRun& know
   return std::min(PositionOf(b, known.to), b.window.data_end);
 }
 
+// True while the drawing has not yet met the recorded match's first byte and it may lie ahead
+// of p: the rest of a line is then walked rather than skipped, so that the column of a match
+// out of view is known (the match hint tells it).
+inline bool MatchAhead(const Browser& b, WindowPosition p) {
+  return b.match_recorded && !b.match_seen.met && p <= b.match_start;
+}
+
 }  // namespace fbrowse::browser

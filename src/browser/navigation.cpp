@@ -122,7 +122,7 @@ WindowPosition StayPut(Browser&, WindowPosition p) {
   return p;
 }
 
-const std::array<NavigationHandler, 11> navigation_handlers = {
+const std::array<NavigationHandler, 11> kNavigationHandlers = {
     &Home,        // 47h Home
     &LineUp,      // 48h Up
     &PageUp,      // 49h PgUp

@@ -1,5 +1,5 @@
 // The navigation commands: each takes top_of_page (always a line start or the end of the data)
-// and returns the new one. navigation_handlers maps the extended scan codes 47h..51h to them.
+// and returns the new one. kNavigationHandlers maps the extended scan codes 47h..51h to them.
 #pragma once
 
 #include <array>
@@ -25,6 +25,6 @@ inline constexpr std::uint8_t kFirstNavigationScan = 0x47;
 inline constexpr std::uint8_t kLastNavigationScan = 0x51;
 
 // Indexed by scan code - 47h.
-extern const std::array<NavigationHandler, 11> navigation_handlers;
+extern const std::array<NavigationHandler, 11> kNavigationHandlers;
 
 }  // namespace fbrowse::browser

@@ -3,6 +3,7 @@
 // the bytes that the command of the same key has just read and seen to hold none.
 #include "browser/page_renderer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "browser/file_window.h"
@@ -17,10 +18,25 @@ namespace {
 
 constexpr std::uint8_t kBlank = 0x20;
 
+// Counts the columns of the bytes from `from` below `limit` as the drawing would, without
+// drawing them; stops at a line feed. Returns where it stopped.
+WindowPosition CountColumns(const Browser& b, WindowPosition from, WindowPosition limit,
+                            std::uint64_t& column) {
+  const std::uint8_t* bytes = b.window.bytes.data();
+  for (; from < limit; ++from) {
+    const std::uint8_t c = bytes[from] & b.char_mask;
+    if (c == platform::kCharLineFeed) break;
+    if (c == platform::kCharCarriageReturn) continue;
+    column += c == platform::kCharTab ? 8 - column % 8 : 1;
+  }
+  return from;
+}
+
 }  // namespace
 
 void PaintPage(Browser& b) {
   const LineFeedFreeRun known = std::exchange(b.line_feed_free, {});
+  b.match_seen = {};
   WindowPosition p = b.top_of_page;
   // Also true when the data ends exactly at the end of a full window: the check reads on
   // (sliding if need be) as the drawing below would.
@@ -54,10 +70,18 @@ void PaintPage(Browser& b) {
     const std::uint8_t* bytes = b.window.bytes.data();
     while (p < limit) {
       if (column >= right_limit) {  // nothing more of this line is visible
-        p = SkipKnownRun(b, known, p);
-        if (p >= limit) break;
-        p = FindLineFeed(b, p, limit);
-        if (p == limit) break;
+        if (MatchAhead(b, p)) {
+          // The match may lie further along this line, out of view: its column is still
+          // wanted, so the hidden columns up to it are counted rather than skipped.
+          p = CountColumns(b, p, std::min(b.match_start, limit), column);
+          if (p == limit) break;
+          // At the match's first byte, or at a line feed before it: both are taken below.
+        } else {
+          p = SkipKnownRun(b, known, p);
+          if (p >= limit) break;
+          p = FindLineFeed(b, p, limit);
+          if (p == limit) break;
+        }
       }
       const WindowPosition at = p++;
       const std::uint8_t c = bytes[at] & b.char_mask;
@@ -73,9 +97,9 @@ void PaintPage(Browser& b) {
         drawing = row <= rows;
         continue;
       }
-      const std::uint8_t attribute = b.match_recorded && at >= b.match_start && at <= b.match_end
-                                         ? kHighlightAttribute
-                                         : b.text_attribute;
+      const bool in_match = b.match_recorded && at >= b.match_start && at <= b.match_end;
+      if (in_match && at == b.match_start) b.match_seen = {true, false, column};
+      const std::uint8_t attribute = in_match ? kHighlightAttribute : b.text_attribute;
       std::uint64_t count = 1;
       std::uint8_t glyph = c;
       if (c == platform::kCharTab) {
@@ -87,6 +111,7 @@ void PaintPage(Browser& b) {
           video[cell] = glyph;
           video[cell + 1] = attribute;
           cell += 2;
+          if (in_match) b.match_seen.drawn = true;
         }
       }
     }

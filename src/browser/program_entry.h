@@ -1,12 +1,15 @@
 // The program entry: start screen, RunBrowser, start screen closed, exit.
 #pragma once
 
+#include "browser/text_view.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
 
 namespace fbrowse::browser {
 
-// Runs the whole program on the given machine; ends through dos.Terminate.
-[[noreturn]] void ProgramEntry(platform::DosServices& dos, platform::BiosServices& bios);
+// Runs the whole program on the given machine, drawing the file in the view `view` asks for;
+// ends through dos.Terminate.
+[[noreturn]] void ProgramEntry(platform::DosServices& dos, platform::BiosServices& bios,
+                               ViewRequest view = ViewRequest::by_content);
 
 }  // namespace fbrowse::browser

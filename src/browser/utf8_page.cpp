@@ -40,6 +40,7 @@ WindowPosition PaintUtf8Lines(Browser& b, const LineFeedFreeRun& known, WindowPo
   auto put = [&](std::uint8_t byte, std::uint8_t attribute, char32_t character,
                  platform::CellPart part) {
     if (visible(column)) {
+      if (attribute == kHighlightAttribute) b.match_seen.drawn = true;
       video[cell] = byte;
       video[cell + 1] = attribute;
       if (character != 0) characters.Record(cell / 2, {character, byte, attribute, part});
@@ -56,7 +57,9 @@ WindowPosition PaintUtf8Lines(Browser& b, const LineFeedFreeRun& known, WindowPo
     const WindowPosition limit = DataLimit(b);
     const std::uint8_t* bytes = b.window.bytes.data();
     while (p < limit) {
-      if (column >= right_limit) {  // nothing more of this line is visible
+      // Nothing more of this line is visible; while the match may lie ahead, its column is
+      // still wanted, so the line is walked on without drawing.
+      if (column >= right_limit && !MatchAhead(b, p)) {
         p = SkipKnownRun(b, known, p);
         if (p >= limit) break;
         p = FindLineFeed(b, p, limit);
@@ -64,6 +67,7 @@ WindowPosition PaintUtf8Lines(Browser& b, const LineFeedFreeRun& known, WindowPo
       }
       const WindowPosition at = p;
       const std::uint8_t c = bytes[at] & b.char_mask;
+      if (b.match_recorded && at == b.match_start) b.match_seen = {true, false, column};
       if (c < 0x80) {
         ++p;
         if (c == platform::kCharCarriageReturn) continue;

@@ -28,7 +28,7 @@ int Trampoline(void* context, std::uint8_t code, std::uint8_t drive) {
 
 }  // namespace
 
-const std::array<std::array<char, kLongestMessage>, kCriticalErrorCodes> critical_error_messages{
+const std::array<std::array<char, kLongestMessage>, kCriticalErrorCodes> kCriticalErrorMessages{
     Message("Write Protected Disk. Drive"),
     Message("Not Supported By DOS. Drive"),
     Message("Not Ready (Is Door Open?) Drive"),
@@ -53,7 +53,7 @@ void InstallCriticalErrorHandler(platform::DosServices& dos, CriticalErrorContex
 
 void SetErrorText(screen::DataArea& data, std::uint8_t code, std::uint8_t drive) {
   const auto& message =
-      critical_error_messages[code < kCriticalErrorCodes ? code : kGeneralErrorCode];
+      kCriticalErrorMessages[code < kCriticalErrorCodes ? code : kGeneralErrorCode];
   auto& text = data.error_text.text;
   std::size_t n = 0;
   while (n < kErrorTextWidth && n < message.size() && message[n] != 0) {

@@ -27,7 +27,7 @@ inline constexpr std::uint8_t kGeneralErrorCode = 12;
 // The messages, indexed by the error code DOS passes; each is its own 00h-terminated copy
 // (codes 13 and 14 have the same text twice).
 extern const std::array<std::array<char, kLongestMessage>, kCriticalErrorCodes>
-    critical_error_messages;
+    kCriticalErrorMessages;
 
 // What the handler works with; the program makes one at entry and keeps it for the whole run.
 struct CriticalErrorContext {

@@ -3,22 +3,24 @@
 // `width` cells in the input attribute; taking it off gives them back the field's attribute.
 #include "fields/choice_field.h"
 
-#include "input/cursor.h"
-#include "input/run_fields.h"
+#include "screen/cell.h"
+#include "screen/current_record.h"
+#include "screen/cursor.h"
 #include "screen/mono_attribute.h"
 
 namespace fbrowse::fields {
 namespace {
 
-using input::CurrentField;
+using screen::CurrentField;
 
 // Takes the bar off, puts the cursor on the item at `item` (its number `index`) and paints
 // the bar there.
 void PutBarOn(screen::Runtime& rt, std::uint16_t item, unsigned index) {
   auto& loop = rt.state.loop;
   screen::FieldDescriptor field = CurrentField(rt);
-  input::SetAttributes(rt, input::CursorCell(rt), field.width(),
-                       screen::MonoAttribute(rt, field.attribute()));
+  auto video = rt.bios.VideoMemory();
+  screen::PutAttributes(video, screen::CursorCell(rt), field.width(),
+                        screen::MonoAttribute(rt, field.attribute()));
   if (field.type() == screen::field_type::horizontal_choice) {
     loop.cursor_column = std::uint8_t(field.column() + index * field.width());
     loop.cursor_row = field.row();
@@ -26,12 +28,34 @@ void PutBarOn(screen::Runtime& rt, std::uint16_t item, unsigned index) {
     loop.cursor_column = field.column();
     loop.cursor_row = std::uint8_t(field.row() + index);
   }
-  input::SetAttributes(rt, input::CursorCell(rt), field.width(), rt.input_attribute);
-  input::PlaceCursor(rt);
+  screen::PutAttributes(video, screen::CursorCell(rt), field.width(), rt.input_attribute);
+  screen::PlaceCursor(rt);
   loop.current_item = item;
 }
 
 }  // namespace
+
+void PaintChoiceField(screen::Runtime& rt, const screen::FieldPaint& f) {
+  auto& loop = rt.state.loop;
+  if (screen::FieldWork* work = screen::CurrentWork(loop)) {
+    work->bar_offset = f.first_cell;
+    work->current_item = f.data;
+  }
+  ++loop.work_index;
+  const bool vertical = screen::FieldAt(rt, f.field).type() == screen::field_type::choice;
+  const std::uint32_t step =
+      vertical ? screen::kRowBytes : std::uint32_t(f.width) * platform::kCellBytes;
+  auto video = rt.bios.VideoMemory();
+  const screen::Bytes record = rt.state.record;
+  std::uint32_t cell = f.first_cell;
+  for (std::size_t item = f.data; item + 1 < record.size() && !screen::AtListEnd(record, item);
+       item += f.width, cell += step) {
+    for (std::uint32_t i = 0; i < f.width && item + i < record.size(); ++i) {
+      screen::PutCell(video, cell + i * platform::kCellBytes, record[item + i], f.attribute);
+    }
+    if (f.width == 0) break;
+  }
+}
 
 std::uint8_t ChoiceItemIndex(screen::Runtime& rt, std::uint16_t item) {
   screen::FieldDescriptor field = CurrentField(rt);

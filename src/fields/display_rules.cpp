@@ -82,7 +82,7 @@ void ApplyDisplayRules(screen::Runtime& rt, std::uint16_t field, std::uint16_t f
   std::array<std::uint8_t, 256> characters{};
   const Bytes cells = std::span(characters).first(fd.width());
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    cells[i] = screen::CharacterAt(video, first_cell + 2 * i);
+    cells[i] = screen::CharacterAt(video, first_cell + platform::kCellBytes * i);
   }
   for (std::size_t at = fd.rules(); !screen::AtListEnd(record, at); at += 3 + record[at + 2]) {
     switch (screen::Le16(record, at)) {
@@ -100,7 +100,7 @@ void ApplyDisplayRules(screen::Runtime& rt, std::uint16_t field, std::uint16_t f
     }
   }
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    screen::PutCharacter(video, first_cell + 2 * i, cells[i]);
+    screen::PutCharacter(video, first_cell + platform::kCellBytes * i, cells[i]);
   }
 }
 

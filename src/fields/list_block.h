@@ -24,35 +24,19 @@
 #include <cstdint>
 #include <span>
 
+#include "screen/list_block_map.h"
 #include "screen/record_format.h"
 
 namespace fbrowse::fields {
 
-using BlockRef = std::uint16_t;
+using screen::BlockRef;
+using screen::kNoBlock;
+using screen::ListBlockMap;
 
-inline constexpr BlockRef kNoBlock = 0;
 inline constexpr std::uint16_t kBlockLinkOffset = 0;
 inline constexpr std::uint16_t kFirstRecordOffset = 2;
 inline constexpr std::uint16_t kBlockEndMarker = 0xFFFF;
 inline constexpr std::size_t kMaxBlockSize = 0xFFFF;
-
-// The application's table of blocks, seen through a span: reference n names blocks[n - 1].
-class ListBlockMap {
- public:
-  constexpr ListBlockMap() = default;
-  constexpr explicit ListBlockMap(std::span<const std::span<std::uint8_t>> blocks)
-      : blocks_(blocks) {}
-
-  // The bytes of block `ref`; empty for 0 and for a reference beyond the table.
-  constexpr std::span<std::uint8_t> Block(BlockRef ref) const {
-    if (ref == kNoBlock || ref > blocks_.size()) return {};
-    return blocks_[ref - 1];
-  }
-  constexpr std::size_t size() const { return blocks_.size(); }
-
- private:
-  std::span<const std::span<std::uint8_t>> blocks_{};
-};
 
 // A view over one block's bytes; owns nothing.
 class ListBlock {

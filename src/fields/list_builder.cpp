@@ -2,7 +2,11 @@
 #include "fields/list_builder.h"
 
 #include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <vector>
 
+#include "fields/list_walk.h"
 #include "screen/record_format.h"
 
 namespace fbrowse::fields {
@@ -21,9 +25,11 @@ bool HasBlockEndMarker(std::span<const std::uint8_t> record) {
          }) != record.end();
 }
 
-bool ListBuilder::Start(BlockRef first, std::uint8_t record_width, std::uint8_t list_flags) {
+bool ListBuilder::Start(BlockRef first, std::uint8_t record_width, std::uint8_t list_flags,
+                        BlockRef last) {
   const auto block = blocks_.Block(first);
-  if (!Fits(block, kFirstRecordOffset, 0)) return false;
+  if (first > last || !Fits(block, kFirstRecordOffset, 0)) return false;
+  last_block_ = last;
   screen::SetLe16(block, kBlockLinkOffset, kNoBlock);
   screen::SetLe16(block, kFirstRecordOffset, kBlockEndMarker);
   list_.set_record_width(record_width);
@@ -51,7 +57,7 @@ bool ListBuilder::Append(std::span<const std::uint8_t> record) {
     const auto next_ref = BlockRef(at_block + 1);
     const auto next = blocks_.Block(next_ref);
     // A block holds at least one record, and the first one has none yet.
-    if (next_ref == kNoBlock || at == kFirstRecordOffset ||
+    if (at_block >= last_block_ || next_ref == kNoBlock || at == kFirstRecordOffset ||
         !Fits(next, kFirstRecordOffset, width)) {
       return false;
     }
@@ -76,6 +82,49 @@ bool ListBuilder::Append(std::span<const std::uint8_t> record) {
 bool ListBuilder::Append(std::string_view record) {
   return Append(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(record.data()),
                                               record.size()));
+}
+
+void ListBuilder::Sort() {
+  const std::size_t width = list_.record_width();
+  if (end_block_ == kNoBlock || width == 0) return;
+  const ListWalk walk(blocks_, list_.first_block(), list_.record_width());
+  // The records' places, in list order, and a copy of their bytes to sort from.
+  std::vector<std::span<std::uint8_t>> places;
+  places.reserve(list_.record_count());
+  ListPosition at = walk.First();
+  std::span<std::uint8_t> item;
+  while (places.size() < list_.record_count() && walk.Next(at, item)) places.push_back(item);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(places.size() * width);
+  for (const auto& p : places) bytes.insert(bytes.end(), p.begin(), p.end());
+
+  std::vector<std::size_t> order(places.size());
+  std::iota(order.begin(), order.end(), std::size_t(0));
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::memcmp(&bytes[a * width], &bytes[b * width], width) < 0;
+  });
+  for (std::size_t k = 0; k < places.size(); ++k) {
+    std::copy_n(bytes.begin() + std::ptrdiff_t(order[k] * width), width, places[k].begin());
+  }
+  list_.set_list_flags(std::uint8_t(list_.list_flags() | kListSorted));
+}
+
+bool ListBuilder::SetPositionAfter(std::uint16_t count) {
+  if (end_block_ == kNoBlock || count > list_.record_count()) return false;
+  const ListWalk walk(blocks_, list_.first_block(), list_.record_width());
+  ListPosition at = walk.First();
+  std::span<std::uint8_t> item;
+  for (std::uint16_t k = 0; k < count; ++k) {
+    if (!walk.Next(at, item)) return false;
+  }
+  list_.set_position_block(at.block);
+  list_.set_position_offset(at.offset);
+  return true;
+}
+
+void ListBuilder::SetPositionAtEnd() {
+  list_.set_position_block(end_block_);
+  list_.set_position_offset(end_offset_);
 }
 
 }  // namespace fbrowse::fields

@@ -1,5 +1,6 @@
 // Building a record list in the layout that list and stream fields read: fixed block storage
-// that an application can own, and a builder that appends records to a chain of blocks.
+// that an application can own, and a builder that appends records to a chain of blocks, sorts
+// them and sets the list's position pair.
 //
 // The builder refuses what the layout cannot hold: a record of another width, a record with
 // two bytes FFh in a row or a one-byte record FFh (the word FFFFh marks a block's end, so such
@@ -39,14 +40,19 @@ struct FixedListStorage {
 // True when `record` holds two bytes FFh in a row.
 bool HasBlockEndMarker(std::span<const std::uint8_t> record);
 
+inline constexpr BlockRef kLastBlock = 0xFFFF;
+
 class ListBuilder {
  public:
   // Blocks come from `blocks` in order of reference, from the first block named to Start.
   ListBuilder(ListBlockMap blocks, ListControlBlock list) : blocks_(blocks), list_(list) {}
 
   // Makes the list empty, in block `first`: sets record_width, list_flags, first_block,
-  // record_count and the position pair. False when `first` has no room for an empty block.
-  bool Start(BlockRef first, std::uint8_t record_width, std::uint8_t list_flags = 0);
+  // record_count and the position pair. The list takes blocks `first` to `last` and no others,
+  // so that several lists can share one block map. False when `first` has no room for an
+  // empty block.
+  bool Start(BlockRef first, std::uint8_t record_width, std::uint8_t list_flags = 0,
+             BlockRef last = kLastBlock);
 
   // Appends a record at the list's end and moves the position pair past it; a full block
   // is linked to the next one. False, with nothing changed, for a record the layout cannot
@@ -54,12 +60,26 @@ class ListBuilder {
   bool Append(std::span<const std::uint8_t> record);
   bool Append(std::string_view record);
 
+  // Puts the records in ascending order of their bytes (a stable sort) and sets the `sorted`
+  // flag. Records stay in the blocks they were appended to; only their contents move.
+  void Sort();
+
+  // The position pair just past the first `count` records (in the block that holds the last
+  // of them, where a stream field reads its newest line); 0 puts it on the first record.
+  // False, with nothing changed, when the list has fewer records.
+  bool SetPositionAfter(std::uint16_t count);
+  // The position pair at the list's end, where Append left it.
+  void SetPositionAtEnd();
+
+  std::uint16_t record_count() const { return list_.record_count(); }
+
  private:
   ListBlockMap blocks_;
   ListControlBlock list_;
   // The list's end, kept here: a list field that shows the list moves the position pair to
   // the end of its page, and appending there would overwrite the records after it.
   BlockRef end_block_ = kNoBlock;
+  BlockRef last_block_ = kLastBlock;
   std::uint16_t end_offset_ = kFirstRecordOffset;
 };
 

@@ -6,6 +6,8 @@
 #include <span>
 
 #include "fields/list_page.h"
+#include "screen/cell.h"
+#include "screen/current_record.h"
 
 namespace fbrowse::fields {
 namespace {
@@ -14,11 +16,11 @@ using screen::FieldDescriptor;
 using screen::kRowBytes;
 
 void BarDownOneRow(ListContext& list) {
-  ShiftListBar(list, std::uint16_t(BarCell(list.rt) + kRowBytes));
+  ShiftListBar(list, std::uint16_t(screen::CursorCell(list.rt) + kRowBytes));
 }
 
 void BarUpOneRow(ListContext& list) {
-  ShiftListBar(list, std::uint16_t(BarCell(list.rt) - kRowBytes));
+  ShiftListBar(list, std::uint16_t(screen::CursorCell(list.rt) - kRowBytes));
 }
 
 void SetTop(ListContext& list, ListPosition top) {
@@ -69,7 +71,7 @@ bool ScrollBackOne(ListContext& list) {
 // --- single-column list ---
 
 void SingleDown(ListContext& list) {
-  const std::uint16_t bar = BarCell(list.rt);
+  const std::uint16_t bar = screen::CursorCell(list.rt);
   if (bar != list.cb.last_item_cell()) return BarDownOneRow(list);
   if (bar == list.rt.state.list.end_cell) return;
   ListPosition next = list.position();
@@ -87,7 +89,7 @@ void SingleDown(ListContext& list) {
 }
 
 void SingleUp(ListContext& list) {
-  if (BarCell(list.rt) != list.cb.top_cell()) return BarUpOneRow(list);
+  if (screen::CursorCell(list.rt) != list.cb.top_cell()) return BarUpOneRow(list);
   ScrollBackOne(list);
 }
 
@@ -108,7 +110,7 @@ void SinglePageUp(ListContext& list) {
 // --- list with columns ---
 
 void ColumnsDown(ListContext& list) {
-  const std::uint16_t bar = BarCell(list.rt);
+  const std::uint16_t bar = screen::CursorCell(list.rt);
   const std::uint16_t column = list.cb.current_column();
   if (bar != list.cb.column_last_cell(column)) return BarDownOneRow(list);
   if (bar == list.rt.state.list.end_cell) return;
@@ -126,7 +128,7 @@ void ColumnsDown(ListContext& list) {
 }
 
 void ColumnsUp(ListContext& list) {
-  const std::uint16_t bar = BarCell(list.rt);
+  const std::uint16_t bar = screen::CursorCell(list.rt);
   const std::uint16_t column = list.cb.current_column();
   if (bar != list.cb.column_first_cell(column)) return BarUpOneRow(list);
   if (column > 0) {
@@ -141,7 +143,7 @@ void ColumnsUp(ListContext& list) {
 }
 
 void ColumnsRight(ListContext& list) {
-  const std::uint16_t bar = BarCell(list.rt);
+  const std::uint16_t bar = screen::CursorCell(list.rt);
   const std::uint16_t end_cell = list.rt.state.list.end_cell;
   if (bar == end_cell) return;
   const std::uint16_t column = list.cb.current_column();
@@ -175,7 +177,7 @@ void ColumnsLeft(ListContext& list) {
   const std::uint16_t column = list.cb.current_column();
   if (column > 0) {
     list.cb.set_current_column(std::uint16_t(column - 1));
-    return ShiftListBar(list, std::uint16_t(BarCell(list.rt) - list.ColumnStep()));
+    return ShiftListBar(list, std::uint16_t(screen::CursorCell(list.rt) - list.ColumnStep()));
   }
   ColumnsBackOneColumn(list);
 }
@@ -220,13 +222,11 @@ void Nothing(ListContext&) {}
 void ShowListField(screen::Runtime& rt, std::uint16_t field) {
   const FieldDescriptor descriptor(rt.state.record.subspan(field));
   const std::uint16_t control_block = descriptor.data();
-  const auto first_cell = std::uint16_t(descriptor.row() * kRowBytes + descriptor.column() * 2);
-  // The painter has put these into the field's entry; a screen with more fields than the
-  // table has entries gets none.
-  auto& table = rt.state.loop.field_work;
-  input::FieldWork spare;
-  input::FieldWork& work =
-      rt.state.loop.work_index < table.size() ? table[rt.state.loop.work_index] : spare;
+  const std::uint16_t first_cell = screen::CellOffset(descriptor.column(), descriptor.row());
+  // A screen with more fields than the table has entries gets none.
+  screen::FieldWork spare;
+  screen::FieldWork* entry = screen::CurrentWork(rt.state.loop);
+  screen::FieldWork& work = entry ? *entry : spare;
   work.bar_offset = first_cell;
   work.current_item = control_block;
 

@@ -3,30 +3,14 @@
 
 #include <span>
 
-#include "input/cursor.h"
 #include "screen/cell.h"
+#include "screen/current_record.h"
+#include "screen/cursor.h"
 #include "screen/mono_attribute.h"
 
 namespace fbrowse::fields {
-namespace {
 
 using screen::kRowBytes;
-
-void PutCharacters(std::span<std::uint8_t> video, std::uint16_t cell,
-                   std::span<const std::uint8_t> text) {
-  for (std::size_t i = 0; i < text.size(); ++i) screen::PutCharacter(video, cell + 2 * i, text[i]);
-}
-
-void PutBlanks(std::span<std::uint8_t> video, std::uint16_t cell, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) screen::PutCharacter(video, cell + 2 * i, ' ');
-}
-
-void PutAttributes(std::span<std::uint8_t> video, std::uint16_t cell, std::size_t count,
-                   std::uint8_t attribute) {
-  for (std::size_t i = 0; i < count; ++i) screen::PutAttribute(video, cell + 2 * i, attribute);
-}
-
-}  // namespace
 
 ListContext::ListContext(screen::Runtime& runtime, std::uint16_t field, std::uint16_t control_block)
     : rt(runtime),
@@ -44,7 +28,7 @@ std::uint16_t ListContext::Slot(std::uint16_t column, std::uint16_t row) const {
 }
 
 std::uint16_t ListContext::ColumnStep() const {
-  return std::uint16_t(2 * (cb.record_width() + cb.column_gap()));
+  return std::uint16_t(platform::kCellBytes * (cb.record_width() + cb.column_gap()));
 }
 
 std::uint16_t ListContext::ColumnOf(std::uint16_t cell) const {
@@ -56,10 +40,6 @@ std::uint16_t ListContext::ColumnOf(std::uint16_t cell) const {
 
 ListContext CurrentList(screen::Runtime& rt) {
   return ListContext(rt, rt.state.loop.current_field, rt.state.loop.current_item);
-}
-
-std::uint16_t BarCell(const screen::Runtime& rt) {
-  return std::uint16_t(rt.state.loop.cursor_row * kRowBytes + rt.state.loop.cursor_column * 2);
 }
 
 void PaintListPage(ListContext& list, ListPosition start, std::uint16_t first_cell) {
@@ -95,11 +75,11 @@ void PaintListPage(ListContext& list, ListPosition start, std::uint16_t first_ce
           }
         }
         for (std::uint16_t rr = r; rr < rows; ++rr) {
-          PutBlanks(video, std::uint16_t(top_slot + rr * kRowBytes), width);
+          screen::PutBlanks(video, std::uint16_t(top_slot + rr * kRowBytes), width);
         }
         for (std::uint16_t j = std::uint16_t(k + 1); j < columns; ++j) {
           for (std::uint16_t rr = 0; rr < rows; ++rr) {
-            PutBlanks(video, std::uint16_t(first_cell + j * step + rr * kRowBytes), width);
+            screen::PutBlanks(video, std::uint16_t(first_cell + j * step + rr * kRowBytes), width);
           }
         }
         // The walk stopped just past the list's last item, which is where the list goes on:
@@ -108,7 +88,7 @@ void PaintListPage(ListContext& list, ListPosition start, std::uint16_t first_ce
         list.set_position(at);
         return;
       }
-      PutCharacters(video, slot, item);
+      screen::PutCharacters(video, slot, item);
       last_painted = slot;
       cb.set_position_block(at.block);
     }
@@ -123,7 +103,7 @@ void PaintListPage(ListContext& list, ListPosition start, std::uint16_t first_ce
 }
 
 void WriteListItem(ListContext& list, std::uint16_t cell, std::span<const std::uint8_t> item) {
-  PutCharacters(list.rt.bios.VideoMemory(), cell, item);
+  screen::PutCharacters(list.rt.bios.VideoMemory(), cell, item);
 }
 
 void ScrollListRowsUp(ListContext& list) {
@@ -131,7 +111,7 @@ void ScrollListRowsUp(ListContext& list) {
   const std::uint16_t top = list.cb.top_cell();
   for (std::uint16_t r = 1; r < list.cb.page_rows(); ++r) {
     for (std::size_t i = 0; i < list.cb.record_width(); ++i) {
-      const std::size_t to = top + (r - 1) * kRowBytes + 2 * i;
+      const std::size_t to = top + (r - 1) * kRowBytes + platform::kCellBytes * i;
       screen::PutCharacter(video, to, screen::CharacterAt(video, to + kRowBytes));
     }
   }
@@ -139,16 +119,16 @@ void ScrollListRowsUp(ListContext& list) {
 
 void MoveListBar(ListContext& list, std::uint16_t cell) {
   auto& loop = list.rt.state.loop;
-  loop.cursor_row = std::uint8_t(cell / kRowBytes);
-  loop.cursor_column = std::uint8_t((cell % kRowBytes) / 2);
+  loop.cursor_row = screen::CellRow(cell);
+  loop.cursor_column = screen::CellColumn(cell);
   list.rt.state.list.row_offset = std::uint16_t(loop.cursor_row - list.cb.top_cell() / kRowBytes);
-  PutAttributes(list.rt.bios.VideoMemory(), cell, list.bar_width, list.rt.input_attribute);
-  input::PlaceCursor(list.rt);
+  screen::PutAttributes(list.rt.bios.VideoMemory(), cell, list.bar_width, list.rt.input_attribute);
+  screen::PlaceCursor(list.rt);
 }
 
 void UnhighlightListBar(ListContext& list) {
-  PutAttributes(list.rt.bios.VideoMemory(), BarCell(list.rt), list.bar_width,
-                screen::MonoAttribute(list.rt, list.attribute));
+  screen::PutAttributes(list.rt.bios.VideoMemory(), screen::CursorCell(list.rt), list.bar_width,
+                        screen::MonoAttribute(list.rt, list.attribute));
 }
 
 void ShiftListBar(ListContext& list, std::uint16_t cell) {

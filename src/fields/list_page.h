@@ -44,9 +44,6 @@ struct ListContext {
 // The list field the field loop has made current (current_field, current_item).
 ListContext CurrentList(screen::Runtime& rt);
 
-// The CellOffset of the input cursor, which is the bar's first cell while a handler runs.
-std::uint16_t BarCell(const screen::Runtime& rt);
-
 // Paints the page from `start` with its first slot at `first_cell`, characters only, and
 // records the page in the control block.
 void PaintListPage(ListContext& list, ListPosition start, std::uint16_t first_cell);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "screen/current_record.h"
+
 namespace fbrowse::fields {
 
 namespace {
@@ -99,8 +101,7 @@ std::uint32_t NumberTextValue(screen::ConstBytes text) {
 void TextToNumber(screen::Runtime& rt) {
   Bytes record = rt.state.record;
   Bytes area = rt.data_area;
-  std::size_t at = screen::Le16(record, rt.state.header + screen::HeaderOffset::fields);
-  for (; !screen::AtListEnd(record, at); at += screen::kFieldDescriptorSize) {
+  for (std::uint16_t at : screen::FieldList(rt)) {
     FieldDescriptor fd(record.subspan(at));
     if (!fd.has(numeric)) continue;
     const std::uint16_t text_at = fd.data();

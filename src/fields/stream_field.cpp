@@ -7,9 +7,9 @@
 #include "fields/list_block.h"
 #include "fields/list_control_block.h"
 #include "fields/list_walk.h"
-#include "input/cursor.h"
 #include "screen/cell.h"
 #include "screen/current_record.h"
+#include "screen/cursor.h"
 
 namespace fbrowse::fields {
 
@@ -43,16 +43,18 @@ void PaintStreamField(screen::Runtime& rt, std::uint16_t field) {
       for (std::uint32_t r = 0; r + 1 < rows; ++r) {
         const std::uint32_t to = first + r * screen::kRowBytes;
         for (std::uint32_t c = 0; c < width; ++c) {
-          screen::PutCharacter(video, to + c * 2,
-                               screen::CharacterAt(video, to + screen::kRowBytes + c * 2));
+          screen::PutCharacter(
+              video, to + c * platform::kCellBytes,
+              screen::CharacterAt(video, to + screen::kRowBytes + c * platform::kCellBytes));
         }
       }
       const std::uint32_t last = first + (rows - 1) * screen::kRowBytes;
-      for (std::uint32_t c = 0; c < width; ++c) screen::PutCharacter(video, last + c * 2, line[c]);
+      for (std::uint32_t c = 0; c < width; ++c)
+        screen::PutCharacter(video, last + c * platform::kCellBytes, line[c]);
     }
     loop.cursor_column = fd.column();
     loop.cursor_row = std::uint8_t(fd.row() + (rows > 0 ? rows - 1 : 0));
-    input::PlaceCursor(rt);
+    screen::PlaceCursor(rt);
   }
   ++loop.work_index;
 }

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "input/cursor.h"
-#include "input/run_fields.h"
+#include "screen/current_record.h"
+#include "screen/cursor.h"
 #include "screen/show_screen.h"
 
 namespace fbrowse::fields {
@@ -141,13 +141,13 @@ void FoldToCapitals(std::span<std::uint8_t> text) {
 bool CheckRule(screen::Runtime& rt, std::uint16_t number, screen::ConstBytes data,
                std::span<std::uint8_t> text, bool fold) {
   const auto area = text.first(text.size() - 1);
-  switch (number) {
-    case rule::minimum:
+  switch (Rule(number)) {
+    case Rule::minimum:
       return ReadRuleNumber(area) >= screen::Le16(data, 0) || Fail(rt, CheckMessage::too_small);
-    case rule::maximum:
+    case Rule::maximum:
       return ReadRuleNumber(area) <= screen::Le16(data, 0) || Fail(rt, CheckMessage::too_large);
-    case rule::allowed_values:
-    case rule::allowed_values_first_shown:
+    case Rule::allowed_values:
+    case Rule::allowed_values_first_shown:
       if (fold) FoldToCapitals(area);
       return MatchesValue(data, text, fold) || Fail(rt, CheckMessage::not_allowed);
     default:
@@ -160,10 +160,9 @@ bool RunRuleList(screen::Runtime& rt, screen::FieldDescriptor field) {
   auto text = rt.data_area.subspan(field.data(), field.width() + 1u);
   bool fold = false;
   ForEachRule(record, field.rules(), [&](std::uint16_t number, std::uint8_t, screen::ConstBytes) {
-    fold = fold || number == rule::fold_case;
+    fold = fold || Rule(number) == Rule::fold_case;
     return true;
   });
-  rt.fold_case = fold ? 1 : 0;
   return ForEachRule(record, field.rules(),
                      [&](std::uint16_t number, std::uint8_t, screen::ConstBytes data) {
                        return CheckRule(rt, number, data, text, fold);
@@ -173,7 +172,7 @@ bool RunRuleList(screen::Runtime& rt, screen::FieldDescriptor field) {
 }  // namespace
 
 bool CheckField(screen::Runtime& rt) {
-  screen::FieldDescriptor field = input::CurrentField(rt);
+  screen::FieldDescriptor field = screen::CurrentField(rt);
   const std::uint8_t t = field.type();
   if (t == type::choice || t == type::list || t == type::horizontal_choice) return true;
   const std::uint8_t width = field.width();
@@ -200,19 +199,18 @@ bool CheckRemainingFields(screen::Runtime& rt) {
   const std::uint8_t column = loop.cursor_column;
   const std::uint8_t row = loop.cursor_row;
   const std::uint16_t field = loop.current_field;
-  for (std::uint16_t at = field; !screen::AtListEnd(rt.state.record, at);
-       at = std::uint16_t(at + screen::kFieldDescriptorSize)) {
-    screen::FieldDescriptor f = input::FieldAt(rt, at);
+  for (std::uint16_t at : screen::FieldList(rt, field)) {
+    screen::FieldDescriptor f = screen::FieldAt(rt, at);
     if (f.type() != type::text) continue;
     loop.cursor_column = f.column();
     loop.cursor_row = f.row();
-    input::PlaceCursor(rt);
+    screen::PlaceCursor(rt);
     loop.current_field = at;
     if (!CheckField(rt)) {
       loop.current_field = field;
       loop.cursor_column = column;
       loop.cursor_row = row;
-      input::PlaceCursor(rt);
+      screen::PlaceCursor(rt);
       return false;
     }
   }
@@ -222,11 +220,12 @@ bool CheckRemainingFields(screen::Runtime& rt) {
 // The copy stops at the field's width: a starting text longer than the field must not run
 // into the buffer's terminator and width bytes.
 void ApplyStartingText(screen::Runtime& rt, std::uint16_t field_offset) {
-  screen::FieldDescriptor field = input::FieldAt(rt, field_offset);
+  screen::FieldDescriptor field = screen::FieldAt(rt, field_offset);
   auto text = rt.data_area.subspan(field.data(), field.width());
   ForEachRule(rt.state.record, field.rules(),
               [&](std::uint16_t number, std::uint8_t n, screen::ConstBytes data) {
-                if (number != rule::starting_text && number != rule::allowed_values_first_shown) {
+                if (Rule(number) != Rule::starting_text &&
+                    Rule(number) != Rule::allowed_values_first_shown) {
                   return true;
                 }
                 for (std::size_t i = 0; i < n && i < text.size() && data[i] != 0; ++i) {
@@ -243,17 +242,10 @@ void UseCheckPopups(screen::Runtime& rt, screen::records::ScreenCatalogue& catal
 }
 
 // A popup whose record the program has not set is not shown; the check fails all the same.
-// The caller flags of the running screen stay in its saved state: the popup is shown without
-// them, so that it always gives back what lies under it (a screen kept with keep_screen would
-// otherwise leave the popup standing over its fields).
 void ShowCheckMessage(screen::Runtime& rt, CheckMessage message) {
   std::span<std::uint8_t> record = PopupRecord(rt.check_popups, message);
   if (record.empty()) return;
-  screen::SaveScreenState(rt);
-  rt.state.paint_only = 0;
-  rt.state.keep_screen = 0;
-  screen::ShowScreen(rt, record);
-  screen::RestoreScreenState(rt);
+  screen::ShowPopup(rt, record);
 }
 
 }  // namespace fbrowse::fields

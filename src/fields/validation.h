@@ -21,14 +21,14 @@ enum class CheckMessage : std::uint8_t {
 };
 
 // Rule numbers of a RuleList entry (word rule, byte n, n data bytes; the list ends with FFFFh).
-namespace rule {
-inline constexpr std::uint16_t minimum = 1;
-inline constexpr std::uint16_t maximum = 2;
-inline constexpr std::uint16_t starting_text = 7;
-inline constexpr std::uint16_t allowed_values = 8;
-inline constexpr std::uint16_t allowed_values_first_shown = 9;
-inline constexpr std::uint16_t fold_case = 10;
-}  // namespace rule
+enum class Rule : std::uint16_t {
+  minimum = 1,
+  maximum = 2,
+  starting_text = 7,
+  allowed_values = 8,
+  allowed_values_first_shown = 9,
+  fold_case = 10,
+};
 
 // Checks rt.state.loop.current_field; on failure its popup has been shown.
 bool CheckField(screen::Runtime& rt);

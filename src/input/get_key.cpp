@@ -5,34 +5,49 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "input/cursor.h"
 #include "platform/bios_services.h"
-#include "screen/records/data_area.h"
+#include "screen/cursor.h"
+#include "screen/record_format.h"
 #include "screen/show_screen.h"
 
 namespace fbrowse::input {
 namespace {
 
-void WriteData(screen::Runtime& rt, std::size_t at, std::span<const std::uint8_t> bytes) {
-  if (at + bytes.size() <= rt.data_area.size()) {
-    std::copy(bytes.begin(), bytes.end(), rt.data_area.begin() + at);
+// Writes `bytes` into the FieldBuffer of the info line's field `n` (counting from 0), as far as
+// the field is wide: the buffers are the ones the program's info-line record names.
+void WriteInfoField(screen::Runtime& rt, std::size_t n, std::span<const std::uint8_t> bytes) {
+  const std::span<const std::uint8_t> record = rt.info_line;
+  if (record.size() < 8) return;
+  std::size_t at = screen::Le16(record, screen::HeaderOffset::fields);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (at + 2 > record.size() || screen::AtListEnd(record, at)) return;
+    at += screen::kFieldDescriptorSize;
+  }
+  if (at + screen::kFieldDescriptorSize > record.size() || screen::AtListEnd(record, at)) return;
+  const screen::FieldDescriptor field(rt.info_line.subspan(at));
+  const std::size_t count = std::min<std::size_t>(bytes.size(), field.width());
+  if (field.data() + count <= rt.data_area.size()) {
+    std::copy_n(bytes.begin(), count, rt.data_area.begin() + field.data());
   }
 }
 
 // The value modulo 100 as two digits, tens first.
-void WriteTwoDigits(screen::Runtime& rt, std::size_t at, std::uint8_t value) {
+void WriteTwoDigits(screen::Runtime& rt, std::size_t n, std::uint8_t value) {
   const std::uint8_t digits[2] = {std::uint8_t('0' + value % 100 / 10),
                                   std::uint8_t('0' + value % 10)};
-  WriteData(rt, at, digits);
+  WriteInfoField(rt, n, digits);
 }
 
 }  // namespace
 
 std::uint16_t GetKey(screen::Runtime& rt) {
   auto& bios = rt.bios;
-  if (rt.state.loop.info_line_on == 1) ShowInfoLine(rt);
-  rt.alt_tapped = 0;
-  bios.DiscardTypeAhead();
+  if (rt.state.loop.info_line_on) ShowInfoLine(rt);
+  rt.alt_tapped = false;
+  // Type-ahead is what arrived before the user could see this screen: its first wait presents
+  // it and takes that moment, and every wait drops what came before.
+  if (!rt.state.first_shown) rt.state.first_shown = bios.PresentForKeys();
+  bios.DiscardTypeAhead(*rt.state.first_shown);
   for (;;) {
     if (bios.ShiftFlags() & platform::kShiftAlt) break;
     if (bios.KeyWaiting()) return bios.ReadKey();
@@ -41,7 +56,7 @@ std::uint16_t GetKey(screen::Runtime& rt) {
   // Alt is down: either it comes up alone, or it is part of an Alt combination.
   for (;;) {
     if (!(bios.ShiftFlags() & platform::kShiftAlt)) {
-      rt.alt_tapped = 1;
+      rt.alt_tapped = true;
       return platform::kKeyLoneAlt;
     }
     if (bios.KeyWaiting()) return bios.ReadKey();
@@ -56,16 +71,12 @@ std::uint16_t GetKey(screen::Runtime& rt) {
 void ShowInfoLine(screen::Runtime& rt) {
   if (rt.state_saved || rt.info_line.empty()) return;
   const auto& loop = rt.state.loop;
-  WriteTwoDigits(rt, offsetof(screen::DataArea, info_column), loop.cursor_column);
-  WriteTwoDigits(rt, offsetof(screen::DataArea, info_row), loop.cursor_row);
-  WriteData(rt, offsetof(screen::DataArea, info_screen_id), rt.state.current_screen_id);
+  WriteTwoDigits(rt, 0, loop.cursor_column);
+  WriteTwoDigits(rt, 1, loop.cursor_row);
+  WriteInfoField(rt, 2, rt.state.current_screen_id);
 
-  screen::SaveScreenState(rt);
-  rt.state.paint_only = 0;
-  rt.state.keep_screen = 0;
-  screen::ShowScreen(rt, rt.info_line);
-  screen::RestoreScreenState(rt);
-  PlaceCursor(rt);
+  screen::ShowPopup(rt, rt.info_line);
+  screen::PlaceCursor(rt);
 }
 
 }  // namespace fbrowse::input

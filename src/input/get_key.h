@@ -9,8 +9,9 @@
 
 namespace fbrowse::input {
 
-// Drops the keys typed ahead, then waits for a key: scan code in the high byte, character in
-// the low byte, or platform::kKeyLoneAlt (with rt.alt_tapped set) for Alt pressed and released
+// Drops the keys typed ahead (those that arrived before the screen being shown was first
+// presented for a wait), then waits for a key: scan code in the high byte, character in the
+// low byte, or platform::kKeyLoneAlt (with rt.alt_tapped set) for Alt pressed and released
 // alone.
 std::uint16_t GetKey(screen::Runtime& rt);
 

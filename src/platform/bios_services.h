@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -12,6 +13,10 @@
 #include "platform/screen_grid.h"
 
 namespace fbrowse::platform {
+
+// A moment on the keyboard's clock (milliseconds on a terminal, a count of events on the
+// virtual machine). Moments are only compared; a screen's moment is never a key's.
+using KeyMoment = std::chrono::milliseconds;
 
 inline constexpr std::size_t kVideoMemorySize = 0x8000;  // one text-mode segment
 inline constexpr std::uint16_t kCursorNormal = 0x0607;
@@ -83,8 +88,17 @@ class BiosServices {
   // Waits for a key and removes it: scan code in the high byte, character in the low byte.
   virtual std::uint16_t ReadKey() = 0;
   virtual std::uint8_t ShiftFlags() = 0;
-  // Drops the keys typed ahead (pasted text is never dropped).
-  virtual void DiscardTypeAhead() = 0;
+
+  // Type-ahead. Every key carries the moment it arrived (a pasted key: the moment its paste
+  // began). A screen that waits for keys is first presented through PresentForKeys, which
+  // gives the moment the user could first see it; DiscardTypeAhead then drops the keys that
+  // arrived before that moment (also those still on their way, when they come), typed or
+  // pasted: they were not meant for that screen. When a screen that waited closes,
+  // DropPastes drops what is left of the pastes sent so far, so that a paste never reaches
+  // the command loop or a later screen.
+  virtual KeyMoment PresentForKeys() = 0;
+  virtual void DiscardTypeAhead(KeyMoment shown) = 0;
+  virtual void DropPastes() = 0;
   // Blocks until a key is waiting or the shift flags may have changed. The terminal backend
   // presents the screen first.
   virtual void WaitForInput() = 0;

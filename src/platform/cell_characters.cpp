@@ -2,13 +2,30 @@
 #include "platform/cell_characters.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+#include "platform/char_width.h"
 
 namespace fbrowse::platform {
 
 void CellCharacters::Forget(std::size_t first, std::size_t count) {
-  if (first >= entries_.size()) return;
-  count = std::min(count, entries_.size() - first);
-  std::fill_n(entries_.begin() + std::ptrdiff_t(first), count, CellCharacter{});
+  const std::size_t end =
+      first + std::min(count, entries_.size() - std::min(first, entries_.size()));
+  const std::size_t from = std::max(first, recorded_first_), to = std::min(end, recorded_end_);
+  if (from >= to) return;
+  // All zero is an empty entry.
+  static_assert(std::is_trivially_copyable_v<CellCharacter> && CellPart{} == CellPart::none);
+  std::memset(static_cast<void*>(entries_.data() + from), 0, (to - from) * sizeof(CellCharacter));
+  // What is left recorded lies on one side of the forgotten cells, or on both.
+  if (from == recorded_first_ && to == recorded_end_) {
+    recorded_first_ = SIZE_MAX;
+    recorded_end_ = 0;
+  } else if (from == recorded_first_) {
+    recorded_first_ = to;
+  } else if (to == recorded_end_) {
+    recorded_end_ = from;
+  }
 }
 
 const CellCharacter* CellCharacters::Current(std::size_t cell,
@@ -28,14 +45,20 @@ ShownCell CellCharacters::Shown(std::size_t cell, std::span<const std::uint8_t> 
     const CellCharacter* o = Current(other, video);
     return o && o->part == part && o->character == e->character;
   };
+  // Whatever was recorded, only a printable character of the cells it was given reaches the
+  // terminal.
+  const CharWidth width = WidthOf(e->character);
   switch (e->part) {
     case CellPart::whole:
+      if (width != CharWidth::one) return {};
       return {ShownCell::Kind::character, e->character};
     case CellPart::left_half:
+      if (width != CharWidth::two) return {};
       if (right_neighbour && pairs_with(cell + 1, CellPart::right_half))
         return {ShownCell::Kind::wide, e->character};
       return {};
     case CellPart::right_half:
+      if (width != CharWidth::two) return {};
       if (left_neighbour && cell > 0 && pairs_with(cell - 1, CellPart::left_half))
         return {ShownCell::Kind::covered, e->character};
       return {};

@@ -47,20 +47,28 @@ class CellCharacters {
   std::size_t cells() const { return entries_.size(); }
   // Cells outside the table are never recorded.
   void Record(std::size_t cell, const CellCharacter& c) {
-    if (cell < entries_.size()) entries_[cell] = c;
+    if (cell >= entries_.size()) return;
+    entries_[cell] = c;
+    if (cell < recorded_first_) recorded_first_ = cell;
+    if (cell >= recorded_end_) recorded_end_ = cell + 1;
   }
   void Forget(std::size_t first, std::size_t count);
   // The entry of `cell` while the cell in `video` (character byte, attribute byte per cell)
   // still holds what was written with it; nullptr otherwise.
   const CellCharacter* Current(std::size_t cell, std::span<const std::uint8_t> video) const;
-  // What `cell` shows. A wide character shows only while both its halves are current and lie
-  // in one row of the display: `right_neighbour` / `left_neighbour` say whether the next /
-  // previous cell is shown in the same row.
+  // What `cell` shows. Only a printable character shows, and only in as many cells as it takes;
+  // a wide character only while both its halves are current and lie in one row of the display:
+  // `right_neighbour` / `left_neighbour` say whether the next / previous cell is shown in the same
+  // row.
   ShownCell Shown(std::size_t cell, std::span<const std::uint8_t> video, bool left_neighbour,
                   bool right_neighbour) const;
 
  private:
   std::vector<CellCharacter> entries_;
+  // Every recorded entry lies in [recorded_first_, recorded_end_), so that forgetting cells
+  // where nothing was recorded (a page of ASCII) costs nothing.
+  std::size_t recorded_first_ = SIZE_MAX;
+  std::size_t recorded_end_ = 0;
 };
 
 }  // namespace fbrowse::platform

@@ -1,9 +1,6 @@
 // The code page 437 tables, laid out like the code chart: row = high digit, column = low digit.
 #include "platform/code_page.h"
 
-#include <algorithm>
-#include <utility>
-
 namespace fbrowse::platform {
 namespace {
 
@@ -29,26 +26,33 @@ constexpr std::array<char32_t, 256> kGlyphs = {
 };
 // clang-format on
 
-// The glyphs of 80h-FEh with their bytes, in the order of the code points, for the way back.
-struct GlyphByte {
-  char32_t glyph;
-  std::uint8_t byte;
-};
-constexpr std::array<GlyphByte, 0x7F> kByteOfGlyph = [] {
-  std::array<GlyphByte, 0x7F> t{};
-  for (int b = 0x80; b < 0xFF; ++b)
-    t[std::size_t(b - 0x80)] = {kGlyphs[std::size_t(b)], std::uint8_t(b)};
-  std::sort(t.begin(), t.end(), [](GlyphByte x, GlyphByte y) { return x.glyph < y.glyph; });
+constexpr std::array<std::uint8_t, kByteOfGlyphSize> kByteOfGlyphTable = [] {
+  std::array<std::uint8_t, kByteOfGlyphSize> t{};
+  for (int b = 0x80; b < 0xFF; ++b) {
+    const char32_t g = kGlyphs[std::size_t(b)];
+    if (g >= kLettersFirst && g < kLettersEnd) t[g - kLettersFirst] = std::uint8_t(b);
+    if (g >= kSymbolsFirst && g < kSymbolsEnd)
+      t[kSymbolsAt + (g - kSymbolsFirst)] = std::uint8_t(b);
+  }
   return t;
 }();
-static_assert(std::adjacent_find(kByteOfGlyph.begin(), kByteOfGlyph.end(),
-                                 [](GlyphByte x, GlyphByte y) { return x.glyph == y.glyph; }) ==
-                  kByteOfGlyph.end(),
-              "every glyph from 80h up stands for one byte only");
+static_assert(
+    [] {
+      for (int b = 0x80; b < 0xFF; ++b) {
+        const char32_t g = kGlyphs[std::size_t(b)];
+        const bool letters = g >= kLettersFirst && g < kLettersEnd;
+        if (!letters && !(g >= kSymbolsFirst && g < kSymbolsEnd)) return false;
+        const std::size_t at = letters ? g - kLettersFirst : kSymbolsAt + (g - kSymbolsFirst);
+        if (kByteOfGlyphTable[at] != b) return false;  // a glyph that stands for two bytes
+      }
+      return true;
+    }(),
+    "every glyph from 80h up lies in the two stretches and stands for one byte only");
 
 }  // namespace
 
 const std::array<char32_t, 256> kCodePage437 = kGlyphs;
+const std::array<std::uint8_t, kByteOfGlyphSize> kByteOfGlyph = kByteOfGlyphTable;
 
 // clang-format off
 
@@ -74,14 +78,6 @@ const std::array<char, 256> kCodePage437Ascii = {
   '=',  '+',  '>',  '<',  '|',  '|',  '/',  '~',  'o',  '.',  '.',  'v',  'n',  '2',  '#',  ' ',   // Fx
 };
 // clang-format on
-
-std::optional<std::uint8_t> CodePageByteFor(char32_t code_point) {
-  if (code_point < 0x80 || code_point > kByteOfGlyph.back().glyph) return std::nullopt;
-  auto it = std::lower_bound(kByteOfGlyph.begin(), kByteOfGlyph.end(), code_point,
-                             [](GlyphByte x, char32_t c) { return x.glyph < c; });
-  if (it == kByteOfGlyph.end() || it->glyph != code_point) return std::nullopt;
-  return it->byte;
-}
 
 int EncodeUtf8(char32_t c, std::array<char, 4>& out) {
   if (c < 0x80) {

@@ -32,6 +32,17 @@ using CriticalErrorHandler = int (*)(void* context, std::uint8_t code, std::uint
 
 using FileHandle = int;
 
+// The file name that stands for standard input.
+inline constexpr std::string_view kStandardInputName = "-";
+
+// What a stream has delivered so far. For a file read in place: not a stream, ended.
+struct StreamFacts {
+  bool stream = false;
+  bool ended = true;            // nothing more will come
+  bool cut = false;             // the copy could take no more: the input was cut short
+  std::uint64_t delivered = 0;  // bytes copied so far
+};
+
 // What the command line gives: on Unix the first argument names the file whole; a DOS-style
 // tail (the virtual backend can give one) names it by its first word.
 struct CommandTail {
@@ -68,6 +79,8 @@ class DosServices {
   // The size of the file as the system reports it now (moving the file pointer to the end, as
   // DOS would): where a reader going forward can expect the data to end.
   virtual std::uint64_t FileSize(FileHandle handle) = 0;
+  // Whether the file is a stream, and what it has delivered; reads and copies nothing.
+  virtual StreamFacts StreamState(FileHandle handle) = 0;
 
   // Gives the terminal back and ends the process with `code`. The virtual backend throws
   // platform::Terminated instead, so that a test can observe the exit.

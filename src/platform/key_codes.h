@@ -60,5 +60,8 @@ inline constexpr std::uint16_t kKeyEnter = KeyCode(kScanEnter, kCharCarriageRetu
 inline constexpr std::uint16_t kKeyCtrlEnter = KeyCode(kScanCtrlEnter, kCharLineFeed);   // 240Ah
 inline constexpr std::uint16_t kKeyF1 = KeyCode(kScanF1, 0);                             // 3B00h
 inline constexpr std::uint16_t kKeyLoneAlt = 0xFFFF;  // Alt pressed and released alone
+// The terminal backend keeps these two for itself: Ctrl+L repaints, Ctrl+Z suspends.
+inline constexpr std::uint16_t kKeyCtrlL = KeyCode(0x26, 0x0C);  // 260Ch
+inline constexpr std::uint16_t kKeyCtrlZ = KeyCode(0x2C, 0x1A);  // 2C1Ah
 
 }  // namespace fbrowse::platform

@@ -171,7 +171,7 @@ std::uint16_t AltKeyForAscii(std::uint8_t c) {
 }
 
 void KeyDecoder::Emit(std::uint16_t code, DecodedKeys& out) {
-  if (code != 0) out.Add(code, in_paste_);
+  if (code != 0) out.Add(code, in_paste_, in_paste_ ? paste_began_ : began_);
 }
 
 void KeyDecoder::EmitSequenceKey(std::uint16_t code, DecodedKeys& out) {
@@ -200,6 +200,7 @@ std::optional<KeyClock> KeyDecoder::Deadline() const {
 
 DecodedKeys KeyDecoder::Feed(std::uint8_t byte, KeyClock now) {
   DecodedKeys out = Tick(now);
+  byte_time_ = now;
   switch (state_) {
     case State::ground:
       started_ = now;
@@ -214,6 +215,7 @@ DecodedKeys KeyDecoder::Feed(std::uint8_t byte, KeyClock now) {
         state_ = State::ss3;
       } else if (byte == 0x1B) {
         EmitSequenceKey(kKeyEsc, out);  // the first Esc was alone; the second may begin more
+        began_ = now;
       } else if (byte == 0x0D) {
         EmitSequenceKey(0x1C00, out), Reset();
       } else if (byte == 0x7F || byte == 0x08) {
@@ -288,6 +290,7 @@ DecodedKeys KeyDecoder::Feed(std::uint8_t byte, KeyClock now) {
 }
 
 void KeyDecoder::FeedGround(std::uint8_t byte, DecodedKeys& out) {
+  began_ = byte_time_;
   if (byte == 0x1B) {
     state_ = State::escape;
   } else if (byte == 0x0D) {
@@ -331,6 +334,7 @@ void KeyDecoder::FinishCsi(std::uint8_t final_byte, DecodedKeys& out) {
     case '~':
       if (p0 == 200 && parameter_count_ == 1) {
         in_paste_ = true;
+        paste_began_ = began_;
       } else if (p0 == 201 && parameter_count_ == 1) {
         in_paste_ = false;
       } else if (p0 == 27 && parameter_count_ == 3) {

@@ -16,20 +16,29 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/bios_services.h"
+
 namespace fbrowse::platform {
 
-using KeyClock = std::chrono::milliseconds;  // any monotonic time, in milliseconds
+// Any monotonic time in milliseconds: the keyboard's clock, on which keys carry the moment
+// they arrived.
+using KeyClock = KeyMoment;
 
 struct DecodedKey {
   std::uint16_t code = 0;
-  bool pasted = false;  // came inside a bracketed paste: never dropped as type-ahead
+  bool pasted = false;  // came inside a bracketed paste
+  // The time of the key's first byte; for a pasted key, the time its paste began, since a
+  // paste is one piece of input that belongs to the screen it was sent to.
+  KeyClock arrived{0};
 };
 
 // The keys one byte (or one tick) completes: at most two (an expired Esc and a fresh key).
 struct DecodedKeys {
   std::array<DecodedKey, 2> key{};
   int count = 0;
-  void Add(std::uint16_t code, bool pasted) { key[count++] = {code, pasted}; }
+  void Add(std::uint16_t code, bool pasted, KeyClock arrived) {
+    key[std::size_t(count++)] = {code, pasted, arrived};
+  }
 };
 
 class KeyDecoder {
@@ -60,7 +69,10 @@ class KeyDecoder {
   }
 
   State state_ = State::ground;
-  KeyClock started_{0};  // arrival of the byte that opened the pending sequence
+  KeyClock started_{0};  // arrival of the latest byte of the pending sequence
+  KeyClock began_{0};    // arrival of the first byte of the key being decoded
+  KeyClock paste_began_{0};
+  KeyClock byte_time_{0};  // arrival of the byte being fed
   std::array<std::uint32_t, 3> parameters_{};
   int parameter_count_ = 0;  // parameters begun (a digit or ';' seen)
   bool overflow_ = false;    // too many or too large parameters, or private markers: drop

@@ -24,9 +24,6 @@ struct OpenedFile {
   const char* reason = "";  // the system's words for why it could not be opened
 };
 
-// The name that stands for standard input.
-inline constexpr std::string_view kStandardInputName = "-";
-
 // Opens `name` read-only. `standard_input` is the descriptor that "-" names (-1: none; it is
 // duplicated, so the caller keeps its own). A directory, a socket or a terminal cannot be
 // opened.

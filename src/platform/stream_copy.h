@@ -52,6 +52,7 @@ class StreamCopy {
   std::uint64_t Size();
 
   std::uint64_t copied() const { return copied_; }
+  StreamFacts facts() const { return {true, ended_ || cut_, cut_, copied_}; }
   bool ended() const { return ended_; }
   // The temporary file could take no more: what was copied is all there will be.
   bool cut() const { return cut_; }

@@ -11,10 +11,13 @@ namespace {
 // The options and keys listed here are those of the manual page (docs/fbrowse.1): a test
 // compares the two lists.
 constexpr std::string_view kUsageText =
-    "Usage: fbrowse [--] [FILE]\n"
+    "Usage: fbrowse [--utf8 | --cp437] [--] [FILE]\n"
     "Browse the text file FILE a page at a time (without FILE, fbrowse asks for its name).\n"
     "\n"
     "Options:\n"
+    "  --utf8     draw the text as UTF-8 characters (the default for a file that is valid\n"
+    "             UTF-8 when the locale is UTF-8); bytes that are not UTF-8 keep their glyphs\n"
+    "  --cp437    draw every byte as its code page 437 glyph (the default otherwise)\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "  --         the next argument is the file name, even if it starts with \"-\"\n"
@@ -46,6 +49,11 @@ CommandLineRequest ParseCommandLine(int argc, const char* const* argv) {
     }
     if (arg == "--help") return {CommandLineRequest::Kind::help, {}};
     if (arg == "--version") return {CommandLineRequest::Kind::version, {}};
+    if (arg == "--utf8" || arg == "--cp437") {
+      request.view = arg == "--utf8" ? CommandLineRequest::View::utf8
+                                     : CommandLineRequest::View::code_page_437;
+      continue;
+    }
     if (arg.size() > 1 && arg[0] == '-') return {CommandLineRequest::Kind::bad_option, arg};
     // The name, as the shell gave it (blanks and all); whatever follows is ignored.
     request.name = arg;

@@ -108,6 +108,11 @@ std::uint64_t TerminalDos::FileSize(FileHandle handle) {
   return stream != streams_.end() ? stream->second->Size() : FileSizeOf(handle);
 }
 
+StreamFacts TerminalDos::StreamState(FileHandle handle) {
+  auto stream = streams_.find(handle);
+  return stream != streams_.end() ? stream->second->facts() : StreamFacts{};
+}
+
 int TerminalDos::StreamWaitFd() const {
   for (const auto& [handle, copy] : streams_) {
     if (int fd = copy->WaitFd(); fd >= 0) return fd;

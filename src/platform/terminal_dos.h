@@ -47,6 +47,7 @@ class TerminalDos : public DosServices {
   std::optional<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
   void Close(FileHandle handle) override;
   std::uint64_t FileSize(FileHandle handle) override;
+  StreamFacts StreamState(FileHandle handle) override;
   void SetCriticalErrorHandler(CriticalErrorHandler handler, void* context) override {
     handler_ = handler;
     context_ = context;

@@ -6,45 +6,81 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 
-namespace fbrowse::platform {
+#include "platform/key_codes.h"
 
-KeyClock KeyClockNow() {
-  return std::chrono::duration_cast<KeyClock>(std::chrono::steady_clock::now().time_since_epoch());
+namespace fbrowse::platform {
+namespace {
+
+KeyMoment ClockNow() {
+  return std::chrono::duration_cast<KeyMoment>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
-bool TerminalInput::Pump(int timeout_ms, int wake_fd, int other_fd) {
+}  // namespace
+
+KeyMoment TerminalInput::NextMoment() {
+  // The clock in milliseconds, moved on by one where two moments would fall together: a key
+  // and a screen shown in the same millisecond must still come in order.
+  last_moment_ = std::max(ClockNow(), last_moment_ + KeyMoment(1));
+  return last_moment_;
+}
+
+void TerminalInput::Accept(const DecodedKeys& keys) {
+  for (int i = 0; i < keys.count; ++i) {
+    const DecodedKey& k = keys.key[std::size_t(i)];
+    if (k.code == kKeyCtrlL || k.code == kKeyCtrlZ) {
+      // Typed, they are requests to the backend; pasted, they are text no field takes.
+      if (!k.pasted) (k.code == kKeyCtrlL ? repaint_ : suspend_) = true;
+      continue;
+    }
+    keys_.Push(k);
+  }
+}
+
+bool TerminalInput::Pump(int timeout_ms, int wake_fd, bool keyboard, int other_fd) {
+  constexpr short kReady = POLLIN | POLLHUP | POLLERR;
   if (closed_) return false;
   // A descriptor of -1 is passed over by poll.
+  if (!keyboard) {
+    pollfd fds[2] = {{wake_fd, POLLIN, 0}, {other_fd, POLLIN, 0}};
+    return ::poll(fds, 2, timeout_ms) > 0 && (fds[1].revents & kReady);
+  }
   pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd, POLLIN, 0}, {other_fd, POLLIN, 0}};
   int n = ::poll(fds, 3, keys_.free() > 0 ? timeout_ms : 0);
-  bool readable = n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR));
-  const bool other_ready = n > 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR));
+  bool readable = n > 0 && (fds[0].revents & kReady);
+  const bool other_ready = n > 0 && (fds[2].revents & kReady);
   // Bytes that a full read left in the kernel were there at that read, however long the
-  // program took to come back: they carry its time, so that a sequence the read cut in two
-  // does not time out.
+  // program took to come back: they carry its moment, so that a sequence the read cut in two
+  // does not time out and a key typed ahead stays typed ahead.
   bytes_left_ = bytes_left_ && readable;
-  KeyClock now = bytes_left_ ? bytes_left_since_ : KeyClockNow();
+  KeyMoment now = bytes_left_ ? bytes_left_since_ : NextMoment();
   // An Esc that timed out first: then each byte below completes one key at most, so reading
   // no more bytes than there is room for loses none.
-  keys_.PushAll(decoder_.Tick(now));
+  Accept(decoder_.Tick(now));
   if (readable && keys_.free() > 0) {
     std::uint8_t buffer[256];
     std::size_t wanted = std::min(sizeof buffer, keys_.free());
     ssize_t got = ::read(STDIN_FILENO, buffer, wanted);
     if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) closed_ = true;
-    for (ssize_t i = 0; i < got; ++i) keys_.PushAll(decoder_.Feed(buffer[i], now));
+    for (ssize_t i = 0; i < got; ++i) Accept(decoder_.Feed(buffer[i], now));
     bytes_left_ = got == ssize_t(wanted);
     bytes_left_since_ = now;
   }
   return other_ready;
 }
 
+void TerminalInput::Drain(int wake_fd) {
+  do {
+    Pump(0, wake_fd);
+  } while (bytes_left_ && keys_.free() > 0 && !closed_);
+}
+
 int TerminalInput::WaitTimeout() const {
   auto deadline = decoder_.Deadline();
   if (!deadline) return -1;
-  auto left = (*deadline - KeyClockNow()).count();
+  auto left = (*deadline - ClockNow()).count();
   return int(std::max<std::int64_t>(0, left) + 1);
 }
 

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/key_codes.h"
 #include "platform/terminal_dos.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
@@ -33,9 +34,25 @@ namespace {
 
 constexpr std::uint8_t kUnsupportedMode = 0xFF;
 constexpr auto kReadPresentInterval = std::chrono::milliseconds(100);
-constexpr std::uint16_t kEscKey = 0x011B;
+constexpr int kForegroundCheckMs = 100;
 constexpr char kPasteOn[] = "\x1b[?2004h";
 constexpr char kPasteOff[] = "\x1b[?2004l";
+
+// What a cell shows besides its glyph, for comparing with what was drawn: 0 for nothing, the
+// recorded character, with the top bit for a wide one; all ones for the right half of one.
+std::uint32_t DrawnKey(const ShownCell& shown) {
+  switch (shown.kind) {
+    case ShownCell::Kind::glyph:
+      return 0;
+    case ShownCell::Kind::character:
+      return shown.character;
+    case ShownCell::Kind::wide:
+      return shown.character | 0x80000000u;
+    case ShownCell::Kind::covered:
+      break;
+  }
+  return 0xFFFFFFFFu;
+}
 
 }  // namespace
 
@@ -53,12 +70,17 @@ struct TerminalMachine::Impl : TerminalScreen {
     }
     // A terminal cannot report Alt held alone.
     std::uint8_t ShiftFlags() override { return 0; }
-    void DiscardTypeAhead() override {
-      // Everything waiting in the kernel as well, which may take more than one read.
-      do {
-        m_.Pump(0);
-        m_.input.keys().DropTyped();
-      } while (m_.input.bytes_left() && m_.input.keys().free() > 0);
+    KeyMoment PresentForKeys() override {
+      m_.Present();
+      // Everything sent until the screen showed is read now, so that it carries an earlier
+      // moment than the screen's.
+      m_.Drain();
+      return m_.input.NextMoment();
+    }
+    void DiscardTypeAhead(KeyMoment shown) override { m_.input.keys().DropBefore(shown); }
+    void DropPastes() override {
+      m_.Drain();
+      m_.input.keys().DropPastesBefore(m_.input.NextMoment());
     }
     void WaitForInput() override { m_.Wait(); }
 
@@ -76,6 +98,9 @@ struct TerminalMachine::Impl : TerminalScreen {
   void Present();
   // True when a stream being copied is ready.
   bool Pump(int timeout_ms);
+  void Drain();
+  void AfterInput();
+  void Resume();
   void Wait();
   void HandleResize();
 
@@ -89,11 +114,16 @@ struct TerminalMachine::Impl : TerminalScreen {
   ColourDepth depth = ColourDepth::monochrome;
   SCREEN* screen = nullptr;
   TerminalSession session;
+  std::string take_back;  // the alternate screen and bracketed paste, after a stop
 
   TerminalInput input;
+  bool repaint_pending = false;      // Ctrl+L: the whole terminal is drawn again
+  bool awaiting_foreground = false;  // continued in the background: the shell has the terminal
 
-  // What was drawn last, for drawing only what changed.
+  // What was drawn last, for drawing only what changed: the cells' bytes, and beside them what
+  // each showed besides its glyph (DrawnKey).
   std::array<std::uint8_t, kScreenColumns * kScreenRows * 2> drawn{};
+  std::array<std::uint32_t, kVideoMemorySize / 2> drawn_characters{};  // one a cell
   ColourMap drawn_colours{};
   bool drawn_blink = true;
   bool redraw_all = true;
@@ -107,6 +137,7 @@ TerminalMachine::Impl::Impl(std::string file_name)
     const char* codeset = nl_langinfo(CODESET);
     utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
   }
+  bios.video().utf8_locale = utf8;
 
   VideoState& v = bios.video();
   v.columns = kScreenColumns;
@@ -135,7 +166,7 @@ TerminalMachine::Impl::Impl(std::string file_name)
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= kScreenColumns &&
       size.ws_row >= kScreenRows) {
-    v.video_mode = monochrome ? 7 : 3;
+    v.video_mode = monochrome ? kVideoModeMonochrome : kVideoModeColour;
   }
 }
 
@@ -151,8 +182,8 @@ bool TerminalMachine::Impl::Take() {
     usable = false;
     return false;
   }
-  // Our resize handler goes in first, so that ncurses leaves SIGWINCH to us.
-  session.InstallResizeHandler();
+  // Our resize and stop handlers go in first, so that ncurses leaves those signals to us.
+  session.InstallWaitHandlers();
 
   screen = newterm(nullptr, stdout, stdin);
   if (!screen) {
@@ -180,6 +211,11 @@ bool TerminalMachine::Impl::Take() {
   }
   give_back += kPasteOff;
   session.Arm(give_back);
+  take_back.clear();
+  if (const char* s = tigetstr("smcup"); s && s != reinterpret_cast<const char*>(-1)) {
+    take_back = s;
+  }
+  take_back += kPasteOn;
 
   taken = true;
   redraw_all = true;
@@ -217,6 +253,14 @@ void TerminalMachine::Impl::PresentIfStale() {
 
 void TerminalMachine::Impl::Present() {
   if (!Take()) return;
+  Resume();
+  if (awaiting_foreground) return;
+  StopHeld held;
+  if (repaint_pending) {
+    repaint_pending = false;
+    clearok(curscr, TRUE);
+    redraw_all = true;
+  }
   HandleResize();
   VideoState& v = bios.video();
   ColourMap colours = MapColours(v, depth);
@@ -231,10 +275,21 @@ void TerminalMachine::Impl::Present() {
       std::size_t at = std::size_t(r * kScreenColumns + c) * 2;
       std::uint8_t character = v.video_memory[base + at];
       std::uint8_t attribute = v.video_memory[base + at + 1];
-      if (!redraw_all && drawn[at] == character && drawn[at + 1] == attribute) continue;
+      // A character recorded beside the cell, on a terminal that can show it.
+      const ShownCell shown =
+          utf8 ? v.characters.Shown((base + at) / 2, v.video_memory, c > 0, c + 1 < shown_columns)
+               : ShownCell{};
+      const std::uint32_t key = DrawnKey(shown);
+      if (!redraw_all && drawn[at] == character && drawn[at + 1] == attribute &&
+          drawn_characters[at / 2] == key)
+        continue;
       drawn[at] = character;
       drawn[at + 1] = attribute;
-      CellLook look = LookOfCell(character, attribute, colours, v.blink, depth, utf8);
+      drawn_characters[at / 2] = key;
+      // Drawn with the wide character before it (drawn left to right, so always after it).
+      if (shown.kind == ShownCell::Kind::covered) continue;
+      const char32_t recorded = shown.kind == ShownCell::Kind::glyph ? 0 : shown.character;
+      CellLook look = LookOfCell(character, attribute, colours, v.blink, depth, utf8, recorded);
       attr_t a = A_NORMAL;
       if (look.bold) a |= A_BOLD;
       if (look.underline) a |= A_UNDERLINE;
@@ -273,10 +328,56 @@ bool TerminalMachine::Impl::Pump(int timeout_ms) {
   if (!usable || input.closed() || !Take()) {
     // No keyboard to read (not a terminal, or it went away): Esc, so that every prompt and
     // the command loop find their way out instead of waiting for ever.
-    if (input.keys().empty()) input.keys().Push({kEscKey, false});
+    if (input.keys().empty()) input.keys().Push({kKeyEsc, false, input.NextMoment()});
     return false;
   }
-  return input.Pump(timeout_ms, session.wake_fd(), dos.StreamWaitFd());
+  bool stream_ready;
+  if (awaiting_foreground) {
+    // The terminal is the shell's: nothing is read, and the wait ends now and then to see
+    // whether the shell has handed the terminal over (fg need not send a signal to a job
+    // that runs).
+    stream_ready = input.Pump(kForegroundCheckMs, session.wake_fd(), false, dos.StreamWaitFd());
+  } else {
+    stream_ready = input.Pump(timeout_ms, session.wake_fd(), true, dos.StreamWaitFd());
+  }
+  AfterInput();
+  return stream_ready;
+}
+
+void TerminalMachine::Impl::Drain() {
+  if (!usable || input.closed() || !Take() || awaiting_foreground) return;
+  input.Drain(session.wake_fd());
+  AfterInput();
+}
+
+void TerminalMachine::Impl::AfterInput() {
+  if (input.TakeRepaint()) repaint_pending = true;
+  if (input.TakeSuspend()) session.Suspend();
+  Resume();
+}
+
+// After a stop the terminal is taken again as it was taken at the start: the program's modes,
+// the alternate screen and bracketed paste; then the whole screen is drawn anew at the size
+// the terminal has now (a resize while stopped went to the shell, not to us). ncurses is not
+// put through endwin here: that would leave the alternate screen once more and move the
+// shell's cursor.
+void TerminalMachine::Impl::Resume() {
+  if (!session.TakeContinue() && !awaiting_foreground) return;
+  if (!taken) return;
+  // Continued in the background (kill -CONT): the shell's fg continues it again.
+  awaiting_foreground = ::tcgetpgrp(STDIN_FILENO) != ::getpgrp();
+  if (awaiting_foreground) return;
+  StopHeld held;
+  if (session.TakeGivenBack()) {
+    reset_prog_mode();
+    WriteAll(STDOUT_FILENO, take_back.data(), take_back.size());
+    // The give-back showed the cursor; ncurses must know, so that hiding it again is written.
+    curs_set(1);
+    session.Rearm();
+  }
+  clearok(curscr, TRUE);
+  redraw_all = true;
+  session.NoteResize();
 }
 
 void TerminalMachine::Impl::Wait() {
@@ -285,7 +386,7 @@ void TerminalMachine::Impl::Wait() {
   while (input.keys().empty()) {
     // A stream is copied while the program waits, a share at a time, so no key waits long.
     if (Pump(input.WaitTimeout())) dos.CopyStreams();
-    if (session.resize_pending()) Present();
+    if (session.resize_pending() || repaint_pending) Present();
   }
 }
 
@@ -294,7 +395,7 @@ void TerminalMachine::Impl::WaitOnce(int timeout_ms) {
   int decoder = input.WaitTimeout();
   if (decoder >= 0 && (timeout_ms < 0 || decoder < timeout_ms)) timeout_ms = decoder;
   if (Pump(timeout_ms)) dos.CopyStreams();
-  if (session.resize_pending()) Present();
+  if (session.resize_pending() || repaint_pending) Present();
 }
 
 TerminalMachine::TerminalMachine(std::string file_name)

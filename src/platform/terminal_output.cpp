@@ -68,7 +68,7 @@ ColourMap MapColours(const VideoState& video, ColourDepth depth) {
 }
 
 CellLook LookOfCell(std::uint8_t character, std::uint8_t attribute, const ColourMap& colours,
-                    bool blink, ColourDepth depth, bool utf8) {
+                    bool blink, ColourDepth depth, bool utf8, char32_t recorded) {
   CellLook look;
   int foreground = attribute & 0x0F;
   int background = blink ? (attribute >> 4) & 0x07 : attribute >> 4;
@@ -88,6 +88,7 @@ CellLook LookOfCell(std::uint8_t character, std::uint8_t attribute, const Colour
   }
   if (invisible) character = ' ';
   look.character = utf8 ? kCodePage437[character] : char32_t(kCodePage437Ascii[character]);
+  if (utf8 && recorded != 0 && !invisible) look.character = recorded;
   look.glyph_size = std::uint8_t(EncodeUtf8(look.character, look.glyph));
   return look;
 }

@@ -43,7 +43,9 @@ std::int16_t NearestTerminalColour(std::uint8_t red, std::uint8_t green, std::ui
 // The terminal colours for the current registers.
 ColourMap MapColours(const VideoState& video, ColourDepth depth);
 
+// `recorded`, unless 0, is the character recorded beside the cell (cell_characters.h), shown
+// instead of the byte's glyph on a UTF-8 terminal; the caller has made sure it is printable.
 CellLook LookOfCell(std::uint8_t character, std::uint8_t attribute, const ColourMap& colours,
-                    bool blink, ColourDepth depth, bool utf8);
+                    bool blink, ColourDepth depth, bool utf8, char32_t recorded = 0);
 
 }  // namespace fbrowse::platform

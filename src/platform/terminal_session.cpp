@@ -30,6 +30,36 @@ extern "C" void OnCrashSignal(int signal) {
   ::raise(signal);
 }
 
+// Gives the terminal back, stops as the default action would, and comes back here when the
+// process goes on. SIGTSTP is blocked while this handler runs, so the raised one waits until
+// it is let through below.
+extern "C" void OnStop(int) {
+  int saved_errno = errno;
+  if (session) session->NoteStop();
+  struct sigaction stop_default {};
+  stop_default.sa_handler = SIG_DFL;
+  sigemptyset(&stop_default.sa_mask);
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &stop_default, &ours);
+  ::raise(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigset_t previous;
+  ::sigprocmask(SIG_UNBLOCK, &stop, &previous);  // stopped here until SIGCONT
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  // Also when the stop did not happen (a process group without a shell to come back to).
+  if (session) session->NoteContinue();
+  errno = saved_errno;
+}
+
+extern "C" void OnContinue(int) {
+  int saved_errno = errno;
+  if (session) session->NoteContinue();
+  errno = saved_errno;
+}
+
 extern "C" void OnResize(int) {
   int saved_errno = errno;
   if (session) session->NoteResize();
@@ -73,19 +103,29 @@ void TerminalSession::RestoreModes() {
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
 }
 
-void TerminalSession::InstallResizeHandler() {
+void TerminalSession::InstallWaitHandlers() {
   int pipe_fds[2];
   if (wake_read_ < 0 && ::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) == 0) {
     wake_read_ = pipe_fds[0];
     wake_write_ = pipe_fds[1];
   }
   session = this;
-  struct sigaction resize {};
-  resize.sa_handler = OnResize;
-  sigemptyset(&resize.sa_mask);
-  resize.sa_flags = SA_RESTART;
-  ::sigaction(SIGWINCH, &resize, &previous_resize_action_);
-  resize_installed_ = true;
+  struct sigaction a {};
+  sigemptyset(&a.sa_mask);
+  a.sa_flags = SA_RESTART;
+  a.sa_handler = OnResize;
+  ::sigaction(SIGWINCH, &a, &previous_resize_action_);
+  a.sa_handler = OnContinue;
+  ::sigaction(SIGCONT, &a, &previous_continue_action_);
+  // While stopped nothing else runs: the exit signals wait until the process goes on.
+  sigfillset(&a.sa_mask);
+  sigdelset(&a.sa_mask, SIGCONT);
+  for (int crash : kCrashSignals) sigdelset(&a.sa_mask, crash);
+  a.sa_handler = OnStop;
+  ::sigaction(SIGTSTP, &a, &previous_stop_action_);
+  stop_handled_ = previous_stop_action_.sa_handler != SIG_IGN;
+  if (!stop_handled_) ::sigaction(SIGTSTP, &previous_stop_action_, nullptr);
+  wait_handlers_installed_ = true;
 }
 
 void TerminalSession::Arm(std::string_view give_back) {
@@ -120,19 +160,69 @@ void TerminalSession::Disarm() {
     }
     armed_ = false;
   }
-  if (resize_installed_) {
+  if (wait_handlers_installed_) {
     ::sigaction(SIGWINCH, &previous_resize_action_, nullptr);
-    resize_installed_ = false;
+    ::sigaction(SIGCONT, &previous_continue_action_, nullptr);
+    if (stop_handled_) ::sigaction(SIGTSTP, &previous_stop_action_, nullptr);
+    wait_handlers_installed_ = false;
   }
 }
 
 bool TerminalSession::TakeResize() {
   if (!resized_) return false;
   resized_ = 0;
+  DrainWake();
+  return true;
+}
+
+void TerminalSession::DrainWake() {
   char drain[64];
   while (wake_read_ >= 0 && ::read(wake_read_, drain, sizeof drain) > 0) {
   }
+}
+
+bool TerminalSession::TakeContinue() {
+  if (!continued_) return false;
+  continued_ = 0;
+  DrainWake();
   return true;
+}
+
+bool TerminalSession::TakeGivenBack() {
+  if (!given_back_for_stop_) return false;
+  given_back_for_stop_ = 0;
+  return true;
+}
+
+void TerminalSession::Suspend() {
+  // The whole process group, as the terminal's own Ctrl+Z would stop it (a pipeline feeding
+  // fbrowse stops with it). Our handler runs before kill returns.
+  if (stop_handled_) ::kill(0, SIGTSTP);
+}
+
+void TerminalSession::NoteStop() {
+  if (!active_) return;
+  GiveBackFromSignal();
+  given_back_for_stop_ = 1;
+}
+
+void TerminalSession::NoteContinue() {
+  continued_ = 1;
+  if (wake_write_ >= 0) {
+    char c = 1;
+    [[maybe_unused]] ssize_t n = ::write(wake_write_, &c, 1);
+  }
+}
+
+StopHeld::StopHeld() {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_BLOCK, &stop, &previous_);
+}
+
+StopHeld::~StopHeld() {
+  ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 void TerminalSession::GiveBackFromSignal() {

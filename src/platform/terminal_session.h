@@ -4,9 +4,14 @@
 // a wait. Signal handlers get no context, so the one session record is reached through a
 // static pointer, set before any handler that reads it is installed.
 //
+// Suspending is a signal too: SIGTSTP (from outside, or raised for Ctrl+Z) gives the terminal
+// back as on quit and stops the process; when it goes on (SIGCONT), TakeContinue reports it so
+// that the backend takes the terminal again.
+//
 //   TerminalSession s;
 //   if (!s.SaveModes()) ...;            // not a terminal after all
-//   s.InstallResizeHandler();           // before the terminal library, which then leaves it to us
+//   s.InstallWaitHandlers();            // before the terminal library, which then leaves
+//                                       // resize and stop to us
 //   ... the library takes the screen ...
 //   s.SetRawModes();
 //   s.Arm(give_back_sequence);          // the signal handlers can now give the terminal back
@@ -42,8 +47,9 @@ class TerminalSession {
   void SetRawModes();
   void RestoreModes();
 
-  // The resize handler and the wake pipe. Goes in before the terminal library starts.
-  void InstallResizeHandler();
+  // The resize, stop and continue handlers and the wake pipe. Go in before the terminal
+  // library starts. A stop signal that the shell had set to be ignored stays ignored.
+  void InstallWaitHandlers();
   // From here on an exit signal or a crash writes `give_back` (leave the alternate screen,
   // cursor visible, attributes off), restores the modes and ends the process.
   void Arm(std::string_view give_back);
@@ -53,17 +59,30 @@ class TerminalSession {
   // A resize came since the last call; drains the wake pipe.
   bool TakeResize();
   bool resize_pending() const { return resized_ != 0; }
+  // The process went on after a stop (or was sent SIGCONT) since the last call.
+  bool TakeContinue();
+  // The terminal was given back for a stop since the last call: it must be taken again.
+  bool TakeGivenBack();
+  // The give-back of Arm is armed again, once the terminal has been taken back.
+  void Rearm() { active_ = true; }
+  // Stops the process as Ctrl+Z does on a terminal in its usual modes, unless stopping is
+  // ignored.
+  void Suspend();
   // Readable when a signal wants the wait for keys to end; -1 when there is no pipe.
   int wake_fd() const { return wake_read_; }
 
   // For the signal handlers only.
   void GiveBackFromSignal();
   void NoteResize();
+  void NoteStop();
+  void NoteContinue();
   const struct sigaction& previous_crash_action(std::size_t i) const {
     return previous_crash_actions_[i];
   }
 
  private:
+  void DrainWake();
+
   bool active_ = false;  // the handlers may give the terminal back
   termios saved_{};
   char give_back_[512]{};
@@ -71,11 +90,29 @@ class TerminalSession {
   int wake_read_ = -1;
   int wake_write_ = -1;
   volatile sig_atomic_t resized_ = 0;
-  bool resize_installed_ = false;
+  volatile sig_atomic_t continued_ = 0;
+  volatile sig_atomic_t given_back_for_stop_ = 0;
+  bool wait_handlers_installed_ = false;
+  bool stop_handled_ = false;
   bool armed_ = false;
   struct sigaction previous_exit_actions_[std::size(kExitSignals)]{};
   struct sigaction previous_crash_actions_[std::size(kCrashSignals)]{};
   struct sigaction previous_resize_action_ {};
+  struct sigaction previous_stop_action_ {};
+  struct sigaction previous_continue_action_ {};
+};
+
+// Holds a stop back while the terminal library writes, so that a stop never cuts an escape
+// sequence in two: it comes when the writing is done.
+class StopHeld {
+ public:
+  StopHeld();
+  ~StopHeld();
+  StopHeld(const StopHeld&) = delete;
+  StopHeld& operator=(const StopHeld&) = delete;
+
+ private:
+  sigset_t previous_;
 };
 
 }  // namespace fbrowse::platform

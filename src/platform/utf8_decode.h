@@ -32,8 +32,29 @@ constexpr int SequenceLength(std::uint8_t lead) {
   return 0;
 }
 
-// The character at the start of `bytes` (which must not be empty).
-Decoded DecodeUtf8(std::span<const std::uint8_t> bytes);
+// The character at the start of `bytes` (which must not be empty). Inline: the page drawing
+// decodes every character of the page with it. The ranges of the second byte that rule out
+// overlong forms, surrogates and code points above 10FFFFh are those of the well-formed byte
+// sequences of the Unicode standard.
+inline Decoded DecodeUtf8(std::span<const std::uint8_t> bytes) {
+  const std::uint8_t lead = bytes[0];
+  const int length = SequenceLength(lead);
+  if (length == 1) return {Decoded::Kind::valid, 1, lead};
+  if (length == 0) return {};
+  std::uint8_t low = 0x80, high = 0xBF;  // of the second byte
+  if (lead == 0xE0) low = 0xA0;          // below: an overlong three-byte form
+  if (lead == 0xED) high = 0x9F;         // above: a surrogate
+  if (lead == 0xF0) low = 0x90;          // below: an overlong four-byte form
+  if (lead == 0xF4) high = 0x8F;         // above: beyond 10FFFFh
+  char32_t code_point = lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    if (std::size_t(i) >= bytes.size()) return {Decoded::Kind::incomplete, 1, 0};
+    const std::uint8_t c = bytes[std::size_t(i)];
+    if (i == 1 ? c < low || c > high : (c & 0xC0) != 0x80) return {};
+    code_point = code_point << 6 | (c & 0x3F);
+  }
+  return {Decoded::Kind::valid, std::uint8_t(length), code_point};
+}
 
 // True when `bytes` are valid UTF-8 and hold at least one sequence of two bytes or more. With
 // `cut_at_end`, a valid beginning of a sequence at the very end counts as valid (the bytes were

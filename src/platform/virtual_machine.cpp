@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/posix_file.h"
 
@@ -14,40 +15,56 @@ void VirtualBios::ScriptKeys(std::initializer_list<std::uint16_t> keys) {
 }
 
 void VirtualBios::ScriptKey(std::uint16_t key) {
-  script_.push_back({true, key, {}});
+  script_.push_back({true, key, false, false, {}});
+}
+
+void VirtualBios::ScriptBurst(const std::vector<std::uint16_t>& keys) {
+  bool first = true;
+  for (auto k : keys) script_.push_back({true, k, false, !std::exchange(first, false), {}});
+}
+
+void VirtualBios::ScriptPaste(const std::vector<std::uint16_t>& keys) {
+  bool first = true;
+  for (auto k : keys) script_.push_back({true, k, true, !std::exchange(first, false), {}});
 }
 
 void VirtualBios::ScriptShiftFlags(std::uint8_t flags) {
-  script_.push_back({false, flags, {}});
+  script_.push_back({false, flags, false, false, {}});
 }
 
 void VirtualBios::ScriptAction(std::function<void()> action) {
-  script_.push_back({false, 0, std::move(action)});
+  script_.push_back({false, 0, false, false, std::move(action)});
 }
 
 bool VirtualBios::ActionScripted() const {
   return std::any_of(script_.begin(), script_.end(), [](const Event& e) { return bool(e.action); });
 }
 
+KeyMoment VirtualBios::PresentForKeys() {
+  ++presents_;
+  return Step();
+}
+
 void VirtualBios::WaitForInput() {
   ++waits_;
   if (script_.empty()) throw OutOfKeys{};
-  Event e = script_.front();
-  script_.pop_front();
-  if (e.action) {
-    e.action();
-  } else if (e.is_key) {
-    buffer_.push_back(e.value);
-  } else {
-    shift_flags_ = std::uint8_t(e.value);
-  }
+  const KeyMoment arrived = Step();
+  do {
+    Event e = script_.front();
+    script_.pop_front();
+    if (e.action) {
+      e.action();
+    } else if (e.is_key) {
+      keys_.Push({e.value, e.pasted, arrived});
+    } else {
+      shift_flags_ = std::uint8_t(e.value);
+    }
+  } while (!script_.empty() && script_.front().with_previous);
 }
 
 std::uint16_t VirtualBios::ReadKey() {
-  while (buffer_.empty()) WaitForInput();
-  std::uint16_t k = buffer_.front();
-  buffer_.pop_front();
-  return k;
+  while (keys_.empty()) WaitForInput();
+  return keys_.Pop().code;
 }
 
 VirtualDos::~VirtualDos() {
@@ -108,6 +125,11 @@ bool VirtualDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
     if (!keyboard_.ActionScripted()) return true;
     keyboard_.WaitForInput();
   }
+}
+
+StreamFacts VirtualDos::StreamState(FileHandle handle) {
+  const StreamCopy* copy = Stream(handle);
+  return copy ? copy->facts() : StreamFacts{};
 }
 
 const StreamCopy* VirtualDos::Stream(FileHandle handle) const {

@@ -3,9 +3,12 @@
 // in-memory files with injectable read failures, and a terminate that throws Terminated.
 //
 // Keys: ScriptKeys() queues keys that arrive while the program waits (one arrival per wait);
-// TypeAhead() puts keys straight into the BIOS buffer as if typed before the wait began. When
-// the program waits and the script is empty, the machine throws OutOfKeys, so that a test never
-// hangs.
+// ScriptBurst() and ScriptPaste() queue keys that arrive together at one wait (a burst sent in
+// one write, a bracketed paste); TypeAhead() puts keys straight into the BIOS buffer, arrived
+// now. The keyboard's clock counts events: each wait that brings keys, each present for a
+// wait and each closing of a paste's screen is one step, so a test can tell exactly which keys
+// arrived before a screen was shown. When the program waits and the script is empty, the
+// machine throws OutOfKeys, so that a test never hangs.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
+#include "platform/key_queue.h"
 #include "platform/stream_copy.h"
 
 namespace fbrowse::platform {
@@ -32,34 +36,48 @@ class VirtualBios : public BiosServices {
   // Keys that arrive one per wait, in order.
   void ScriptKeys(std::initializer_list<std::uint16_t> keys);
   void ScriptKey(std::uint16_t key);
+  // Keys that all arrive at the next wait, at one moment.
+  void ScriptBurst(const std::vector<std::uint16_t>& keys);
+  // A bracketed paste that arrives whole at the next wait.
+  void ScriptPaste(const std::vector<std::uint16_t>& keys);
   // A change of the shift flags that happens at the next wait (for a lone Alt: kShiftAlt,
   // then 0).
   void ScriptShiftFlags(std::uint8_t flags);
   // Something that happens at a wait in place of a key (a file that grows, say).
   void ScriptAction(std::function<void()> action);
-  // Keys already waiting in the BIOS buffer.
-  void TypeAhead(std::uint16_t key) { buffer_.push_back(key); }
+  // A key already waiting in the BIOS buffer: it arrived now, before whatever is shown next.
+  void TypeAhead(std::uint16_t key) { keys_.Push({key, false, clock_}); }
   std::size_t ScriptedLeft() const { return script_.size(); }
   // Whether an action is still to come: only then can a wait end without a key.
   bool ActionScripted() const;
   std::size_t waits() const { return waits_; }
+  std::size_t presents() const { return presents_; }
+  KeyMoment now() const { return clock_; }
 
-  bool KeyWaiting() override { return !buffer_.empty(); }
+  bool KeyWaiting() override { return !keys_.empty(); }
   std::uint16_t ReadKey() override;
   std::uint8_t ShiftFlags() override { return shift_flags_; }
-  void DiscardTypeAhead() override { buffer_.clear(); }
+  KeyMoment PresentForKeys() override;
+  void DiscardTypeAhead(KeyMoment shown) override { keys_.DropBefore(shown); }
+  void DropPastes() override { keys_.DropPastesBefore(Step()); }
   void WaitForInput() override;
 
  private:
   struct Event {
     bool is_key;
     std::uint16_t value;
+    bool pasted = false;
+    bool with_previous = false;    // arrives at the same wait as the event before
     std::function<void()> action;  // when set, the event is this
   };
+  KeyMoment Step() { return clock_ += KeyMoment(1); }
+
   std::deque<Event> script_;
-  std::deque<std::uint16_t> buffer_;
+  KeyQueue keys_;
+  KeyMoment clock_{0};
   std::uint8_t shift_flags_ = 0;
   std::size_t waits_ = 0;
+  std::size_t presents_ = 0;
 };
 
 // An in-memory file's contents: either bytes, or a generator for files too large to hold.
@@ -119,6 +137,7 @@ class VirtualDos : public DosServices {
   std::optional<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
   void Close(FileHandle handle) override;
   std::uint64_t FileSize(FileHandle handle) override;
+  StreamFacts StreamState(FileHandle handle) override;
   void SetCriticalErrorHandler(CriticalErrorHandler handler, void* context) override {
     handler_ = handler;
     handler_context_ = context;

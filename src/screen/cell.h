@@ -3,6 +3,7 @@
 // are dropped, so a window placed off the screen cannot touch memory that is not the screen's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -50,6 +51,23 @@ inline void PutCell(std::span<std::uint8_t> video, std::uint32_t offset, std::ui
                     std::uint8_t a) {
   PutCharacter(video, offset, c);
   PutAttribute(video, offset, a);
+}
+// Runs of cells from `cell` on: characters written with their attributes kept, blanks, or an
+// attribute given with the characters kept.
+inline void PutCharacters(std::span<std::uint8_t> video, std::uint32_t cell,
+                          std::span<const std::uint8_t> text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    PutCharacter(video, cell + platform::kCellBytes * i, text[i]);
+  }
+}
+inline void PutBlanks(std::span<std::uint8_t> video, std::uint32_t cell, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) PutCharacter(video, cell + platform::kCellBytes * i, ' ');
+}
+inline void PutAttributes(std::span<std::uint8_t> video, std::uint32_t cell, std::size_t count,
+                          std::uint8_t attribute) {
+  for (std::size_t i = 0; i < count; ++i) {
+    PutAttribute(video, cell + platform::kCellBytes * i, attribute);
+  }
 }
 inline std::uint8_t CharacterAt(std::span<const std::uint8_t> video, std::uint32_t offset) {
   return offset + 1 < video.size() ? video[offset] : 0;

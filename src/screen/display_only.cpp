@@ -5,17 +5,16 @@
 
 namespace fbrowse::screen {
 
-std::uint8_t TestDisplayOnly(Runtime& rt) {
+bool TestDisplayOnly(Runtime& rt) {
   ScreenState& s = rt.state;
-  s.display_only_screen = 0;
-  for (std::uint16_t field = FirstField(rt); !FieldListEnd(rt, field);
-       field = std::uint16_t(field + kFieldDescriptorSize)) {
+  s.display_only_screen = false;
+  for (std::uint16_t field : FieldList(rt)) {
     if (FieldAt(rt, field).type() != field_type::display) {
-      s.display_only_screen = 0;
+      s.display_only_screen = false;
       break;
     }
     if (s.keep_screen == kYes) break;
-    s.display_only_screen = 1;
+    s.display_only_screen = true;
   }
   return s.display_only_screen;
 }

@@ -6,8 +6,8 @@
 
 namespace fbrowse::screen {
 
-// Sets rt.state.display_only_screen to 1 exactly when the current record has at least one
+// Sets rt.state.display_only_screen exactly when the current record has at least one
 // field, all of them display fields, and keep_screen is not 'Y'; returns the new value.
-std::uint8_t TestDisplayOnly(Runtime& rt);
+bool TestDisplayOnly(Runtime& rt);
 
 }  // namespace fbrowse::screen

@@ -66,8 +66,8 @@ inline constexpr std::uint8_t list = 2;
 inline constexpr std::uint8_t display = 3;
 inline constexpr std::uint8_t horizontal_choice = 4;
 inline constexpr std::uint8_t stream = 5;
-inline constexpr std::uint8_t kCount = 6;
 }  // namespace field_type
+inline constexpr std::size_t kFieldTypeCount = 6;
 
 // Field options (FieldDescriptor byte 5).
 namespace field_option {

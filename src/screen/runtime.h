@@ -7,12 +7,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
-#include "fields/list_block.h"
-#include "fields/list_state.h"
-#include "input/field_loop_state.h"
 #include "platform/bios_services.h"
+#include "screen/field_loop_state.h"
+#include "screen/list_block_map.h"
+#include "screen/list_state.h"
 #include "screen/record_format.h"
 
 namespace fbrowse::screen {
@@ -49,13 +50,16 @@ struct ScreenState {
   std::array<std::uint8_t, kScreenIdLength> previous_screen_id{'0', '0', '0', '0', '0'};
   platform::CursorPosition saved_cursor{0, 0};
   std::uint8_t saved_cursor_column = 0, saved_cursor_row = 0;  // caller's painting position
-  std::uint8_t bright_backgrounds_set = 0;
+  bool bright_backgrounds_set = false;
   std::array<PersistentSlot, kPersistentSlots> persistent_windows{};
-  std::uint8_t just_registered = 0;
-  std::uint8_t stream_active = 0;
-  std::uint8_t texts_painted = 0;
+  bool just_registered = false;
+  bool stream_active = false;
+  bool texts_painted = false;
   std::uint16_t stream_block = 0, stream_offset = 0;  // stream position at the last call
-  std::uint8_t display_only_screen = 0;
+  bool display_only_screen = false;
+  // When the screen was first presented for a wait for keys (none before its first wait): the
+  // keys that arrived before it were typed before the user could see it.
+  std::optional<platform::KeyMoment> first_shown{};
 
   // SaveStack and open_screen_ids.
   std::uint16_t save_index = 0;  // twice the number of saved areas open
@@ -67,8 +71,8 @@ struct ScreenState {
   std::array<std::array<std::uint8_t, 2>, 20> field_positions{};
   std::uint8_t field_position_count = 0;
 
-  input::FieldLoopState loop{};
-  fields::ListScreenState list{};
+  FieldLoopState loop{};
+  ListScreenState list{};
 
   ScreenState() {
     for (auto& id : open_screen_ids) id.fill(0xFF);
@@ -93,16 +97,15 @@ struct Runtime {
   std::span<std::uint8_t> data_area;  // field buffers, named by data-area offsets
   ScreenState state;
   ScreenState saved_screen_state;       // the one nesting slot
-  std::uint8_t state_saved = 0;         // 1 between SaveScreenState and RestoreScreenState
+  bool state_saved = false;             // between SaveScreenState and RestoreScreenState
   std::span<std::uint8_t> info_line{};  // "00033", which GetKey shows; set from the catalogue
   std::array<std::uint8_t, kWorkAreaSize> work_area{};
-  std::uint8_t monochrome = 0;  // found on the first ShowScreen call
-  std::uint8_t monochrome_known = 0;
+  bool monochrome = false;  // found on the first ShowScreen call
+  bool monochrome_known = false;
   std::uint8_t input_attribute = kDefaultInputAttribute;
-  std::uint8_t alt_tapped = 0;  // the last GetKey returned a lone Alt
-  std::uint8_t fold_case = 0;   // validation working value
+  bool alt_tapped = false;  // the last GetKey returned a lone Alt
   CheckPopups check_popups{};
-  fields::ListBlockMap list_blocks{};  // the application's ListBlocks, named by reference
+  ListBlockMap list_blocks{};  // the application's ListBlocks, named by reference
 };
 
 }  // namespace fbrowse::screen

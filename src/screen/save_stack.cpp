@@ -27,11 +27,12 @@ enum class Direction { save, restore };
 void CopyRectangle(Runtime& rt, SaveRectangle r, std::size_t at, Direction direction) {
   auto video = rt.bios.VideoMemory();
   const int last_row = LastDisplayRow(rt);
-  const std::size_t row_bytes = std::size_t(r.columns) * 2;
+  const std::size_t row_bytes = std::size_t(r.columns) * platform::kCellBytes;
   for (int i = 0; i < r.rows; ++i, at += row_bytes) {
     const int screen_row = r.row + i;
     if (screen_row > last_row) continue;  // its room is taken all the same
-    const std::size_t cell = std::size_t(screen_row) * kRowBytes + std::size_t(r.column) * 2;
+    const std::size_t cell =
+        std::size_t(screen_row) * kRowBytes + std::size_t(r.column) * platform::kCellBytes;
     const std::size_t n = std::min({row_bytes, video.size() - std::min(cell, video.size()),
                                     rt.work_area.size() - std::min(at, rt.work_area.size())});
     if (direction == Direction::save) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/screen_grid.h"
 #include "screen/record_format.h"
 #include "screen/runtime.h"
 
@@ -25,7 +26,7 @@ SaveRectangle SaveRectangleOf(const ScreenState& s);
 
 // Bytes a saved rectangle takes in the WorkArea.
 constexpr std::uint16_t SaveSize(SaveRectangle r) {
-  return std::uint16_t(r.rows * r.columns * 2);
+  return std::uint16_t(r.rows * r.columns * platform::kCellBytes);
 }
 
 // Copies the rectangle into the WorkArea at save_pointers[d] and pushes it. Rows below the

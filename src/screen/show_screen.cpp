@@ -5,13 +5,16 @@
 
 #include <algorithm>
 
-#include "fields/numeric_field.h"
+// ShowScreen runs the field loop (input/run_fields.h) and waits for keys (input/get_key.h):
+// the one place where the runtime calls up from screen/ to input/; the popups those show call
+// ShowScreen again.
 #include "input/get_key.h"
 #include "input/run_fields.h"
 #include "platform/key_codes.h"
 #include "screen/cell.h"
 #include "screen/current_record.h"
 #include "screen/display_only.h"
+#include "screen/field_types.h"
 #include "screen/painter.h"
 
 namespace fbrowse::screen {
@@ -25,7 +28,7 @@ inline constexpr std::size_t kStreamPositionOffset = 6;
 // Returns true when it was.
 bool ClosePersistent(Runtime& rt) {
   ScreenState& s = rt.state;
-  s.just_registered = 0;
+  s.just_registered = false;
   const std::uint8_t* identity = s.record.data();
   for (PersistentSlot& slot : s.persistent_windows) {
     if (slot.kind == PersistentSlot::Kind::free) break;
@@ -39,7 +42,7 @@ bool ClosePersistent(Runtime& rt) {
     for (PersistentSlot& slot : s.persistent_windows) {
       if (slot.kind != PersistentSlot::Kind::used) {
         slot = {PersistentSlot::Kind::used, identity};
-        s.just_registered = 1;
+        s.just_registered = true;
         break;
       }
     }
@@ -56,16 +59,19 @@ void StreamCheck(Runtime& rt) {
     position_block = Le16(rt.data_area, block + kStreamPositionBlock);
     position_offset = Le16(rt.data_area, block + kStreamPositionOffset);
   }
-  if (s.stream_active == 0) {
+  if (!s.stream_active) {
     s.stream_block = position_block;
     s.stream_offset = position_offset;
-    s.stream_active = 1;
+    s.stream_active = true;
+    // The window opens now: its texts are painted at this call, whatever screen painted
+    // texts before it; only the later calls of the open window skip them.
+    s.texts_painted = false;
   } else if (position_block != s.stream_block || position_offset != s.stream_offset) {
     s.stream_block = position_block;
     s.stream_offset = position_offset;
   } else {
-    s.stream_active = 0;
-    s.texts_painted = 0;
+    s.stream_active = false;
+    s.texts_painted = false;
   }
 }
 
@@ -75,7 +81,7 @@ Result RunScreen(Runtime& rt) {
   bool run = true;
   if (s.window_flags & window_flag::stream_window) {
     StreamCheck(rt);
-    if (s.stream_active == 0) {
+    if (!s.stream_active) {
       result = Result::cancel;
       run = false;
     }
@@ -83,6 +89,8 @@ Result RunScreen(Runtime& rt) {
   if (run) {
     s.loop.first_field = FirstField(rt);
     PaintContents(rt);
+    // The calls up to input/: the wait for a key or the field loop, whose popups (check
+    // messages, the info line) come back here through ShowPopup.
     if (FieldListEnd(rt, s.loop.first_field)) {
       if (s.paint_only != kYes) {
         const std::uint16_t key = input::GetKey(rt);
@@ -91,14 +99,14 @@ Result RunScreen(Runtime& rt) {
     } else {
       if (s.paint_only != kYes) result = input::RunFields(rt);
       RestoreFieldPositions(rt);
-      fields::TextToNumber(rt);
+      EndFieldRun(rt);
     }
   }
   rt.input_attribute = kDefaultInputAttribute;
   s.paint_only = 0;
   TestDisplayOnly(rt);
-  const bool stays = s.just_registered == 1 || s.keep_screen == kYes || s.stream_active == 1 ||
-                     s.display_only_screen == 1;
+  const bool stays =
+      s.just_registered || s.keep_screen == kYes || s.stream_active || s.display_only_screen;
   if (!stays) CloseWindow(rt);
   return result;
 }
@@ -112,18 +120,19 @@ Result ShowScreen(Runtime& rt, std::span<std::uint8_t> record, std::uint16_t hea
   s.header = header;
   s.saved_cursor_column = s.loop.cursor_column;
   s.saved_cursor_row = s.loop.cursor_row;
+  s.first_shown.reset();
 
   if (!rt.monochrome_known) {
-    rt.monochrome = bios.VideoMode() == platform::kVideoModeMonochrome ? 1 : 0;
-    rt.monochrome_known = 1;
+    rt.monochrome = bios.VideoMode() == platform::kVideoModeMonochrome;
+    rt.monochrome_known = true;
   }
   WindowDescriptor window = CurrentWindow(rt);
   s.previous_screen_id = s.current_screen_id;
   std::copy_n(window.screen_id().begin(), kScreenIdLength, s.current_screen_id.begin());
   s.saved_cursor = bios.GetCursorPosition(0);
-  if (s.bright_backgrounds_set == 0) {
+  if (!s.bright_backgrounds_set) {
     bios.SetBlink(false);
-    s.bright_backgrounds_set = 1;
+    s.bright_backgrounds_set = true;
   }
 
   s.stored_column = window.column();
@@ -144,8 +153,8 @@ Result ShowScreen(Runtime& rt, std::span<std::uint8_t> record, std::uint16_t hea
 
   Result result = Result::cancel;
   if (!ClosePersistent(rt)) {
-    if (s.stream_active != 1) {
-      const bool repaint_in_place = s.display_only_screen == 1 && TestDisplayOnly(rt) == 1;
+    if (!s.stream_active) {
+      const bool repaint_in_place = s.display_only_screen && TestDisplayOnly(rt);
       if (!repaint_in_place && OpenWindow(rt) == OpenResult::opened) PaintAttributeRuns(rt);
     }
     if (s.window_flags & window_flag::blink) bios.SetBlink(true);
@@ -153,7 +162,7 @@ Result ShowScreen(Runtime& rt, std::span<std::uint8_t> record, std::uint16_t hea
   }
 
   bios.SetCursorShape(platform::kCursorNormal);
-  s.loop.insert_mode = 0;
+  s.loop.insert_mode = false;
   bios.SetCursorPosition(0, s.saved_cursor.row, s.saved_cursor.column);
   s.loop.cursor_column = s.saved_cursor_column;
   s.loop.cursor_row = s.saved_cursor_row;
@@ -161,19 +170,30 @@ Result ShowScreen(Runtime& rt, std::span<std::uint8_t> record, std::uint16_t hea
   window.set_column(s.stored_column);
   window.set_row(s.stored_row);
   if (s.window_flags & window_flag::blink) bios.SetBlink(false);
-  if (s.keep_screen == kYes) s.display_only_screen = 0;
+  if (s.keep_screen == kYes) s.display_only_screen = false;
   s.keep_screen = 0;
+  // A paste sent to this screen ends with it, never reaching the caller's next read.
+  if (s.first_shown) bios.DropPastes();
   return result;
 }
 
 void SaveScreenState(Runtime& rt) {
   rt.saved_screen_state = rt.state;
-  rt.state_saved = 1;
+  rt.state_saved = true;
+}
+
+Result ShowPopup(Runtime& rt, std::span<std::uint8_t> record) {
+  SaveScreenState(rt);
+  rt.state.paint_only = 0;
+  rt.state.keep_screen = 0;
+  const Result result = ShowScreen(rt, record);
+  RestoreScreenState(rt);
+  return result;
 }
 
 void RestoreScreenState(Runtime& rt) {
   rt.state = rt.saved_screen_state;
-  rt.state_saved = 0;
+  rt.state_saved = false;
 }
 
 }  // namespace fbrowse::screen

@@ -8,31 +8,16 @@
 #include <string>
 
 #include "browser/browser_state.h"
-#include "browser/catalogue_screens.h"
 #include "browser/file_window.h"
-#include "fields/validation.h"
-#include "platform/virtual_machine.h"
-#include "screen/records/data_area.h"
-#include "screen/records/screen_catalogue.h"
-#include "screen/runtime.h"
+#include "support/test_program.h"
 
 namespace fbrowse::browser::testing {
 
-struct Rig {
-  platform::VirtualMachine vm;
-  screen::DataArea data;
-  screen::records::ScreenCatalogue catalogue;
-  screen::Runtime rt{vm.bios, std::span(reinterpret_cast<std::uint8_t*>(&data), sizeof data)};
-  Browser b{vm.dos, vm.bios, rt, data, CatalogueScreens(catalogue)};
-
-  Rig() {
-    rt.info_line = catalogue.info_line;
-    fields::UseCheckPopups(rt, catalogue);
-  }
-
+struct Rig : fbrowse::testing::TestProgram {
   // Opens `name` (added beforehand) and loads it, with the start-up's geometry and settings.
   void OpenAdded(const std::string& name, std::uint8_t body_rows = 23) {
     b.file_handle = *vm.dos.Open(name.c_str());
+    b.file.size = vm.dos.FileSize(b.file_handle);
     b.screen_columns = 80;
     b.body_rows = body_rows;
     b.text_attribute = kDefaultTextAttribute;

@@ -99,22 +99,22 @@ TEST(Navigation, SidewaysShiftsAndTheKeysThatMoveNothing) {
   EXPECT_EQ(GoToEnd(b, 2), 6);
   EXPECT_EQ(b.horizontal_offset, 32);  // End keeps the offset
   for (std::uint8_t scan : {0x4A, 0x4C, 0x4E})
-    EXPECT_EQ(navigation_handlers[scan - kFirstNavigationScan](b, 4), 4) << int(scan);
+    EXPECT_EQ(kNavigationHandlers[scan - kFirstNavigationScan](b, 4), 4) << int(scan);
   EXPECT_EQ(b.horizontal_offset, 32);
-  EXPECT_EQ(navigation_handlers[0x4B - kFirstNavigationScan](b, 4), 4);
+  EXPECT_EQ(kNavigationHandlers[0x4B - kFirstNavigationScan](b, 4), 4);
   EXPECT_EQ(b.horizontal_offset, 0);
   b.horizontal_offset = 40;
-  EXPECT_EQ(navigation_handlers[0x47 - kFirstNavigationScan](b, 4), 0);  // Home
+  EXPECT_EQ(kNavigationHandlers[0x47 - kFirstNavigationScan](b, 4), 0);  // Home
   EXPECT_EQ(b.horizontal_offset, 0);
   b.horizontal_offset = 65532;  // the offset wraps at 65,536
   ShiftRight(b, 0);
   EXPECT_EQ(b.horizontal_offset, 4);
   // The rest of the table: Up, PgUp, End, Down, PgDn.
-  EXPECT_EQ(navigation_handlers[0x48 - kFirstNavigationScan](b, 4), 2);
-  EXPECT_EQ(navigation_handlers[0x49 - kFirstNavigationScan](b, 4), 0);
-  EXPECT_EQ(navigation_handlers[0x4F - kFirstNavigationScan](b, 0), 6);
-  EXPECT_EQ(navigation_handlers[0x50 - kFirstNavigationScan](b, 0), 2);
-  EXPECT_EQ(navigation_handlers[0x51 - kFirstNavigationScan](b, 0), 6);
+  EXPECT_EQ(kNavigationHandlers[0x48 - kFirstNavigationScan](b, 4), 2);
+  EXPECT_EQ(kNavigationHandlers[0x49 - kFirstNavigationScan](b, 4), 0);
+  EXPECT_EQ(kNavigationHandlers[0x4F - kFirstNavigationScan](b, 0), 6);
+  EXPECT_EQ(kNavigationHandlers[0x50 - kFirstNavigationScan](b, 0), 2);
+  EXPECT_EQ(kNavigationHandlers[0x51 - kFirstNavigationScan](b, 0), 6);
 }
 
 // A PageDown that moves exactly 16 KB across one slide gives back the same window position

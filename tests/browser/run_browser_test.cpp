@@ -140,6 +140,7 @@ TEST(RunBrowser, WithoutANameThePromptGivesTheFirstWordTyped) {
     EXPECT_EQ(RunToExit(*r), -1) << typed;
     EXPECT_EQ(std::string(r->b.file_name.data()), "typed.txt") << typed;
     EXPECT_EQ(r->Row(1), "typed text") << typed;
+    EXPECT_EQ(r->Row(0).substr(43), "typed.txt") << typed << ": the title names it";
   }
 }
 

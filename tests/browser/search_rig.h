@@ -10,13 +10,8 @@
 #include <string_view>
 
 #include "browser/browser_state.h"
-#include "browser/catalogue_screens.h"
 #include "browser/file_window.h"
-#include "fields/validation.h"
-#include "platform/virtual_machine.h"
-#include "screen/records/data_area.h"
-#include "screen/records/screen_catalogue.h"
-#include "screen/runtime.h"
+#include "support/test_program.h"
 
 namespace fbrowse::browser::testing {
 
@@ -27,18 +22,7 @@ constexpr std::uint16_t Char(char c) {
 }
 }  // namespace key
 
-struct SearchRig {
-  platform::VirtualMachine vm;
-  screen::DataArea data;
-  screen::Runtime rt{vm.bios, std::span(reinterpret_cast<std::uint8_t*>(&data), sizeof data)};
-  screen::records::ScreenCatalogue catalogue;
-  Browser b{vm.dos, vm.bios, rt, data, CatalogueScreens(catalogue)};
-
-  SearchRig() {
-    rt.info_line = catalogue.info_line;
-    fields::UseCheckPopups(rt, catalogue);
-  }
-
+struct SearchRig : fbrowse::testing::TestProgram {
   // Opens `name` (an in-memory file already added, or a real file) and loads the window.
   void Open(const std::string& name) {
     b.screen_columns = 80;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "browser/file_window.h"
 #include "browser/navigation.h"
 #include "browser/page_renderer.h"
+#include "browser/program.h"
 #include "browser/search.h"
 #include "browser_rig.h"
 #include "platform/char_width.h"
@@ -68,6 +70,15 @@ TEST(Utf8Page, EachCharacterTakesItsCells) {
     auto r = Utf8Rig(c.line + "\n");
     PaintPage(r->b);
     EXPECT_EQ(ShownRow(r->vm.bios.video(), 1), c.shown) << c.what;
+  }
+  // A file that ends inside a character: each of its bytes is a glyph.
+  const std::pair<std::string, std::string> cut_at_end[] = {
+      {"ab\xE6\x97", "abµù"}, {"ab\xF0\x9F\x98", "ab≡ƒÿ"}, {"ab\xC3", "ab├"}};
+  for (const auto& [file, shown] : cut_at_end) {
+    auto r = Utf8Rig(file);
+    PaintPage(r->b);
+    EXPECT_EQ(ShownRow(r->vm.bios.video(), 1), shown);
+    EXPECT_EQ(FileOffsetOf(r->b, r->b.page_end), file.size());
   }
   // Eight wide characters and a tab: the tab starts at cell 16 and fills 8 cells.
   auto r = Utf8Rig(
@@ -163,12 +174,8 @@ class WatchedBios : public platform::VirtualBios {
 TEST(Utf8Page, AWindowOverDecodedTextHidesItAndItsClosingShowsItAgain) {
   WatchedBios bios;
   platform::VirtualDos dos{bios};
-  screen::DataArea data;
-  screen::records::ScreenCatalogue catalogue;
-  screen::Runtime rt{bios, std::span(reinterpret_cast<std::uint8_t*>(&data), sizeof data)};
-  Browser b{dos, bios, rt, data, CatalogueScreens(catalogue)};
-  rt.info_line = catalogue.info_line;
-  fields::UseCheckPopups(rt, catalogue);
+  auto program = std::make_unique<Program>(dos, bios);
+  Browser& b = program->browser;
   std::string file;
   for (int i = 0; i < 22; ++i)
     file += "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE2\x82\xAC caf\xC3\xA9\n";

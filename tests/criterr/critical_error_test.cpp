@@ -27,7 +27,7 @@ constexpr std::uint16_t kLetterC = 0x2E63;
 struct Machine {
   platform::VirtualMachine vm;
   screen::DataArea data;
-  screen::Runtime rt{vm.bios, {reinterpret_cast<std::uint8_t*>(&data), sizeof data}};
+  screen::Runtime rt{vm.bios, screen::AreaBytes(data)};
   screen::records::ScreenCatalogue screens;
   CriticalErrorContext context{rt, data, screens.critical_error_dialog};
 
@@ -79,9 +79,9 @@ TEST(CriticalErrorMessages, AreTheSixteenTextsEachInItsOwnCopy) {
       "Invalid Disk Change Drive",
   };
   for (std::size_t code = 0; code < kCriticalErrorCodes; ++code) {
-    EXPECT_STREQ(critical_error_messages[code].data(), expected[code]) << "code " << code;
+    EXPECT_STREQ(kCriticalErrorMessages[code].data(), expected[code]) << "code " << code;
   }
-  EXPECT_NE(critical_error_messages[13].data(), critical_error_messages[14].data());
+  EXPECT_NE(kCriticalErrorMessages[13].data(), kCriticalErrorMessages[14].data());
 }
 
 TEST(SetErrorText, AppendsTheDriveLetterAfterADriveMessageAndPadsTo45) {

@@ -19,7 +19,7 @@ class CatalogueScreens : public ::testing::Test {
  protected:
   platform::VirtualMachine vm;
   screen::DataArea area;
-  screen::Runtime rt{vm.bios, {reinterpret_cast<std::uint8_t*>(&area), sizeof area}};
+  screen::Runtime rt{vm.bios, screen::AreaBytes(area)};
   screen::records::ScreenCatalogue catalogue;
 
   void SetUp() override {

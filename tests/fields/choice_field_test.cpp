@@ -98,7 +98,7 @@ TEST(ChoiceField, BarIsTheItemsCellsInTheInputAttribute) {
 
 TEST(ChoiceField, BarLeavesAnItemInTheTranslatedAttributeOnAMonochromeDisplay) {
   FieldScreen s;
-  s.rt.monochrome = 1;
+  s.rt.monochrome = true;
   s.Add({.column = 1,
          .row = 1,
          .attribute = 0x8E,

@@ -103,6 +103,86 @@ TEST(ListBuilder, RefusesARecordWhenNoBlockHasRoom) {
   EXPECT_FALSE(BuiltList().builder.Start(5, 3));  // no block 5
 }
 
+// The records in list order, as the walk reads them.
+std::vector<std::string> Records(const BuiltList& list) {
+  const ListWalk walk = list.walk();
+  ListPosition at = walk.First();
+  std::span<std::uint8_t> item;
+  std::vector<std::string> out;
+  while (walk.Next(at, item)) out.emplace_back(item.begin(), item.end());
+  return out;
+}
+
+TEST(ListBuilder, SortsAcrossBlocksByTheRecordsBytes) {
+  BuiltList list;
+  ASSERT_TRUE(list.builder.Start(1, 3));
+  // Capitals before small letters, bytes 80h and above last; equal records keep their order.
+  for (const char* r : {"b01", "B02",
+                        "\x81"
+                        "ab",
+                        "A03", "b01", "a04", "B00"}) {
+    ASSERT_TRUE(list.builder.Append(std::string(r)));
+  }
+  const ListPosition end{list.cb.position_block(), list.cb.position_offset()};
+  list.builder.Sort();
+  EXPECT_EQ(Records(list), (std::vector<std::string>{"A03", "B00", "B02", "a04", "b01", "b01",
+                                                     "\x81"
+                                                     "ab"}));
+  EXPECT_TRUE(list.cb.sorted());
+  EXPECT_EQ(list.cb.record_count(), 7);
+  EXPECT_EQ((ListPosition{list.cb.position_block(), list.cb.position_offset()}), end);
+  // Appending goes on at the end, and an empty list sorts to itself.
+  ASSERT_TRUE(list.builder.Append(std::string("AAA")));
+  EXPECT_EQ(Records(list).back(), "AAA");
+  BuiltList empty;
+  ASSERT_TRUE(empty.builder.Start(1, 3));
+  empty.builder.Sort();
+  EXPECT_TRUE(Records(empty).empty());
+  EXPECT_TRUE(empty.cb.sorted());
+}
+
+TEST(ListBuilder, SetsThePositionPairJustPastARecord) {
+  BuiltList list;
+  ASSERT_TRUE(list.builder.Start(1, 3));
+  for (const char* r : {"AAA", "BBB", "CCC"}) ASSERT_TRUE(list.builder.Append(std::string(r)));
+  struct Case {
+    std::uint16_t count;
+    ListPosition expected;  // past the second record: still in block 1, where its bytes end
+  };
+  for (const Case& c : {Case{0, {1, 2}}, Case{1, {1, 5}}, Case{2, {1, 8}}, Case{3, {2, 5}}}) {
+    ASSERT_TRUE(list.builder.SetPositionAfter(c.count)) << c.count;
+    EXPECT_EQ((ListPosition{list.cb.position_block(), list.cb.position_offset()}), c.expected)
+        << "after " << c.count << " records";
+  }
+  list.cb.set_position_block(1);
+  list.cb.set_position_offset(5);
+  EXPECT_FALSE(list.builder.SetPositionAfter(4));
+  EXPECT_EQ(list.cb.position_offset(), 5);
+  list.builder.SetPositionAtEnd();
+  EXPECT_EQ((ListPosition{list.cb.position_block(), list.cb.position_offset()}),
+            (ListPosition{2, 5}));
+  // Appending after a move of the position pair still appends at the end.
+  ASSERT_TRUE(list.builder.SetPositionAfter(1));
+  ASSERT_TRUE(list.builder.Append(std::string("DDD")));
+  EXPECT_EQ(Records(list), (std::vector<std::string>{"AAA", "BBB", "CCC", "DDD"}));
+}
+
+TEST(ListBuilder, KeepsToItsOwnBlocksWhenListsShareAMap) {
+  FixedListStorage<4, 12> storage;
+  std::array<std::uint8_t, 64> data{};
+  ListControlBlock first(data, 0), second(data, 32);
+  ListBuilder a(storage.map(), first), b(storage.map(), second);
+  ASSERT_TRUE(a.Start(1, 3, 0, 2));  // blocks 1 and 2: four records
+  ASSERT_TRUE(b.Start(3, 3, 0, 4));
+  for (int k = 0; k < 4; ++k) ASSERT_TRUE(a.Append(std::string("aaa")));
+  EXPECT_FALSE(a.Append(std::string("aaa")));
+  ASSERT_TRUE(b.Append(std::string("bbb")));
+  EXPECT_EQ(first.record_count(), 4);
+  EXPECT_EQ(std::string(storage.memory[2].begin() + 2, storage.memory[2].begin() + 5), "bbb");
+  EXPECT_EQ(storage.memory[1][0], 0) << "the first list's last block links nowhere";
+  EXPECT_FALSE(ListBuilder(storage.map(), first).Start(3, 3, 0, 2));
+}
+
 TEST(ListWalk, ForwardAndBackAgreeAcrossBlocks) {
   BuiltList list;
   ASSERT_TRUE(list.builder.Start(1, 3));

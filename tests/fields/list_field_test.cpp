@@ -321,7 +321,7 @@ TEST_F(ListField, BarTakesTheFieldAttributeOffAfterMonoAttribute) {
     for (int c = 0; c < 3; ++c) video[testing::kTopCell + r * 160 + c * 2 + 1] = 0x9E;
   }
   record[2] = 0x9E;
-  rt.monochrome = 1;
+  rt.monochrome = true;
   Show();
   ListDown(rt);
   EXPECT_EQ(video[testing::kTopCell + 1], 0x1E);  // (9Eh AND 3Fh) OR 0Ch

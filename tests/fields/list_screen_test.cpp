@@ -155,8 +155,7 @@ class ListScreen : public ::testing::Test {
 
   platform::VirtualMachine vm;
   ListScreenData data;
-  screen::Runtime rt{vm.bios,
-                     std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data)};
+  screen::Runtime rt{vm.bios, screen::AreaBytes(data)};
   ListControlBlock cb{rt.data_area, offsetof(ListScreenData, list)};
   ListControlBlock second_cb{rt.data_area, offsetof(ListScreenData, second_list)};
   FixedListStorage<4, 64> storage;

@@ -177,7 +177,7 @@ TEST_F(StreamWindow, StaysOpenWhileTheStreamGrowsAndClosesWhenItStops) {
   stream.Append("first");
   EXPECT_EQ(Show(), screen::Result::done);
   EXPECT_EQ(Area(), "      |      |first ");
-  EXPECT_EQ(m.rt.state.stream_active, 1);
+  EXPECT_TRUE(m.rt.state.stream_active);
 
   stream.Append("second");
   EXPECT_EQ(Show(), screen::Result::done);
@@ -189,7 +189,7 @@ TEST_F(StreamWindow, StaysOpenWhileTheStreamGrowsAndClosesWhenItStops) {
   EXPECT_EQ(m.Cells(9, 5, 22), "." + std::string(20, ' ') + ".") << "the window is not redrawn";
 
   EXPECT_EQ(Show(), screen::Result::cancel) << "no new line: the window closes";
-  EXPECT_EQ(m.rt.state.stream_active, 0);
+  EXPECT_FALSE(m.rt.state.stream_active);
   EXPECT_TRUE(ScreenAsBefore());
   EXPECT_EQ(m.rt.state.save_index, 0);
 

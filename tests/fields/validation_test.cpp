@@ -290,11 +290,11 @@ TEST(CheckField, PopupSetsTheInputAttributeBackAndLeavesInsertMode) {
   EXPECT_FALSE(s.Show({kTab, kTab, kIns, kEnter, kEsc}));
   EXPECT_EQ(ShownScreenId(s.rt), "00777");
   EXPECT_EQ(s.rt.input_attribute, 0x70);
-  EXPECT_EQ(s.rt.state.loop.insert_mode, 1);
+  EXPECT_TRUE(s.rt.state.loop.insert_mode);
   EXPECT_EQ(s.vm.bios.video().cursor_shape, platform::kCursorNormal);
   PromptScreen t(option::required, 0x70);
   EXPECT_FALSE(t.Show({kTab, kTab, kIns, kEnter, kEsc, kIns}));
-  EXPECT_EQ(t.rt.state.loop.insert_mode, 0);
+  EXPECT_FALSE(t.rt.state.loop.insert_mode);
   EXPECT_EQ(t.vm.bios.video().cursor_shape, platform::kCursorNormal);
 }
 

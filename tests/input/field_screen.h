@@ -156,7 +156,7 @@ class FieldScreen {
     }
     return true;
   }
-  const input::FieldLoopState& loop() const { return rt.state.loop; }
+  const screen::FieldLoopState& loop() const { return rt.state.loop; }
   std::size_t CurrentFieldIndex() const {
     return (rt.state.loop.current_field - first_field_) / screen::kFieldDescriptorSize;
   }

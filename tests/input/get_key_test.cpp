@@ -9,9 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "input/cursor.h"
 #include "platform/virtual_machine.h"
+#include "screen/cursor.h"
 #include "screen/records/data_area.h"
+#include "screen/records/record_builder.h"
 #include "screen/records/screen_catalogue.h"
 #include "screen/screen_text.h"
 #include "screen/show_screen.h"
@@ -23,7 +24,7 @@ class GetKeyTest : public ::testing::Test {
  protected:
   platform::VirtualMachine vm;
   screen::DataArea data;
-  screen::Runtime rt{vm.bios, {reinterpret_cast<std::uint8_t*>(&data), sizeof data}};
+  screen::Runtime rt{vm.bios, screen::AreaBytes(data)};
 };
 
 TEST_F(GetKeyTest, KeysTypedAheadAreDropped) {
@@ -32,6 +33,19 @@ TEST_F(GetKeyTest, KeysTypedAheadAreDropped) {
   vm.bios.ScriptKey(0x3062);
   EXPECT_EQ(input::GetKey(rt), 0x3062);
   EXPECT_EQ(vm.bios.ScriptedLeft(), 0u);
+}
+
+// The screen is presented once, at its first wait; what arrives after that is all kept, also
+// several keys at once, and also after the wait that read the first of them.
+TEST_F(GetKeyTest, KeysArrivingWhileTheScreenWaitsAreAllKept) {
+  vm.bios.TypeAhead(0x1E61);
+  vm.bios.ScriptBurst({0x3062, 0x2E63});
+  EXPECT_EQ(input::GetKey(rt), 0x3062);
+  vm.bios.TypeAhead(0x2064);
+  vm.bios.ScriptBurst({0x1265, 0x2166});
+  for (std::uint16_t key : {0x2E63, 0x2064, 0x1265, 0x2166}) EXPECT_EQ(input::GetKey(rt), key);
+  EXPECT_EQ(vm.bios.presents(), 1u);
+  EXPECT_THROW(input::GetKey(rt), platform::OutOfKeys);
 }
 
 TEST_F(GetKeyTest, AltAloneAndAltCombinations) {
@@ -51,7 +65,7 @@ TEST_F(GetKeyTest, AltAloneAndAltCombinations) {
        1},
   };
   for (const Case& c : cases) {
-    rt.alt_tapped = 1;
+    rt.alt_tapped = true;
     for (auto [is_key, value] : c.script) {
       if (is_key) {
         vm.bios.ScriptKey(value);
@@ -62,7 +76,7 @@ TEST_F(GetKeyTest, AltAloneAndAltCombinations) {
     EXPECT_EQ(input::GetKey(rt), c.key) << c.what;
     EXPECT_EQ(rt.alt_tapped, c.alt_tapped) << c.what;
     while (vm.bios.ScriptedLeft() > 0) vm.bios.WaitForInput();  // Alt back up for the next case
-    vm.bios.DiscardTypeAhead();
+    vm.bios.DiscardTypeAhead(vm.bios.PresentForKeys());
   }
 }
 
@@ -71,9 +85,9 @@ TEST_F(GetKeyTest, TheNextCallClearsAltTapped) {
   vm.bios.ScriptShiftFlags(0);
   vm.bios.ScriptKey(0x1E61);
   EXPECT_EQ(input::GetKey(rt), platform::kKeyLoneAlt);
-  EXPECT_EQ(rt.alt_tapped, 1);
+  EXPECT_TRUE(rt.alt_tapped);
   EXPECT_EQ(input::GetKey(rt), 0x1E61);
-  EXPECT_EQ(rt.alt_tapped, 0);
+  EXPECT_FALSE(rt.alt_tapped);
 }
 
 TEST_F(GetKeyTest, EveryPassWaitsInsteadOfSpinning) {
@@ -86,7 +100,7 @@ TEST_F(GetKeyTest, EveryPassWaitsInsteadOfSpinning) {
 TEST_F(GetKeyTest, PlaceCursorMovesTheCursorAndKeepsItsPosition) {
   rt.state.loop.cursor_column = 5;
   rt.state.loop.cursor_row = 19;
-  input::PlaceCursor(rt);
+  screen::PlaceCursor(rt);
   EXPECT_EQ(vm.bios.GetCursorPosition(0).row, 19);
   EXPECT_EQ(vm.bios.GetCursorPosition(0).column, 5);
   EXPECT_EQ(rt.state.loop.last_cursor_position, 0x1305);
@@ -96,7 +110,7 @@ class InfoLineTest : public GetKeyTest {
  protected:
   InfoLineTest() {
     rt.info_line = catalogue.info_line;
-    rt.state.loop.info_line_on = 1;
+    rt.state.loop.info_line_on = true;
     rt.state.loop.cursor_column = 5;
     rt.state.loop.cursor_row = 19;
     rt.state.current_screen_id = {'0', '0', '4', '0', '6'};
@@ -117,7 +131,7 @@ TEST_F(InfoLineTest, ShowsCursorAndScreenBeforeTheWaitAndLeavesTheStateAlone) {
   EXPECT_EQ(rt.state.save_pointers[1], 864);
   EXPECT_EQ(std::string(rt.state.current_screen_id.begin(), rt.state.current_screen_id.end()),
             "00406");
-  EXPECT_EQ(rt.state_saved, 0);
+  EXPECT_FALSE(rt.state_saved);
   EXPECT_EQ(vm.bios.GetCursorPosition(0).row, 19);
   EXPECT_EQ(vm.bios.GetCursorPosition(0).column, 5);
   EXPECT_EQ(rt.state.loop.last_cursor_position, 0x1305);
@@ -147,6 +161,55 @@ TEST_F(InfoLineTest, SkippedWhileAPopupWaitsSoTheRunningScreensSavedStateSurvive
   vm.bios.ScriptKey(0x1E61);
   input::GetKey(rt);
   EXPECT_EQ(Row24(), "    Cursor col 05 row 19 Scrn: 00406    \n") << "back for the next wait";
+}
+
+// Another program's info line names buffers of its own data area: the digits and the screen id
+// go there, each cut to its field's width, and nothing else in that data area changes.
+struct OtherData {
+  std::array<std::uint8_t, 40> before{};
+  screen::FieldBuffer<5> screen_id;  // the fields in another order than the browser's
+  screen::FieldBuffer<2> row;
+  screen::FieldBuffer<1> column;  // one cell: the tens digit only
+  std::array<std::uint8_t, 40> after{};
+};
+
+constexpr auto other_info_line = screen::records::MakeRecord<[] {
+  screen::records::RecordBuilder r;
+  r.SetWindow({.row = 24, .width = 80, .height = 1, .screen_id = "00033"});
+  r.Row(0, {{80, 0x4F}});
+  r.AddField({.column = 2,
+              .width = 1,
+              .type = screen::field_type::display,
+              .data = offsetof(OtherData, column)});
+  r.AddField({.column = 5,
+              .width = 2,
+              .type = screen::field_type::display,
+              .data = offsetof(OtherData, row)});
+  r.AddField({.column = 9,
+              .width = 5,
+              .type = screen::field_type::display,
+              .data = offsetof(OtherData, screen_id)});
+  return r;
+}>();
+
+TEST(InfoLine, FillsTheBuffersItsOwnFieldsName) {
+  platform::VirtualMachine vm;
+  OtherData data;
+  auto record = other_info_line;
+  screen::Runtime rt{vm.bios, {reinterpret_cast<std::uint8_t*>(&data), sizeof data}};
+  rt.info_line = record;
+  rt.state.loop.cursor_column = 47;
+  rt.state.loop.cursor_row = 9;
+  rt.state.current_screen_id = {'0', '0', '5', '1', '0'};
+  input::ShowInfoLine(rt);
+  EXPECT_EQ(ScreenText(vm.bios.VideoMemory(), {0, 24, 16, 1}), "  4  09  00510  \n");
+  EXPECT_EQ(std::string(data.column.text.begin(), data.column.text.end()), "4");
+  EXPECT_EQ(data.column.terminator, 0);
+  EXPECT_EQ(data.column.width, 1);
+  EXPECT_EQ(std::string(data.row.text.begin(), data.row.text.end()), "09");
+  EXPECT_EQ(std::string(data.screen_id.text.begin(), data.screen_id.text.end()), "00510");
+  EXPECT_EQ(data.before, (std::array<std::uint8_t, 40>{}));
+  EXPECT_EQ(data.after, (std::array<std::uint8_t, 40>{}));
 }
 
 }  // namespace

@@ -284,11 +284,11 @@ TEST(RunFields, FieldInColumnZeroComparesWithTheRowAbove) {
 
 TEST(RunFields, InsertModeStartsOffAndCarriesToTheNextField) {
   ThreeFields s;
-  s.rt.state.loop.insert_mode = 1;
+  s.rt.state.loop.insert_mode = true;
   EXPECT_FALSE(s.Run({}));
-  EXPECT_EQ(s.loop().insert_mode, 0);
+  EXPECT_FALSE(s.loop().insert_mode);
   EXPECT_FALSE(s.Run({kIns, kTab}));
-  EXPECT_EQ(s.loop().insert_mode, 1);
+  EXPECT_TRUE(s.loop().insert_mode);
   EXPECT_EQ(s.vm.bios.video().cursor_shape, platform::kCursorInsert);
 }
 

@@ -74,6 +74,47 @@ TEST(CellCharacters, AWideCharacterShowsOnlyWhole) {
   EXPECT_EQ(t.Shown(5).kind, Kind::glyph);
 }
 
+TEST(CellCharacters, OnlyPrintableCharactersOfTheirOwnWidthShow) {
+  Cells t;
+  const CellCharacter cases[] = {
+      {0x1B, 0xFE, 0x0B, CellPart::whole},      // a control
+      {0x9B, 0xFE, 0x0B, CellPart::whole},      // a C1 control
+      {0x202E, 0xFE, 0x0B, CellPart::whole},    // a bidirectional override
+      {0x0301, 0xFE, 0x0B, CellPart::whole},    // a combining mark
+      {U'日', 0xFE, 0x0B, CellPart::whole},     // wide, in one cell
+      {U'é', 0xFE, 0x0B, CellPart::left_half},  // narrow, in two
+  };
+  for (const CellCharacter& c : cases) {
+    t.Draw(2, c.character, c.byte, c.attribute, c.part);
+    t.Draw(3, c.character, c.byte, c.attribute,
+           c.part == CellPart::left_half ? CellPart::right_half : c.part);
+    EXPECT_EQ(t.Shown(2).kind, Kind::glyph) << std::hex << std::uint32_t(c.character);
+    EXPECT_EQ(t.Shown(3).kind, Kind::glyph) << std::hex << std::uint32_t(c.character);
+  }
+}
+
+TEST(CellCharacters, ForgettingSomeCellsKeepsTheOthers) {
+  Cells t;
+  t.Draw(1, U'é', 0x82, 0x0B, CellPart::whole);
+  t.Draw(6, U'€', 0xFE, 0x0B, CellPart::whole);
+  t.table.Forget(2, 3);
+  EXPECT_EQ(t.Shown(1).kind, Kind::character);
+  EXPECT_EQ(t.Shown(6).kind, Kind::character);
+  t.table.Forget(0, 2);
+  EXPECT_EQ(t.Shown(1).kind, Kind::glyph);
+  EXPECT_EQ(t.Shown(6).kind, Kind::character);
+  t.Draw(3, U'€', 0xFE, 0x0B, CellPart::whole);
+  t.table.Forget(5, 3);
+  EXPECT_EQ(t.Shown(3).kind, Kind::character);
+  EXPECT_EQ(t.Shown(6).kind, Kind::glyph);
+  t.table.Forget(3, 1);
+  EXPECT_EQ(t.Shown(3).kind, Kind::glyph);
+  t.Draw(7, U'€', 0xFE, 0x0B, CellPart::whole);  // after all was forgotten, recorded again
+  EXPECT_EQ(t.Shown(7).kind, Kind::character);
+  t.table.Forget(7, 1);
+  EXPECT_EQ(t.Shown(7).kind, Kind::glyph);
+}
+
 TEST(CellCharacters, CellsOutsideTheTableAreNeverRecorded) {
   Cells t;
   t.table.Record(8, {U'é', 0x82, 0x0B, CellPart::whole});

@@ -92,7 +92,7 @@ TEST(CodePage, EveryGlyphFromEightyUpLeadsBackToItsByte) {
     EXPECT_EQ(CodePageByteFor(kCodePage437[byte]), std::uint8_t(byte)) << std::hex << byte;
   }
   EXPECT_EQ(CodePageByteFor(U'\u00A0'), std::nullopt);  // FFh is drawn as a plain blank
-  EXPECT_EQ(CodePageByteFor(U'\u266C'), std::nullopt);  // just above the last glyph
+  EXPECT_EQ(CodePageByteFor(U'\u25A1'), std::nullopt);  // just above the last glyph, ■
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ TEST(VirtualBios, ScriptedKeysArriveOnePerWaitAndTypeAheadCanBeDropped) {
   bios.TypeAhead(0x1E61);
   bios.ScriptKeys({0x3062, 0x011B});
   EXPECT_TRUE(bios.KeyWaiting());
-  bios.DiscardTypeAhead();
+  bios.DiscardTypeAhead(bios.PresentForKeys());
   EXPECT_FALSE(bios.KeyWaiting());
   EXPECT_EQ(bios.ReadKey(), 0x3062);
   EXPECT_FALSE(bios.KeyWaiting());
@@ -23,6 +23,26 @@ TEST(VirtualBios, ScriptedKeysArriveOnePerWaitAndTypeAheadCanBeDropped) {
   EXPECT_TRUE(bios.KeyWaiting());
   EXPECT_EQ(bios.ReadKey(), 0x011B);
   EXPECT_THROW(bios.ReadKey(), OutOfKeys);
+}
+
+// Bursts and pastes arrive whole at one wait; the moments order keys and presents, so that
+// exactly what came before a present is type-ahead, and a closed screen's paste is gone.
+TEST(VirtualBios, BurstsAndPastesArriveTogetherAndMomentsOrderThem) {
+  VirtualBios bios;
+  bios.ScriptBurst({0x1E61, 0x3062});
+  bios.ScriptPaste({0x2E63, 0x2064});
+  bios.ScriptKey(0x1265);
+  bios.WaitForInput();
+  const KeyMoment shown = bios.PresentForKeys();
+  bios.WaitForInput();
+  bios.WaitForInput();
+  EXPECT_EQ(bios.waits(), 3u);
+  EXPECT_EQ(bios.presents(), 1u);
+  bios.DiscardTypeAhead(shown);  // the burst came before the present
+  EXPECT_EQ(bios.ReadKey(), 0x2E63);
+  bios.DropPastes();  // the screen the paste was sent to closes
+  EXPECT_EQ(bios.ReadKey(), 0x1265);
+  EXPECT_FALSE(bios.KeyWaiting());
 }
 
 TEST(VirtualBios, ShiftFlagsChangeAtWaits) {

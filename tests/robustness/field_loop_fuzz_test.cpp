@@ -66,7 +66,10 @@ class ScriptedBios : public platform::VirtualBios {
     return k;
   }
   std::uint8_t ShiftFlags() override { return shift_flags_; }
-  void DiscardTypeAhead() override { buffer_.clear(); }
+  // Keys arrive one per wait and are read at once: nothing is ever typed ahead here.
+  platform::KeyMoment PresentForKeys() override { return {}; }
+  void DiscardTypeAhead(platform::KeyMoment) override { buffer_.clear(); }
+  void DropPastes() override {}
   void WaitForInput() override {
     if (script.empty()) throw platform::OutOfKeys{};
     const Event e = script.front();

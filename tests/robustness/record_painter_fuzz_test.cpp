@@ -118,7 +118,7 @@ TEST(RecordPainterRobustness, RandomRecordsShownAndClosedGiveTheScreenBack) {
     platform::VirtualMachine vm;
     auto data = std::make_unique<DataArea>();
     for (auto& c : data->name_entry.text) c = std::uint8_t(rng());
-    Runtime rt(vm.bios, std::span(reinterpret_cast<std::uint8_t*>(data.get()), sizeof *data));
+    Runtime rt(vm.bios, AreaBytes(*data));
     auto video = vm.bios.VideoMemory();
     for (int i = 0; i < 4000; ++i) video[std::size_t(i)] = std::uint8_t(rng());
     vm.bios.SetCursorPosition(0, std::uint8_t(rng() % 25), std::uint8_t(rng() % 80));
@@ -167,7 +167,7 @@ namespace {
 void ExpectScreenGivenBack(std::vector<std::uint8_t> record) {
   platform::VirtualMachine vm;
   auto data = std::make_unique<DataArea>();
-  Runtime rt(vm.bios, std::span(reinterpret_cast<std::uint8_t*>(data.get()), sizeof *data));
+  Runtime rt(vm.bios, AreaBytes(*data));
   auto video = vm.bios.VideoMemory();
   for (int i = 0; i < 4000; ++i) video[std::size_t(i)] = std::uint8_t(i % 2 ? 0x5A : 'x');
   const std::vector<std::uint8_t> screen(video.begin(), video.begin() + 4000);

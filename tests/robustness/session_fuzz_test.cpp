@@ -22,6 +22,7 @@
 #include "browser/browser_state.h"
 #include "browser/catalogue_screens.h"
 #include "browser/file_window.h"
+#include "browser/program.h"
 #include "browser/program_entry.h"
 #include "browser/run_browser.h"
 #include "criterr/critical_error.h"
@@ -68,7 +69,10 @@ class ScriptedBios : public platform::VirtualBios {
     return k;
   }
   std::uint8_t ShiftFlags() override { return shift_flags_; }
-  void DiscardTypeAhead() override { buffer_.clear(); }
+  // Keys arrive one per wait and are read at once: nothing is ever typed ahead here.
+  platform::KeyMoment PresentForKeys() override { return {}; }
+  void DiscardTypeAhead(platform::KeyMoment) override { buffer_.clear(); }
+  void DropPastes() override {}
   void WaitForInput() override {
     std::deque<browser::Event>& q = in_dialog ? dialog : script;
     if (q.empty()) throw platform::OutOfKeys{};
@@ -105,22 +109,6 @@ class CheckedDos : public platform::VirtualDos {
 struct Machine {
   ScriptedBios bios;
   CheckedDos dos{bios};
-};
-
-// What the program keeps, made as the program entry makes it.
-struct Program {
-  explicit Program(Machine& m)
-      : rt(m.bios, std::span(reinterpret_cast<std::uint8_t*>(&data), sizeof data)),
-        context{rt, data, catalogue.critical_error_dialog},
-        b(m.dos, m.bios, rt, data, CatalogueScreens(catalogue)) {
-    rt.info_line = catalogue.info_line;
-    fields::UseCheckPopups(rt, catalogue);
-  }
-  screen::DataArea data;
-  screen::records::ScreenCatalogue catalogue;
-  screen::Runtime rt;
-  criterr::CriticalErrorContext context;
-  Browser b;
 };
 
 // ---- files ----
@@ -230,18 +218,24 @@ using Page = std::vector<std::array<Cell, 80>>;  // rows 1..body_rows
 // What the page drawn from file offset `top` looks like: CR ignored, LF ends a row, tabs to
 // multiples of 8, `hidden` columns hidden, bytes from match_start to match_end highlighted;
 // body_rows - 1 lines of text, the last row blank.
+// The page drawn from `top`; `end` gets the offset where the drawing stops.
 Page ModelPage(const TestFile& f, std::uint64_t top, std::uint64_t hidden, bool match,
-               std::uint64_t match_start, std::uint64_t match_end, int body_rows) {
+               std::uint64_t match_start, std::uint64_t match_end, int body_rows,
+               std::uint64_t& end) {
   Page page(static_cast<std::size_t>(body_rows));
   for (auto& row : page) row.fill({' ', kDefaultTextAttribute});
   int row = 1;
   std::uint64_t column = 0;
   const std::uint64_t size = f.size();
+  end = size;
   for (std::uint64_t at = top; at < size; ++at) {
     std::uint8_t c = f.At(at);
     if (c == 0x0D) continue;
     if (c == 0x0A) {
-      if (++row >= body_rows) break;
+      if (++row >= body_rows) {
+        end = at + 1;
+        break;
+      }
       column = 0;
       continue;
     }
@@ -624,8 +618,8 @@ void RunSession(const Session& s) {
   }
   for (const Event& e : s.script.events) m->bios.script.push_back(e);
 
-  auto p = std::make_unique<Program>(*m);
-  Browser& b = p->b;
+  auto p = std::make_unique<Program>(m->dos, m->bios);
+  Browser& b = p->browser;
   criterr::InstallCriticalErrorHandler(m->dos, p->context);
   DialogDriver dialog;
   dialog.bios = &m->bios;
@@ -635,7 +629,7 @@ void RunSession(const Session& s) {
   m->dos.SetCriticalErrorHandler(&DialogDriver::Answer, &dialog);
 
   std::size_t read = 0;
-  std::array<std::uint8_t, 160> title{}, key_help{};
+  std::array<std::uint8_t, 160> title{}, key_help{}, last_title{};
   Page last_page;
   WindowPosition last_top_offset = 0;
   std::uint16_t save_index_browsing = 0;
@@ -659,7 +653,13 @@ void RunSession(const Session& s) {
       save_index_browsing = b.rt.state.save_index;
       EXPECT_TRUE(std::any_of(row0.begin(), row0.end(), [](auto c) { return c != ' ' && c != 0; }));
     }
-    EXPECT_EQ(row0, title) << "the title line changed before read " << read;
+    // The title keeps its cells' attributes and its words; only the position changes.
+    for (std::size_t at = 0; at < row0.size(); ++at) {
+      const bool position = at % 2 == 0 && at / 2 >= 15 && at / 2 < 34;
+      if (!position) {
+        EXPECT_EQ(row0[at], title[at]) << "title byte " << at << ", read " << read;
+      }
+    }
     // The left 22 cells carry the messages.
     EXPECT_TRUE(std::equal(row24.begin() + 44, row24.end(), key_help.begin() + 44))
         << "the key-help line changed before read " << read;
@@ -676,6 +676,7 @@ void RunSession(const Session& s) {
       EXPECT_EQ(top, std::uint64_t(last_top_offset)) << "a key that moves nothing moved the page";
       EXPECT_EQ(PageDifference(last_page, shown), "")
           << "a key that repaints nothing, read " << read;
+      EXPECT_EQ(row0, last_title) << "a key that repaints nothing changed the title, read " << read;
     } else if (!dialog.answered_fail) {
       const std::uint64_t ms = FileOffsetOf(b, b.match_start), me = FileOffsetOf(b, b.match_end);
       if (b.match_recorded) {
@@ -693,12 +694,22 @@ void RunSession(const Session& s) {
         }
         for (std::uint64_t i = top; i < ms; ++i) EXPECT_NE(s.file.At(i), '\n') << "match line";
       }
+      std::uint64_t end = 0;
       const Page want =
-          ModelPage(s.file, top, b.horizontal_offset, b.match_recorded, ms, me, b.body_rows);
+          ModelPage(s.file, top, b.horizontal_offset, b.match_recorded, ms, me, b.body_rows, end);
       EXPECT_EQ(PageDifference(want, shown), "")
           << "read " << read << ", top " << top << ", offset " << b.horizontal_offset;
+      // The share of the file before the page's end, and the sideways offset.
+      std::string position = std::to_string(s.file.size() == 0 ? 100 : end * 100 / s.file.size());
+      position += "%";
+      if (b.horizontal_offset != 0) position += "  col " + std::to_string(b.horizontal_offset);
+      position.resize(19, ' ');
+      std::string title_position;
+      for (int c = 15; c < 34; ++c) title_position += char(row0[std::size_t(c * 2)]);
+      EXPECT_EQ(title_position, position) << "read " << read << ", page end " << end;
     }
     last_page = shown;
+    last_title = row0;
     last_top_offset = WindowPosition(top);
     if (::testing::Test::HasFailure()) stop = true;
   };

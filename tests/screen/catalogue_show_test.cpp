@@ -96,7 +96,7 @@ struct ScreenAtWaitBios : platform::VirtualBios {
 TEST(CatalogueShow, RequiredPopupOverTheSearchPromptLeavesThePromptAsItWas) {
   ScreenAtWaitBios bios;
   screen::DataArea data;
-  screen::Runtime rt(bios, {reinterpret_cast<std::uint8_t*>(&data), sizeof data});
+  screen::Runtime rt(bios, screen::AreaBytes(data));
   screen::records::ScreenCatalogue catalogue;
   fields::UseCheckPopups(rt, catalogue);
   bios.rt = &rt;

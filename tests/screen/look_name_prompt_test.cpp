@@ -31,10 +31,12 @@ TEST_F(LookNamePrompt, TheFirstWordTypedOrPastedNamesTheFileThatOpens) {
     const char* entry;
     bool pasted;
     const char* shown;  // a line of the file that must open
+    const char* title;  // the title line's end, with the name it opened
   };
-  for (const Case& c : {Case{"page.txt", false, kFirstLine},
-                        Case{"other.txt page.txt", false, "The other file, first line"},
-                        Case{"page.txt other.txt", true, kFirstLine}}) {
+  for (const Case& c :
+       {Case{"page.txt", false, kFirstLine, "   page.txt"},
+        Case{"other.txt page.txt", false, "The other file, first line", "   other.txt"},
+        Case{"page.txt other.txt", true, kFirstLine, "   page.txt"}}) {
     auto s = Start("$FBROWSE");
     ASSERT_TRUE(s->WaitForText("Name of the file")) << s->Capture();
     if (c.pasted) {
@@ -47,7 +49,7 @@ TEST_F(LookNamePrompt, TheFirstWordTypedOrPastedNamesTheFileThatOpens) {
     s->SendKeys({"Enter"});
     ASSERT_TRUE(s->WaitForText(c.shown)) << c.entry << "\n" << s->Capture();
     EXPECT_TRUE(s->WaitForTextGone("Name of the file")) << c.entry << "\n" << s->Capture();
-    EXPECT_TRUE(s->WaitForText("Press F1 for help")) << c.entry << "\n" << s->Capture();
+    EXPECT_TRUE(s->WaitForText(c.title)) << c.entry << "\n" << s->Capture();
     s->SendKeys({"q"});
     EXPECT_EQ(s->WaitForExit(), 0) << c.entry;
   }

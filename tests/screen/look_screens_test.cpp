@@ -234,7 +234,11 @@ TEST_F(LookScreens, EndOfFileMessageAndTheClearBarOnRowTwentyFour) {
   EXPECT_EQ(CellText(at_end, 24, 0, 22), " -- End of file --    ");
   EXPECT_EQ(StyleRuns(at_end, 24, 0, 22), (Runs{1, 21}));
   EXPECT_EQ(Cells(at_end, 24, 22, 80), Cells(first, 24, 22, 80));
-  EXPECT_EQ(Cells(at_end, 0, 0, 80), Cells(first, 0, 0, 80));
+  // The title line: only its position has changed.
+  EXPECT_EQ(Cells(at_end, 0, 0, 15), Cells(first, 0, 0, 15));
+  EXPECT_EQ(CellText(at_end, 0, 15, 34), "100%" + std::string(15, ' '));
+  EXPECT_EQ(StyleRuns(at_end, 0, 15, 34), StyleRuns(first, 0, 15, 34));
+  EXPECT_EQ(Cells(at_end, 0, 34, 80), Cells(first, 0, 34, 80));
 
   s->SendKeys({"Up"});
   ASSERT_TRUE(s->WaitForTextGone("End of file")) << s->Capture();

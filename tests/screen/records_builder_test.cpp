@@ -324,7 +324,7 @@ TEST(RecordBuilder, AcceptsEdgesOfTheFormat) {
          for (std::uint8_t i = 0; i < 10; ++i) {
            r.AddField({.column = std::uint8_t(i * 4),
                        .width = 3,
-                       .type = std::uint8_t(i % field_type::kCount)});
+                       .type = std::uint8_t(i % kFieldTypeCount)});
          }
        }},
   };

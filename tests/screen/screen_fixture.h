@@ -37,8 +37,7 @@ class ScreenTest : public ::testing::Test {
 
   platform::VirtualMachine vm;
   screen::DataArea data;
-  screen::Runtime rt{vm.bios,
-                     std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data)};
+  screen::Runtime rt{vm.bios, screen::AreaBytes(data)};
 };
 
 }  // namespace fbrowse::testing

@@ -148,7 +148,7 @@ TEST_F(ShowScreenTest, DisplayOnlyScreenStaysAndIsRepaintedInPlace) {
   const auto before = Video();
   Show(record);  // the field loop passes over display fields: no key is read
   EXPECT_EQ(Window(0, 24, 8, 1), "{4F}col  {4E}ab{4F} \n");
-  EXPECT_EQ(rt.state.display_only_screen, 1);
+  EXPECT_TRUE(rt.state.display_only_screen);
   EXPECT_EQ(rt.state.save_index, 2);
 
   std::copy_n("cd", 2, data.info_column.text.begin());
@@ -190,7 +190,7 @@ TEST_F(ShowScreenTest, CursorScreenIdsAndStateAreTheCallersAgainAfterEveryCall) 
   auto record = BuildRecord(Popup(10, 5, wf::persistent));
   vm.bios.SetCursorPosition(0, 7, 5);
   vm.bios.SetCursorShape(platform::kCursorInsert);
-  rt.state.loop.insert_mode = 1;
+  rt.state.loop.insert_mode = true;
   rt.state.loop.cursor_column = 33;
   rt.state.loop.cursor_row = 3;
   rt.state.current_screen_id = {'0', '0', '4', '2', '0'};
@@ -202,7 +202,7 @@ TEST_F(ShowScreenTest, CursorScreenIdsAndStateAreTheCallersAgainAfterEveryCall) 
     EXPECT_EQ(cursor.row, 7);
     EXPECT_EQ(cursor.column, 5);
     EXPECT_EQ(vm.bios.video().cursor_shape, platform::kCursorNormal);
-    EXPECT_EQ(rt.state.loop.insert_mode, 0);
+    EXPECT_FALSE(rt.state.loop.insert_mode);
     EXPECT_EQ(rt.state.keep_screen, 0);
     EXPECT_EQ(rt.state.loop.cursor_column, 33);
     EXPECT_EQ(rt.state.loop.cursor_row, 3);
@@ -211,7 +211,7 @@ TEST_F(ShowScreenTest, CursorScreenIdsAndStateAreTheCallersAgainAfterEveryCall) 
     EXPECT_EQ(std::string(rt.state.previous_screen_id.begin(), rt.state.previous_screen_id.end()),
               "00420");
     vm.bios.SetCursorShape(platform::kCursorInsert);
-    rt.state.loop.insert_mode = 1;
+    rt.state.loop.insert_mode = true;
   }
 }
 
@@ -226,7 +226,7 @@ TEST_F(ShowScreenTest, PopupBetweenSaveAndRestoreLeavesTheRunningScreenAsItWas) 
   loop.cursor_column = 14;
   loop.cursor_row = 6;
   loop.edit_position = 3;
-  loop.insert_mode = 1;
+  loop.insert_mode = true;
   loop.field_work[0] = {0x0388, 0x51};
   loop.last_cursor_position = screen::PositionWord(14, 6);
   rt.state.current_screen_id = {'0', '0', '4', '0', '6'};
@@ -241,12 +241,12 @@ TEST_F(ShowScreenTest, PopupBetweenSaveAndRestoreLeavesTheRunningScreenAsItWas) 
   screen::RestoreScreenState(rt);
 
   EXPECT_EQ(Video(), screen_before);
-  EXPECT_EQ(rt.state_saved, 0);
+  EXPECT_FALSE(rt.state_saved);
   EXPECT_EQ(loop.current_field, running.loop.current_field);
   EXPECT_EQ(loop.cursor_column, 14);
   EXPECT_EQ(loop.cursor_row, 6);
   EXPECT_EQ(loop.edit_position, 3);
-  EXPECT_EQ(loop.insert_mode, 1) << "the popup's own call cleared only its copy";
+  EXPECT_TRUE(loop.insert_mode) << "the popup's own call cleared only its copy";
   EXPECT_EQ(loop.field_work[0].bar_offset, 0x0388);
   EXPECT_EQ(rt.state.save_index, running.save_index);
   EXPECT_EQ(rt.state.save_pointers, running.save_pointers);
@@ -281,7 +281,7 @@ TEST_F(ShowScreenTest, StreamWindowStaysWhileItsPositionMovesAndClosesWhenItStop
   screen::SetLe16(stream_data, kBlock + 4, 1);
   screen::SetLe16(stream_data, kBlock + 6, 80);
   EXPECT_EQ(show(), Result::done);
-  EXPECT_EQ(srt.state.stream_active, 1);
+  EXPECT_TRUE(srt.state.stream_active);
   EXPECT_EQ(srt.state.save_index, 2);
   EXPECT_EQ(ScreenTextWithAttributes(vm.bios.VideoMemory(), {20, 8, 6, 1}), "{2F}log   \n");
 
@@ -294,10 +294,40 @@ TEST_F(ShowScreenTest, StreamWindowStaysWhileItsPositionMovesAndClosesWhenItStop
   EXPECT_EQ(srt.state.save_index, 2);
 
   EXPECT_EQ(show(), Result::cancel) << "the position did not move";
-  EXPECT_EQ(srt.state.stream_active, 0);
-  EXPECT_EQ(srt.state.texts_painted, 0);
+  EXPECT_FALSE(srt.state.stream_active);
+  EXPECT_FALSE(srt.state.texts_painted);
   EXPECT_EQ(srt.state.save_index, 0);
   EXPECT_EQ(Video(), before);
+}
+
+TEST_F(ShowScreenTest, StreamWindowPaintsItsTextsWhenItOpensAfterOtherScreens) {
+  std::array<std::uint8_t, 64> stream_data{};
+  screen::Runtime srt(vm.bios, stream_data);
+  constexpr std::uint16_t kBlock = 16;
+  auto bar = BuildRecord({0, 0, 10, 1, 0, "00554", {{0, 0, 0x17, 10}}, {{0, 0, "title"}}});
+  auto record = BuildRecord({20,
+                             8,
+                             6,
+                             2,
+                             wf::stream_window,
+                             "00555",
+                             {{0, 0, 0x2F, 6}, {0, 1, 0x2F, 6}},
+                             {{0, 0, "log"}},
+                             {},
+                             {},
+                             kBlock});
+  for (int round = 0; round < 2; ++round) {
+    srt.state.paint_only = kYes;
+    srt.state.keep_screen = kYes;
+    screen::ShowScreen(srt, bar);  // a screen whose texts are painted before the window
+    screen::SetLe16(stream_data, kBlock + 4, 1);
+    screen::SetLe16(stream_data, kBlock + 6, std::uint16_t(80 + round));
+    srt.state.paint_only = kYes;
+    EXPECT_EQ(screen::ShowScreen(srt, record), Result::done);
+    EXPECT_EQ(ScreenText(vm.bios.VideoMemory(), {20, 8, 6, 1}), "log   \n") << "round " << round;
+    srt.state.paint_only = kYes;
+    EXPECT_EQ(screen::ShowScreen(srt, record), Result::cancel);
+  }
 }
 
 // A keyboard that notes, at each wait, what the display and the runtime show meanwhile.
@@ -317,14 +347,14 @@ struct ProbeBios : platform::VirtualBios {
 TEST(ShowScreen, BlinkWindowBlinksWhileShownAndTheIdIsTheShownScreens) {
   ProbeBios bios;
   screen::DataArea data;
-  screen::Runtime rt(bios, {reinterpret_cast<std::uint8_t*>(&data), sizeof data});
+  screen::Runtime rt(bios, screen::AreaBytes(data));
   bios.rt = &rt;
   ASSERT_TRUE(bios.video().blink);
   auto plain = BuildRecord(Popup(10, 5, 0, "00401"));
   rt.state.paint_only = kYes;
   screen::ShowScreen(rt, plain);
   EXPECT_FALSE(bios.video().blink) << "the first call switches to bright backgrounds";
-  EXPECT_EQ(rt.state.bright_backgrounds_set, 1);
+  EXPECT_TRUE(rt.state.bright_backgrounds_set);
 
   auto blinking = BuildRecord(Popup(10, 5, wf::blink, "00402"));
   bios.ScriptKey(0x1E61);

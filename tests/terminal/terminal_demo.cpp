@@ -1,12 +1,15 @@
 // A small program on the terminal backend for the real-terminal tests: paints all 256 glyphs
 // and a grid of all 256 attributes, echoes every key code it reads (dropping type-ahead before
-// each wait, as the runtime does), quits on Esc, and aborts on "!" to show the crash path. "s"
+// each wait, as the runtime does: the keys that came before its screen showed), quits on Esc,
+// and aborts on "!" to show the crash path. "o" closes the screen and opens the next one: what
+// was sent with it is type-ahead of the next screen, and the rest of a paste is dropped. "s"
 // paints a message and then reads the file named on the command line over and over for a
 // second and a half without waiting for a key, as a long search does. "w" makes the next key
 // take 50 ms, as a busy program does.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -70,8 +73,10 @@ int main(int argc, char** argv) {
   bios.SetCursorPosition(0, 20, 0);
   int count = 0;
   bool slow = false;
+  std::optional<fbrowse::platform::KeyMoment> shown;
   for (;;) {
-    bios.DiscardTypeAhead();
+    if (!shown) shown = bios.PresentForKeys();
+    bios.DiscardTypeAhead(*shown);
     bios.WaitForInput();
     std::uint16_t key = bios.ReadKey();
     if (key == 0x011B) {
@@ -81,6 +86,10 @@ int main(int argc, char** argv) {
     if ((key & 0xFF) == '!') std::abort();
     if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     slow = (key & 0xFF) == 'w';
+    if ((key & 0xFF) == 'o') {
+      bios.DropPastes();
+      shown.reset();
+    }
     if ((key & 0xFF) == 's') {
       Put(bios, 21, 0, "SCANNING");
       std::string name(dos.CommandLine().text);

@@ -131,16 +131,30 @@ TEST_F(TerminalMachineTest, APasteCutByAReadStillEndsWhenTheProgramIsBusy) {
   EXPECT_EQ(s->WaitForExit(), 0);
 }
 
-// Keys typed ahead while the program is busy are all dropped, more than one read holds too.
-TEST_F(TerminalMachineTest, DroppingTypeAheadDropsEveryKeyWaiting) {
+// Keys sent before a screen shows are all dropped, more than one read of them too; keys that
+// arrive while it waits are all kept, however many come in one write.
+TEST_F(TerminalMachineTest, KeysSentBeforeTheScreenShowsAreDroppedAndKeysSentToItAreKept) {
   auto s = Start();
   ASSERT_TRUE(s->WaitForText("READY")) << s->Capture();
-  s->SendKeys({"w"});
-  ASSERT_TRUE(s->WaitForText("N=1 KEY=1177")) << s->Capture();
-  s->SendBytes("a" + std::string(600, 'b'));
-  ASSERT_TRUE(s->WaitForText("N=2 KEY=1E61")) << s->Capture();
+  s->SendBytes("o" + std::string(600, 'b'));
+  ASSERT_TRUE(s->WaitForText("N=1 KEY=186F")) << s->Capture();
   s->SendKeys({"c"});
-  EXPECT_TRUE(s->WaitForText("N=3 KEY=2E63")) << s->Capture();
+  EXPECT_TRUE(s->WaitForText("N=2 KEY=2E63")) << s->Capture();
+  s->SendBytes(std::string(299, 'd') + "e");
+  EXPECT_TRUE(s->WaitForText("N=302 KEY=1265")) << s->Capture();
+  s->SendKeys({"Escape"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
+// What is left of a paste when its screen closes never reaches the next one; a paste sent to
+// the next screen does.
+TEST_F(TerminalMachineTest, ThePasteLeftWhenItsScreenClosesIsDropped) {
+  auto s = Start();
+  ASSERT_TRUE(s->WaitForText("READY")) << s->Capture();
+  s->SendBytes("\x1b[200~xyozzz\x1b[201~");
+  ASSERT_TRUE(s->WaitForText("N=3 KEY=186F")) << s->Capture();
+  s->SendBytes("\x1b[200~ab\x1b[201~");
+  EXPECT_TRUE(s->WaitForText("N=5 KEY=3062")) << s->Capture();
   s->SendKeys({"Escape"});
   EXPECT_EQ(s->WaitForExit(), 0);
 }
@@ -266,7 +280,8 @@ TEST(TerminalCommandLineProgram, AnswersOptionsOnStandardOutputBeforeTakingTheTe
   };
   for (const char* program : {"fbrowse", "terminal_demo"})
     for (const Case& c : {Case{"--version", 0, "fbrowse 1.0.0\n"},
-                          Case{"--help", 0, "Usage: fbrowse [--] [FILE]\n"}, Case{"-z", 2, ""}}) {
+                          Case{"--help", 0, "Usage: fbrowse [--utf8 | --cp437] [--] [FILE]\n"},
+                          Case{"-z", 2, ""}}) {
       SCOPED_TRACE(program);
       std::string command = BinaryPath(program) + " " + c.option + " 2>/dev/null </dev/null";
       FILE* p = ::popen(command.c_str(), "r");

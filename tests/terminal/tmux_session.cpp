@@ -190,6 +190,12 @@ void TmuxSession::SendKeys(std::initializer_list<const char*> keys) {
   for (const char* k : keys) Tmux({"send-keys", "-t", "test", k});
 }
 
+void TmuxSession::SendKeysTogether(std::initializer_list<const char*> keys) {
+  std::vector<std::string> args{"send-keys", "-t", "test"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  Tmux(args);
+}
+
 void TmuxSession::SendText(const std::string& text) {
   Tmux({"send-keys", "-t", "test", "-l", text});
 }

@@ -57,7 +57,9 @@ class TmuxSession {
 
   // Keys by tmux name ("Escape", "Enter", "F1", "Up", "C-c", "M-x", "a" ...), one each.
   void SendKeys(std::initializer_list<const char*> keys);
-  // Text typed as it stands (tmux send-keys -l).
+  // Keys by tmux name in one command, so that they reach the program in one write.
+  void SendKeysTogether(std::initializer_list<const char*> keys);
+  // Text typed as it stands (tmux send-keys -l), in one write.
   void SendText(const std::string& text);
   // Types `text` one character at a time, waiting after each for `prefix` and the characters
   // typed so far to show: the program drops keys typed ahead of its wait for a key.

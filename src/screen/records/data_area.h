@@ -6,25 +6,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 
+#include "screen/field_buffer.h"
+
 namespace fbrowse::screen {
-
-// `W` characters, a 0 byte (the terminator position) and the width byte.
-template <std::size_t W>
-struct FieldBuffer {
-  std::array<std::uint8_t, W> text;
-  std::uint8_t terminator = 0;
-  std::uint8_t width = std::uint8_t(W);
-  constexpr FieldBuffer() { text.fill(' '); }
-};
-
-// A choice field's result: the chosen item's text as a FieldBuffer, then the item's index.
-template <std::size_t W>
-struct ChoiceResult {
-  FieldBuffer<W> chosen;
-  std::uint8_t index = 0;
-};
 
 struct DataArea {
   FieldBuffer<50> name_entry;     // the file-name prompt
@@ -36,9 +23,16 @@ struct DataArea {
   FieldBuffer<5> info_screen_id;  //   current screen id
 };
 
+// A data area as the runtime sees it: its bytes, which the records name by offset. Any
+// standard-layout struct of byte arrays will do (tests lay out areas of their own).
+template <typename Area>
+std::span<std::uint8_t> AreaBytes(Area& area) {
+  static_assert(std::is_standard_layout_v<Area>);
+  return {reinterpret_cast<std::uint8_t*>(&area), sizeof area};
+}
+
 static_assert(std::is_standard_layout_v<DataArea>);
 static_assert(sizeof(DataArea) < 0x10000);
 static_assert(sizeof(FieldBuffer<50>) == 52);
-static_assert(sizeof(ChoiceResult<45>) == 48);
 
 }  // namespace fbrowse::screen

@@ -445,7 +445,7 @@ class RecordBuilder {
     if (fields_.size() > kMaxFields) return Fail(RecordError::too_many_fields, refuse);
     for (const Field& f : fields_) {
       if (f.column == 255 && f.row == 255) return Fail(RecordError::entry_at_end_marker, refuse);
-      if (f.type >= field_type::kCount) return Fail(RecordError::bad_field_type, refuse);
+      if (f.type >= kFieldTypeCount) return Fail(RecordError::bad_field_type, refuse);
       for (std::string_view item : f.items) {
         if (item.size() > f.width) return Fail(RecordError::choice_item_too_long, refuse);
       }

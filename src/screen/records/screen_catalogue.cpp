@@ -96,9 +96,11 @@ constexpr auto kTitleLine = MakeRecord<[] {
   RecordBuilder r;
   r.SetWindow({.width = 80, .height = 1, .flags = window_flag::bar, .screen_id = "00421"});
   r.Row(0, {{14, 0x17}, {21, 0x1B}, {8, 0x1A}, {37, 0x17}});
+  // The browser writes the page's position over the second text and the file's name over the
+  // third after every repaint.
   r.Text(1, 0, 11, "fbrowse 1.0");
-  r.Text(15, 0, 19, Pad("Text file browser", 19));
-  r.Text(43, 0, 36, Pad("Press F1 for help, Esc to quit", 36));
+  r.Text(15, 0, 19, Pad("", 19));
+  r.Text(43, 0, 36, Pad("", 36));
   return r;
 }>();
 
@@ -249,9 +251,9 @@ constexpr auto kHelpPage = MakeRecord<[] {
   r.Text(20, 17, KeyEntry("Esc", "Quit"));
   r.Text(20, 18, KeyEntry("Q or X", "Quit"));
 
-  // Notes on searching, in the panel at the bottom right.
-  r.Text(45, 20, 19, Pad("About searching", 19));
-  r.Text(46, 21, 25, Pad("Case of a-z is ignored", 25));
+  // Notes on the title line and searching, in the panel at the bottom right.
+  r.Text(45, 20, 19, "Title and searching");
+  r.Text(46, 21, 25, Pad("Title: % seen, col, name", 25));
   r.Text(46, 22, 21, "Match goes to the top");
   r.Text(46, 23, 19, Pad("N repeats the find", 19));
   return r;

@@ -1,19 +1,21 @@
 // Text field editing. The field's text is the first `width` bytes of its FieldBuffer; the
 // cursor always stands on the field's row at column + edit_position.
-#include "input/text_editing.h"
+#include "fields/text_editing.h"
 
 #include <algorithm>
 
-#include "input/cursor.h"
-#include "input/run_fields.h"
 #include "platform/bios_services.h"
 #include "platform/key_codes.h"
+#include "screen/cell.h"
+#include "screen/current_record.h"
+#include "screen/cursor.h"
 
-namespace fbrowse::input {
+namespace fbrowse::fields {
 namespace {
 
-using screen::kRowBytes;
-constexpr std::uint16_t kBottomRow = platform::kLastRow * kRowBytes;
+using screen::CurrentField;
+using screen::CursorCell;
+using screen::PlaceCursor;
 
 struct TextField {
   std::span<std::uint8_t> text;  // the `width` characters of the FieldBuffer
@@ -22,7 +24,7 @@ struct TextField {
 
 TextField Current(screen::Runtime& rt) {
   screen::FieldDescriptor f = CurrentField(rt);
-  return {DataBytes(rt, f.data(), f.width()), CellOffset(PositionWord(f.column(), f.row()))};
+  return {screen::DataBytes(rt, f.data(), f.width()), screen::CellOffset(f.column(), f.row())};
 }
 
 void WriteCell(screen::Runtime& rt, std::uint16_t cell, std::uint8_t character) {
@@ -44,10 +46,10 @@ void TypeCharacter(screen::Runtime& rt, std::uint8_t character) {
   TextField field = Current(rt);
   const std::size_t width = field.text.size();
   if (loop.edit_position >= width) return;
-  if (loop.insert_mode == 1 && loop.edit_position + 1u < width) {
+  if (loop.insert_mode && loop.edit_position + 1u < width) {
     auto from = field.text.begin() + loop.edit_position;
     std::copy_backward(from, field.text.end() - 1, field.text.end());
-    WriteCharacters(rt, field.first_cell, field.text);
+    screen::PutCharacters(rt.bios.VideoMemory(), field.first_cell, field.text);
   }
   WriteCell(rt, CursorCell(rt), character);
   ++loop.cursor_column;
@@ -101,26 +103,13 @@ void TextDel(screen::Runtime& rt) {
     std::copy(field.text.begin() + position + 1, field.text.end(), field.text.begin() + position);
     field.text.back() = ' ';
   }
-  WriteCharacters(rt, field.first_cell, field.text);
+  screen::PutCharacters(rt.bios.VideoMemory(), field.first_cell, field.text);
 }
 
 void ToggleInsertMode(screen::Runtime& rt) {
   auto& loop = rt.state.loop;
-  loop.insert_mode = std::uint8_t(1 - loop.insert_mode);
-  rt.bios.SetCursorShape(loop.insert_mode == 1 ? platform::kCursorInsert : platform::kCursorNormal);
+  loop.insert_mode = !loop.insert_mode;
+  rt.bios.SetCursorShape(loop.insert_mode ? platform::kCursorInsert : platform::kCursorNormal);
 }
 
-void ToggleInfoLine(screen::Runtime& rt) {
-  auto row = rt.bios.VideoMemory().subspan(kBottomRow, kRowBytes);
-  auto slot = std::span(rt.work_area).subspan(screen::kBottomRowSlot, kRowBytes);
-  auto& loop = rt.state.loop;
-  if (loop.info_line_on == 1) {
-    loop.info_line_on = 0;
-    std::copy(slot.begin(), slot.end(), row.begin());
-  } else {
-    loop.info_line_on = 1;
-    std::copy(row.begin(), row.end(), slot.begin());
-  }
-}
-
-}  // namespace fbrowse::input
+}  // namespace fbrowse::fields

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace fbrowse::fields {
+namespace fbrowse::screen {
 
 struct ListScreenState {
   std::uint16_t row_offset = 0;   // bar row minus the list's top row, carried between runs
@@ -12,4 +12,4 @@ struct ListScreenState {
   std::uint16_t end_cell = 0;     // CellOffset of the list's last item while it is on the page
 };
 
-}  // namespace fbrowse::fields
+}  // namespace fbrowse::screen

@@ -1,13 +1,13 @@
 // Editing inside a text field while it is the current field of the field loop: typing in
-// overwrite and insert mode, Left and Backspace, Right, Home, End, Del, Ins, and the switch of
-// the position info line. Every change goes at once into the field's buffer and its cells.
+// overwrite and insert mode, Left and Backspace, Right, Home, End, Del and Ins. Every change
+// goes at once into the field's buffer and its cells.
 #pragma once
 
 #include <cstdint>
 
 #include "screen/runtime.h"
 
-namespace fbrowse::input {
+namespace fbrowse::fields {
 
 // Types a character 20h..7Fh at the cursor; any other character is never stored.
 void TypeCharacter(screen::Runtime& rt, std::uint8_t character);
@@ -19,8 +19,5 @@ void TextEnd(screen::Runtime& rt);
 void TextDel(screen::Runtime& rt);
 // Switches insert mode and the cursor shape (0207h insert, 0607h overwrite).
 void ToggleInsertMode(screen::Runtime& rt);
-// Character 1Fh in any field: row 24 is saved into, or put back from, the WorkArea's
-// bottom-row slot, and the info line is switched on or off.
-void ToggleInfoLine(screen::Runtime& rt);
 
-}  // namespace fbrowse::input
+}  // namespace fbrowse::fields

@@ -103,11 +103,11 @@ TEST(TextEditing, TypedAndBlankedCellsTakeTheInputAttribute) {
 TEST(TextEditing, InsSwitchesModeAndCursorShapeOnlyInATextField) {
   EditScreen once("");
   EXPECT_FALSE(once.Run({kIns}));
-  EXPECT_EQ(once.loop().insert_mode, 1);
+  EXPECT_TRUE(once.loop().insert_mode);
   EXPECT_EQ(once.vm.bios.video().cursor_shape, platform::kCursorInsert);
   EditScreen twice("");
   EXPECT_FALSE(twice.Run({kIns, kIns}));
-  EXPECT_EQ(twice.loop().insert_mode, 0);
+  EXPECT_FALSE(twice.loop().insert_mode);
   EXPECT_EQ(twice.vm.bios.video().cursor_shape, platform::kCursorNormal);
 
   FieldScreen choice;
@@ -119,7 +119,7 @@ TEST(TextEditing, InsSwitchesModeAndCursorShapeOnlyInATextField) {
               .result = choice.Result(3)});
   choice.Start();
   EXPECT_FALSE(choice.Run({kIns, kDel}));
-  EXPECT_EQ(choice.loop().insert_mode, 0);
+  EXPECT_FALSE(choice.loop().insert_mode);
   EXPECT_EQ(choice.vm.bios.video().cursor_shape, platform::kCursorNormal);
   EXPECT_EQ(choice.Cells(1, 1, 3), "one");
 }
@@ -129,10 +129,10 @@ TEST(TextEditing, InfoLineToggledTwicePutsRowTwentyFourBack) {
   auto video = s.vm.bios.VideoMemory();
   for (int i = 0; i < 160; ++i) video[24 * 160 + i] = std::uint8_t(i);
   EXPECT_FALSE(s.Run({kInfoLine}));
-  EXPECT_EQ(s.loop().info_line_on, 1);
+  EXPECT_TRUE(s.loop().info_line_on);
   for (int i = 0; i < 160; ++i) video[24 * 160 + i] = 0xEE;  // painted over meanwhile
   EXPECT_FALSE(s.Run({kInfoLine}));
-  EXPECT_EQ(s.loop().info_line_on, 0);
+  EXPECT_FALSE(s.loop().info_line_on);
   for (int i = 0; i < 160; ++i) ASSERT_EQ(video[24 * 160 + i], std::uint8_t(i)) << i;
 }
 
@@ -146,7 +146,7 @@ TEST(TextEditing, InfoLineShownInBetweenIsTakenAwayByTheSecondToggle) {
   EXPECT_NE(video[24 * 160 + 2 * 15 + 1], 2 * 15 + 1);
   EXPECT_FALSE(s.Run({kInfoLine}));
   for (int i = 0; i < 160; ++i) ASSERT_EQ(video[24 * 160 + i], std::uint8_t(i)) << i;
-  EXPECT_EQ(s.loop().info_line_on, 0);
+  EXPECT_FALSE(s.loop().info_line_on);
 }
 
 }  // namespace

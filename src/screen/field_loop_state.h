@@ -8,7 +8,7 @@
 
 #include "screen/record_format.h"
 
-namespace fbrowse::input {
+namespace fbrowse::screen {
 
 struct FieldWork {
   std::uint16_t bar_offset = 0;    // CellOffset of the bar's first cell
@@ -25,15 +25,20 @@ struct FieldLoopState {
   std::uint16_t edit_position = 0;  // 0..width in a text field
   std::uint16_t current_item = 0;   // choice: item offset in the record; list: control block
   std::uint16_t first_item = 0;
-  std::uint8_t insert_mode = 0;
-  std::uint8_t leave_fields = 0;
+  bool insert_mode = false;
+  bool leave_fields = false;
   std::uint8_t active_page = 0;
   std::uint16_t last_cursor_position = 0;  // column low byte, row high byte
-  std::uint8_t info_line_on = 0;
+  bool info_line_on = false;
   std::uint8_t work_index = 0;  // the current field_work entry
   // One bit per field: the failed check of a display or stream field already told this run.
   std::uint16_t display_checks_reported = 0;
-  std::array<FieldWork, screen::kMaxFields> field_work{};
+  std::array<FieldWork, kMaxFields> field_work{};
 };
 
-}  // namespace fbrowse::input
+// The current field_work entry; none for a screen with more fields than the table has entries.
+inline FieldWork* CurrentWork(FieldLoopState& loop) {
+  return loop.work_index < loop.field_work.size() ? &loop.field_work[loop.work_index] : nullptr;
+}
+
+}  // namespace fbrowse::screen

@@ -1,0 +1,21 @@
+// PlaceCursor and CursorToField.
+#include "screen/cursor.h"
+
+#include "screen/cell.h"
+#include "screen/current_record.h"
+
+namespace fbrowse::screen {
+
+void PlaceCursor(Runtime& rt) {
+  FieldLoopState& loop = rt.state.loop;
+  rt.bios.SetCursorPosition(loop.active_page, loop.cursor_row, loop.cursor_column);
+  loop.last_cursor_position = PositionWord(loop.cursor_column, loop.cursor_row);
+}
+
+void CursorToField(Runtime& rt) {
+  FieldDescriptor field = CurrentField(rt);
+  rt.state.loop.cursor_column = field.column();
+  rt.state.loop.cursor_row = field.row();
+}
+
+}  // namespace fbrowse::screen

@@ -1,0 +1,245 @@
+// Keys on a real terminal (tmux), through the built program: a burst sent in one write reaches
+// the prompt whole, keys sent with F before its prompt shows are dropped, a paste ends with its
+// prompt, Ctrl+L repaints, and Ctrl+Z or SIGTSTP give the shell its terminal back until fg.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "terminal/tmux_session.h"
+
+namespace fbrowse::testing {
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Row(const std::string& screen, int row) {
+  std::istringstream in(screen);
+  std::string line;
+  for (int r = 0; r <= row && std::getline(in, line); ++r) {
+  }
+  return line;
+}
+
+// The search field as shown: the 32 cells between its brackets.
+std::string SearchField(const std::string& screen) {
+  std::size_t at = screen.find("║[");
+  if (at == std::string::npos) return "(no field)";
+  at += std::string("║[").size();
+  return screen.substr(at, screen.find(']', at) - at);
+}
+
+std::string Padded(const std::string& text) {
+  return text + std::string(32 - text.size(), ' ');
+}
+
+// 60 numbered lines, the 32-character line the paste test finds, 30 more.
+class KeysTerminalTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kLongLine = "0123456789abcdefghijklmnopqrstuv and more";
+
+  void SetUp() override {
+    if (TmuxMissing()) GTEST_SKIP() << "tmux is not installed";
+    if (BinaryPath("fbrowse").empty()) GTEST_SKIP() << "FBROWSE_BINARY_DIR is not set";
+    char name[] = "/tmp/fbrowse_keys_XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    path_ = name;
+    std::ofstream out(path_);
+    for (int i = 1; i <= 60; ++i) out << "line " << i << " of the file\n";
+    out << kLongLine << "\n";
+    for (int i = 61; i <= 90; ++i) out << "line " << i << "\n";
+  }
+  void TearDown() override {
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+
+  std::unique_ptr<TmuxSession> Start() {
+    auto s = std::make_unique<TmuxSession>(BinaryPath("fbrowse") + " " + ShellQuote(path_));
+    EXPECT_TRUE(s->WaitForText("line 1 of the file")) << s->Capture();
+    return s;
+  }
+
+  // An interactive shell with job control, its prompt "shell> ".
+  std::unique_ptr<TmuxSession> StartShell() {
+    TmuxOptions o;
+    o.command = "exec bash --norc --noprofile -i";
+    o.environment.push_back("PS1=shell> ");
+    auto s = std::make_unique<TmuxSession>(o);
+    EXPECT_TRUE(s->WaitForText("shell>")) << s->Capture();
+    return s;
+  }
+
+  static bool WaitForTopLine(TmuxSession& s, const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      if (Row(s.Capture(), 1) == text) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  static bool WaitForField(TmuxSession& s, const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      if (SearchField(s.Capture()) == Padded(text)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  std::string path_;
+};
+
+TEST_F(KeysTerminalTest, ABurstReachesThePromptWholeAndKeysSentWithFAreDropped) {
+  auto s = Start();
+  s->SendKeys({"f"});
+  ASSERT_TRUE(s->WaitForText("Find text")) << s->Capture();
+  s->SendText("abcdefghijklmnopqrst");
+  ASSERT_TRUE(WaitForField(*s, "abcdefghijklmnopqrst")) << s->Capture();
+  s->SendKeysTogether({"Home", "DC", "DC", "DC", "DC", "DC"});
+  ASSERT_TRUE(WaitForField(*s, "fghijklmnopqrst")) << s->Capture();
+  s->SendKeysTogether({"Right", "Right", "Right", "Right", "Right", "DC"});
+  ASSERT_TRUE(WaitForField(*s, "fghijlmnopqrst")) << s->Capture();
+  s->SendKeys({"Escape"});
+  ASSERT_TRUE(s->WaitForTextGone("Find text")) << s->Capture();
+
+  // Sent with F, in the same write, before the prompt could be seen.
+  s->SendText("fxyz");
+  ASSERT_TRUE(s->WaitForText("Find text")) << s->Capture();
+  EXPECT_TRUE(WaitForField(*s, "")) << s->Capture();
+  s->SendText("line 70\r");
+  EXPECT_TRUE(WaitForTopLine(*s, "line 70")) << s->Capture();
+  s->SendKeys({"Escape"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
+TEST_F(KeysTerminalTest, AFileNameSentInOneWriteOpensTheFile) {
+  TmuxOptions o;
+  o.directory = path_.substr(0, path_.rfind('/'));
+  o.command = BinaryPath("fbrowse");
+  TmuxSession s(o);
+  ASSERT_TRUE(s.WaitForText("Name of the file to browse")) << s.Capture();
+  s.SendText(path_.substr(path_.rfind('/') + 1) + "\r");
+  EXPECT_TRUE(s.WaitForText("line 1 of the file")) << s.Capture();
+  s.SendKeys({"Escape"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// 40 characters pasted into the 32-character field: the first 32 fill it and are searched for;
+// the rest, x and q among them, would quit the program if they reached the command loop.
+TEST_F(KeysTerminalTest, APasteLongerThanTheFieldEndsWithThePrompt) {
+  auto s = Start();
+  s->SendKeys({"f"});
+  ASSERT_TRUE(s->WaitForText("Find text")) << s->Capture();
+  s->SendBytes("\x1b[200~" + std::string(kLongLine).substr(0, 32) + "xxxxxxxq\x1b[201~");
+  ASSERT_TRUE(WaitForTopLine(*s, kLongLine)) << s->Capture();
+  s->SendKeys({"Down"});
+  EXPECT_TRUE(WaitForTopLine(*s, "line 61")) << s->Capture();
+  EXPECT_EQ(s->Query("#{alternate_on}"), "1");
+  s->SendKeys({"Escape"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
+// Something else writes on the terminal; Ctrl+L brings back the screen as it was, in the
+// command loop and in a prompt's wait.
+TEST_F(KeysTerminalTest, CtrlLRepaintsWhatSomethingElseScribbledOn) {
+  auto s = Start();
+  const std::string tty = s->Query("#{pane_tty}");
+  for (const char* wait : {"command loop", "search prompt"}) {
+    SCOPED_TRACE(wait);
+    if (std::string(wait) == "search prompt") {
+      s->SendKeys({"f"});
+      ASSERT_TRUE(s->WaitForText("Find text")) << s->Capture();
+    }
+    const std::string before = s->Capture();
+    int fd = ::open(tty.c_str(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(fd, 0) << tty;
+    const char scribble[] = "\x1b[5;5HSCRIBBLE\x1b[12;1H\x1b[2K\x1b[1;1H\x1b[7mX";
+    ASSERT_EQ(::write(fd, scribble, sizeof scribble - 1), ssize_t(sizeof scribble - 1));
+    ::close(fd);
+    ASSERT_TRUE(s->WaitForText("SCRIBBLE")) << s->Capture();
+    s->SendKeys({"C-l"});
+    ASSERT_TRUE(s->WaitForTextGone("SCRIBBLE")) << s->Capture();
+    EXPECT_EQ(s->Capture(), before);
+  }
+  s->SendKeys({"Escape"});
+  s->SendKeys({"Escape"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
+// Ctrl+Z, or SIGTSTP from outside, gives the terminal back as on quit and stops; fg takes it
+// again with the same page. Sent from outside, SIGCONT alone continues the program in the
+// background, where it leaves the terminal to the shell until fg. A resize while stopped is
+// taken on the way back.
+TEST_F(KeysTerminalTest, SuspendGivesTheShellItsTerminalUntilFg) {
+  struct Case {
+    const char* what;
+    bool key;  // Ctrl+Z, else SIGTSTP from outside
+    bool continue_from_outside;
+    bool resize;
+  };
+  for (const Case& c :
+       {Case{"Ctrl+Z", true, false, false}, Case{"SIGTSTP, SIGCONT, fg", false, true, false},
+        Case{"Ctrl+Z, resize, fg", true, false, true}}) {
+    SCOPED_TRACE(c.what);
+    auto s = StartShell();
+    s->SendText("stty -g > \"$FBROWSE_SCRATCH/before\"; " + BinaryPath("fbrowse") + " " +
+                ShellQuote(path_) + "\r");
+    ASSERT_TRUE(s->WaitForText("line 1 of the file")) << s->Capture();
+    s->SendKeys({"NPage"});
+    ASSERT_TRUE(WaitForTopLine(*s, "line 23 of the file")) << s->Capture();
+    const std::string page = s->Capture();
+    const std::string cursor = s->Query("#{cursor_flag}");
+
+    if (c.key) {
+      s->SendKeys({"C-z"});
+    } else {
+      ASSERT_TRUE(s->SignalProgram(SIGTSTP));
+    }
+    ASSERT_TRUE(s->WaitForText("Stopped")) << s->Capture();
+    EXPECT_EQ(s->Query("#{alternate_on}"), "0");
+    EXPECT_EQ(s->Query("#{cursor_flag}"), "1");
+    s->SendText("stty -g > \"$FBROWSE_SCRATCH/stopped\"; echo saved\r");
+    ASSERT_TRUE(s->WaitForText("\nsaved")) << s->Capture();
+    EXPECT_EQ(Slurp(s->scratch() + "/stopped"), Slurp(s->scratch() + "/before"));
+    if (c.continue_from_outside) {
+      ASSERT_TRUE(s->SignalProgram(SIGCONT));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_EQ(s->Query("#{alternate_on}"), "0") << "in the background the shell keeps it";
+    }
+    if (c.resize) s->Resize(90, 30);
+
+    s->SendText("fg\r");
+    ASSERT_TRUE(WaitForTopLine(*s, "line 23 of the file")) << s->Capture();
+    EXPECT_EQ(s->Query("#{alternate_on}"), "1");
+    if (!c.resize) {
+      ASSERT_TRUE(s->WaitForText("Esc/X")) << s->Capture();
+      EXPECT_EQ(s->Capture(), page);
+      EXPECT_EQ(s->Query("#{cursor_flag}"), cursor);
+    }
+    // Raw again: one key acts at once, no Enter needed.
+    s->SendKeys({"Down"});
+    EXPECT_TRUE(WaitForTopLine(*s, "line 24 of the file")) << s->Capture();
+    s->SendKeys({"q"});
+    s->SendText("stty -g > \"$FBROWSE_SCRATCH/after\"; echo done $?\r");
+    ASSERT_TRUE(s->WaitForText("done 0")) << s->Capture();
+    EXPECT_EQ(Slurp(s->scratch() + "/after"), Slurp(s->scratch() + "/before"));
+    s->SendText("exit\r");
+    EXPECT_EQ(s->WaitForExit(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace fbrowse::testing
