@@ -114,7 +114,7 @@ struct Browser {
   BrowserScreens screens;
 
   // Settings and display geometry, set at start-up.
-  std::uint8_t screen_columns = 0;
+  std::uint16_t screen_columns = 0;           // up to 400: the BIOS data area holds a word
   std::uint8_t body_rows = kDefaultBodyRows;  // rows 1..body_rows are the page body
   std::uint16_t video_segment = kColourSegment;
   std::uint16_t page_offset = 0;  // byte offset of the displayed page in video memory

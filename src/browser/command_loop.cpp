@@ -1,6 +1,7 @@
 // The command loop.
 #include "browser/command_loop.h"
 
+#include "browser/display_geometry.h"
 #include "browser/file_window.h"
 #include "browser/match_hint.h"
 #include "browser/navigation.h"
@@ -43,23 +44,63 @@ bool ShowsTheEndOfTheData(const Browser& b) {
   return b.window.data_end != kFull && b.page_end >= b.window.data_end;
 }
 
+// The command loop's wait for a key, and what the display showed when it began.
+struct CommandWait {
+  Browser& b;
+  bool after_search = false;  // the last command was F or N
+};
+
+// The display took a new size while the loop waited for a key: the bars at their new places
+// and the page from the same top line, with the match that was recorded, as the last command
+// left them. Nothing the commands keep changes, so the next key acts as it would have.
+void LayOutAgain(void* context) {
+  const CommandWait& wait = *static_cast<CommandWait*>(context);
+  Browser& b = wait.b;
+  ReadDisplayGeometry(b);
+  ShowBar(b, b.screens.title_line);
+  ShowBar(b, b.screens.key_help_line);
+  if (wait.after_search) {
+    RepaintAfterSearch(b);
+  } else {
+    Repaint(b);
+  }
+}
+
+// While the page shows the end of the data (a stream still being written, a growing file),
+// waits for a key or for more data; false when data came first. The data may end before the
+// file does (a read answered fail): only growth beyond what the file holds now counts.
+bool WaitForKeyOrMoreData(CommandWait& wait) {
+  Browser& b = wait.b;
+  if (!ShowsTheEndOfTheData(b)) return true;
+  b.bios.SetDisplayChangeHandler(&LayOutAgain, &wait);
+  const bool key = b.dos.WaitForKeyOrGrowth(b.file_handle, b.dos.FileSize(b.file_handle));
+  b.bios.SetDisplayChangeHandler(nullptr, nullptr);
+  return key;
+}
+
+std::uint8_t ReadCommandCharacter(CommandWait& wait) {
+  wait.b.bios.SetDisplayChangeHandler(&LayOutAgain, &wait);
+  const std::uint8_t c = wait.b.dos.ReadCharacter();
+  wait.b.bios.SetDisplayChangeHandler(nullptr, nullptr);
+  wait.after_search = false;
+  return c;
+}
+
 }  // namespace
 
 void RunCommandLoop(Browser& b) {
   Repaint(b);
+  CommandWait wait{b};
   for (;;) {
-    // While the page shows the end of the data (a stream still being written, a growing file),
-    // what arrives is shown as it comes: each arrival is a command of its own, a repaint.
-    // The data may end before the file does (a read answered fail): only growth beyond what
-    // the file holds now counts.
-    if (ShowsTheEndOfTheData(b) &&
-        !b.dos.WaitForKeyOrGrowth(b.file_handle, b.dos.FileSize(b.file_handle))) {
+    // What arrives at the end of the page is shown as it comes: each arrival is a command of
+    // its own, a repaint.
+    if (!WaitForKeyOrMoreData(wait)) {
       BeginCommand(b);
       ShowBar(b, b.screens.message_clear_bar);  // the end-of-file message may no longer hold
       RepaintAfterSearch(b);
       continue;
     }
-    std::uint8_t c = b.dos.ReadCharacter();
+    std::uint8_t c = ReadCommandCharacter(wait);
     BeginCommand(b);
     if (c == platform::kCharEsc) return;
     c &= kFold;
@@ -68,12 +109,14 @@ void RunCommandLoop(Browser& b) {
       DropMatchHint(b);
       b.top_of_page = Find(b, b.page_end);
       RepaintAfterSearch(b);
+      wait.after_search = true;
       continue;
     }
     if (c == 'N') {
       DropMatchHint(b);
       b.top_of_page = FindNext(b, b.page_end);
       RepaintAfterSearch(b);
+      wait.after_search = true;
       continue;
     }
     ForgetMatch(b);

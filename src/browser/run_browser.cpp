@@ -5,6 +5,7 @@
 
 #include "browser/command_line.h"
 #include "browser/command_loop.h"
+#include "browser/display_geometry.h"
 #include "browser/file_window.h"
 #include "browser/screen_calls.h"
 #include "browser/settings.h"
@@ -58,10 +59,7 @@ void RunBrowser(Browser& b) {
   } else if (mode > platform::kLastColourMode) {
     Fatal(b, kUnsupportedMode);
   }
-  b.screen_columns = b.bios.ScreenColumns();
-  b.page_offset = b.bios.PageOffset();
-  if (std::uint8_t rows = b.bios.FontRowsMinusOne(); rows != 0)
-    b.body_rows = std::uint8_t(rows - 1);
+  ReadDisplayGeometry(b);
 
   const StoredSettings settings = ReadStoredSettings();
   b.text_attribute = settings.attribute != 0 ? settings.attribute : kDefaultTextAttribute;

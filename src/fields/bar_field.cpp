@@ -23,7 +23,7 @@ void TakeBarPlace(screen::Runtime& rt) {
 }
 
 void ShowBar(screen::Runtime& rt) {
-  screen::PutAttributes(rt.bios.VideoMemory(), screen::CursorCell(rt), rt.state.loop.field_width,
+  screen::PutAttributes(screen::Cells(rt), screen::CursorCell(rt), rt.state.loop.field_width,
                         rt.input_attribute);
   screen::PlaceCursor(rt);
 }
@@ -68,7 +68,7 @@ void StoreListChoice(screen::Runtime& rt) {
   const screen::FieldWork& work = KeepBarPlace(rt);
   screen::FieldDescriptor field = screen::CurrentField(rt);
   auto result = screen::DataBytes(rt, field.result(), field.width());
-  auto video = rt.bios.VideoMemory();
+  auto video = screen::Cells(rt);
   for (std::size_t i = 0; i < result.size(); ++i) {
     result[i] = screen::CharacterAt(video, work.bar_offset + platform::kCellBytes * i);
   }

@@ -18,7 +18,7 @@ using screen::CurrentField;
 void PutBarOn(screen::Runtime& rt, std::uint16_t item, unsigned index) {
   auto& loop = rt.state.loop;
   screen::FieldDescriptor field = CurrentField(rt);
-  auto video = rt.bios.VideoMemory();
+  auto video = screen::Cells(rt);
   screen::PutAttributes(video, screen::CursorCell(rt), field.width(),
                         screen::MonoAttribute(rt, field.attribute()));
   if (field.type() == screen::field_type::horizontal_choice) {
@@ -45,7 +45,7 @@ void PaintChoiceField(screen::Runtime& rt, const screen::FieldPaint& f) {
   const bool vertical = screen::FieldAt(rt, f.field).type() == screen::field_type::choice;
   const std::uint32_t step =
       vertical ? screen::kRowBytes : std::uint32_t(f.width) * platform::kCellBytes;
-  auto video = rt.bios.VideoMemory();
+  auto video = screen::Cells(rt);
   const screen::Bytes record = rt.state.record;
   std::uint32_t cell = f.first_cell;
   for (std::size_t item = f.data; item + 1 < record.size() && !screen::AtListEnd(record, item);

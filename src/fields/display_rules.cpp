@@ -78,7 +78,7 @@ void ApplyDisplayRules(screen::Runtime& rt, std::uint16_t field, std::uint16_t f
   if (!fd.has(screen::field_option::has_rules)) return;
   // The rules work on a copy of the field's characters, written back once; cells beyond the
   // end of video memory read as 0 and are not written, as the painter leaves them.
-  const Bytes video = rt.bios.VideoMemory();
+  const screen::GridCells video = screen::Cells(rt);
   std::array<std::uint8_t, 256> characters{};
   const Bytes cells = std::span(characters).first(fd.width());
   for (std::size_t i = 0; i < cells.size(); ++i) {

@@ -45,7 +45,7 @@ ListContext CurrentList(screen::Runtime& rt) {
 void PaintListPage(ListContext& list, ListPosition start, std::uint16_t first_cell) {
   ListControlBlock& cb = list.cb;
   if (list.empty()) return;
-  const auto video = list.rt.bios.VideoMemory();
+  const auto video = screen::Cells(list.rt);
   const std::uint8_t width = cb.record_width();
   const std::uint16_t rows = cb.page_rows();
   const std::uint16_t columns = cb.columns();
@@ -103,11 +103,11 @@ void PaintListPage(ListContext& list, ListPosition start, std::uint16_t first_ce
 }
 
 void WriteListItem(ListContext& list, std::uint16_t cell, std::span<const std::uint8_t> item) {
-  screen::PutCharacters(list.rt.bios.VideoMemory(), cell, item);
+  screen::PutCharacters(screen::Cells(list.rt), cell, item);
 }
 
 void ScrollListRowsUp(ListContext& list) {
-  const auto video = list.rt.bios.VideoMemory();
+  const auto video = screen::Cells(list.rt);
   const std::uint16_t top = list.cb.top_cell();
   for (std::uint16_t r = 1; r < list.cb.page_rows(); ++r) {
     for (std::size_t i = 0; i < list.cb.record_width(); ++i) {
@@ -122,12 +122,12 @@ void MoveListBar(ListContext& list, std::uint16_t cell) {
   loop.cursor_row = screen::CellRow(cell);
   loop.cursor_column = screen::CellColumn(cell);
   list.rt.state.list.row_offset = std::uint16_t(loop.cursor_row - list.cb.top_cell() / kRowBytes);
-  screen::PutAttributes(list.rt.bios.VideoMemory(), cell, list.bar_width, list.rt.input_attribute);
+  screen::PutAttributes(screen::Cells(list.rt), cell, list.bar_width, list.rt.input_attribute);
   screen::PlaceCursor(list.rt);
 }
 
 void UnhighlightListBar(ListContext& list) {
-  screen::PutAttributes(list.rt.bios.VideoMemory(), screen::CursorCell(list.rt), list.bar_width,
+  screen::PutAttributes(screen::Cells(list.rt), screen::CursorCell(list.rt), list.bar_width,
                         screen::MonoAttribute(list.rt, list.attribute));
 }
 

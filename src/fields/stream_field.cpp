@@ -38,7 +38,7 @@ void PaintStreamField(screen::Runtime& rt, std::uint16_t field) {
     const std::uint32_t rows = b.page_rows();
     const std::span<const std::uint8_t> line = NewestLine(rt, b);
     if (rows > 0 && line.size() == width) {
-      auto video = rt.bios.VideoMemory();
+      auto video = screen::Cells(rt);
       const std::uint32_t first = screen::CellOffset(fd.column(), fd.row());
       for (std::uint32_t r = 0; r + 1 < rows; ++r) {
         const std::uint32_t to = first + r * screen::kRowBytes;

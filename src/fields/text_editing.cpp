@@ -28,7 +28,7 @@ TextField Current(screen::Runtime& rt) {
 }
 
 void WriteCell(screen::Runtime& rt, std::uint16_t cell, std::uint8_t character) {
-  screen::PutCell(rt.bios.VideoMemory(), cell, character, rt.input_attribute);
+  screen::PutCell(screen::Cells(rt), cell, character, rt.input_attribute);
 }
 
 void MoveCursorTo(screen::Runtime& rt, std::uint16_t edit_position) {
@@ -49,7 +49,7 @@ void TypeCharacter(screen::Runtime& rt, std::uint8_t character) {
   if (loop.insert_mode && loop.edit_position + 1u < width) {
     auto from = field.text.begin() + loop.edit_position;
     std::copy_backward(from, field.text.end() - 1, field.text.end());
-    screen::PutCharacters(rt.bios.VideoMemory(), field.first_cell, field.text);
+    screen::PutCharacters(screen::Cells(rt), field.first_cell, field.text);
   }
   WriteCell(rt, CursorCell(rt), character);
   ++loop.cursor_column;
@@ -103,7 +103,7 @@ void TextDel(screen::Runtime& rt) {
     std::copy(field.text.begin() + position + 1, field.text.end(), field.text.begin() + position);
     field.text.back() = ' ';
   }
-  screen::PutCharacters(rt.bios.VideoMemory(), field.first_cell, field.text);
+  screen::PutCharacters(screen::Cells(rt), field.first_cell, field.text);
 }
 
 void ToggleInsertMode(screen::Runtime& rt) {

@@ -21,7 +21,7 @@ void PaintTextField(screen::Runtime& rt, const screen::FieldPaint& f) {
     data = d.data();  // now the text area
   }
   if (d.has(screen::field_option::has_rules)) ApplyStartingText(rt, f.field);
-  auto video = rt.bios.VideoMemory();
+  auto video = screen::Cells(rt);
   for (std::uint32_t i = 0; i < f.width; ++i) {
     const std::size_t at = std::size_t(data) + i;
     const std::uint8_t c = at < rt.data_area.size() ? rt.data_area[at] : 0;
@@ -37,9 +37,9 @@ void HighlightField(screen::Runtime& rt) {
   screen::FieldDescriptor field = screen::CurrentField(rt);
   const std::uint16_t first = screen::CellOffset(field.column(), field.row());
   const std::uint16_t before = first == 0 ? 0 : std::uint16_t(first - platform::kCellBytes);
-  const std::uint8_t neighbour = screen::AttributeAt(rt.bios.VideoMemory(), before);
+  const std::uint8_t neighbour = screen::AttributeAt(screen::Cells(rt), before);
   if ((rt.input_attribute & 0xF0) == (neighbour & 0xF0)) rt.input_attribute = 0x0F;
-  screen::PutAttributes(rt.bios.VideoMemory(), first, field.width(), rt.input_attribute);
+  screen::PutAttributes(screen::Cells(rt), first, field.width(), rt.input_attribute);
   screen::CursorToField(rt);
 }
 
@@ -58,7 +58,7 @@ void EnterPassedOverField(screen::Runtime& rt) {
 
 void LeaveField(screen::Runtime& rt) {
   screen::FieldDescriptor field = screen::CurrentField(rt);
-  screen::PutAttributes(rt.bios.VideoMemory(), screen::CellOffset(field.column(), field.row()),
+  screen::PutAttributes(screen::Cells(rt), screen::CellOffset(field.column(), field.row()),
                         field.width(), field.attribute());
   screen::CursorToField(rt);
 }

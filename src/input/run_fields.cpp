@@ -223,16 +223,25 @@ void PrevField(screen::Runtime& rt) {
   }
 }
 
+// The bottom row is the display's last row, where the info line stands whatever screen runs.
 void ToggleInfoLine(screen::Runtime& rt) {
-  auto row = rt.bios.VideoMemory().subspan(kBottomRow, screen::kRowBytes);
+  const platform::DisplaySize display = rt.bios.Size();
+  const screen::GridCells row{rt.bios.VideoMemory(), display, screen::PlaceBottomBar(display)};
   auto slot = std::span(rt.work_area).subspan(screen::kBottomRowSlot, screen::kRowBytes);
+  const auto beyond = screen::BeyondGrid(row, platform::kLastRow);
   auto& loop = rt.state.loop;
   if (loop.info_line_on) {
     loop.info_line_on = false;
-    std::copy(slot.begin(), slot.end(), row.begin());
+    for (std::uint32_t i = 0; i < screen::kRowBytes; ++i) {
+      if (std::uint8_t* p = row.At(kBottomRow + i)) *p = slot[i];
+    }
+    std::copy_n(rt.bottom_row_tail.begin(), beyond.size(), beyond.begin());
   } else {
     loop.info_line_on = true;
-    std::copy(row.begin(), row.end(), slot.begin());
+    for (std::uint32_t i = 0; i < screen::kRowBytes; ++i) {
+      if (const std::uint8_t* p = row.At(kBottomRow + i)) slot[i] = *p;
+    }
+    std::copy(beyond.begin(), beyond.end(), rt.bottom_row_tail.begin());
   }
 }
 

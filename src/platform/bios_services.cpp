@@ -35,6 +35,35 @@ void BiosServices::SetCursorPosition(std::uint8_t /*page*/, std::uint8_t row, st
   video_.cursor_column = column;
 }
 
+void BiosServices::SetDisplaySize(DisplaySize size) {
+  video_.columns = std::uint16_t(std::clamp(size.columns, 1, kMaxScreenColumns));
+  video_.font_rows_minus_one = std::uint8_t(std::clamp(size.rows, 2, kMaxScreenRows) - 1);
+}
+
+bool BiosServices::TakeRequestedDisplaySize() {
+  if (!requested_size_) return false;
+  DisplaySize size = *requested_size_;
+  requested_size_.reset();
+  size.columns = std::min(size.columns, kMaxScreenColumns);
+  size.rows = std::min(size.rows, kMaxScreenRows);
+  // Below the smallest display the display keeps its size and the terminal shows what fits;
+  // the next resize that grows the window again is requested anew.
+  if (size.columns < kMinScreenColumns || size.rows < kMinScreenRows || size == Size()) {
+    return false;
+  }
+  SetDisplaySize(size);
+  if (display_change_handler_) display_change_handler_(display_change_context_);
+  return true;
+}
+
+std::uint16_t BiosServices::ReadCommandKey() {
+  for (;;) {
+    TakeRequestedDisplaySize();
+    if (KeyWaiting()) return ReadKey();
+    WaitForInput();
+  }
+}
+
 CursorPosition BiosServices::GetCursorPosition(std::uint8_t /*page*/) const {
   return {video_.cursor_row, video_.cursor_column};
 }

@@ -3,10 +3,12 @@
 // side is plain memory (VideoState) shared by both backends; the keyboard is each backend's own.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "platform/cell_characters.h"
@@ -18,7 +20,8 @@ namespace fbrowse::platform {
 // virtual machine). Moments are only compared; a screen's moment is never a key's.
 using KeyMoment = std::chrono::milliseconds;
 
-inline constexpr std::size_t kVideoMemorySize = 0x8000;  // one text-mode segment
+// Room for the largest display, so that no size change ever allocates.
+inline constexpr std::size_t kVideoMemorySize = std::size_t(kMaxScreenColumns) * kMaxScreenRows * 2;
 inline constexpr std::uint16_t kCursorNormal = 0x0607;
 inline constexpr std::uint16_t kCursorInsert = 0x0207;
 inline constexpr std::uint8_t kShiftAlt = 0x08;
@@ -34,7 +37,7 @@ inline constexpr std::uint8_t kVideoModeMonochrome = 7;
 struct VideoState {
   std::array<std::uint8_t, kVideoMemorySize> video_memory{};  // cells: character, attribute
   std::uint8_t video_mode = kVideoModeColour;                 // BIOS data area 49h
-  std::uint8_t columns = kScreenColumns;                      // 4Ah
+  std::uint16_t columns = kScreenColumns;                     // 4Ah (a word)
   std::uint16_t page_offset = 0;                              // 4Eh
   std::uint8_t active_page = 0;
   std::uint8_t font_rows_minus_one = kLastRow;  // 0: the adapter does not report it
@@ -53,6 +56,16 @@ struct VideoState {
   VideoState();  // standard VGA text colours in the registers
 };
 
+struct DisplaySize {
+  int columns = kScreenColumns;
+  int rows = kScreenRows;
+  bool operator==(const DisplaySize&) const = default;
+};
+
+// Called when the display has taken a new size (see TakeRequestedDisplaySize); `context` is
+// whatever was registered with it.
+using DisplayChangeHandler = void (*)(void* context);
+
 struct CursorPosition {
   std::uint8_t row;
   std::uint8_t column;
@@ -63,9 +76,17 @@ class BiosServices {
   virtual ~BiosServices() = default;
 
   // --- video: implemented over VideoState ---
-  std::span<std::uint8_t> VideoMemory() { return video_.video_memory; }
+  // The display's cells: ScreenColumns() x ScreenRows(), row after row.
+  std::span<std::uint8_t> VideoMemory() {
+    return std::span(video_.video_memory).first(VideoMemoryBytes());
+  }
   std::uint8_t VideoMode() const { return video_.video_mode; }
-  std::uint8_t ScreenColumns() const { return video_.columns; }
+  std::uint16_t ScreenColumns() const { return video_.columns; }
+  // The display's rows: the font information's answer plus one, 25 when it gives none.
+  int ScreenRows() const {
+    return video_.font_rows_minus_one != 0 ? video_.font_rows_minus_one + 1 : kScreenRows;
+  }
+  DisplaySize Size() const { return {ScreenColumns(), ScreenRows()}; }
   std::uint16_t PageOffset() const { return video_.page_offset; }
   std::uint8_t ActivePage() const { return video_.active_page; }
   // Number of text rows minus one; 0 when the adapter does not report it.
@@ -83,6 +104,24 @@ class BiosServices {
   VideoState& video() { return video_; }
   const VideoState& video() const { return video_; }
 
+  // --- display size ---
+  // Sets the size the BIOS data area and the font information report, clipped to the
+  // largest display. Video memory keeps its bytes; what they show is the caller's to repaint.
+  void SetDisplaySize(DisplaySize size);
+  // The backend reports the size it now has to show on (a terminal resize); the display takes
+  // it only at TakeRequestedDisplaySize, and only if it is at least the smallest display.
+  void RequestDisplaySize(DisplaySize size) { requested_size_ = size; }
+  // Takes a requested size: clipped to the largest display, ignored below the smallest one.
+  // When the size changes the registered handler is called. Returns true when it changed.
+  bool TakeRequestedDisplaySize();
+  void SetDisplayChangeHandler(DisplayChangeHandler handler, void* context) {
+    display_change_handler_ = handler;
+    display_change_context_ = context;
+  }
+  // The wait of the command loop (the DOS console read): the one place where the display
+  // takes a new size, so that no screen ever changes size while it waits.
+  std::uint16_t ReadCommandKey();
+
   // --- keyboard: each backend's own ---
   virtual bool KeyWaiting() = 0;
   // Waits for a key and removes it: scan code in the high byte, character in the low byte.
@@ -99,12 +138,21 @@ class BiosServices {
   virtual KeyMoment PresentForKeys() = 0;
   virtual void DiscardTypeAhead(KeyMoment shown) = 0;
   virtual void DropPastes() = 0;
-  // Blocks until a key is waiting or the shift flags may have changed. The terminal backend
-  // presents the screen first.
+  // Blocks until a key is waiting, the shift flags may have changed or the backend has
+  // requested a new display size. The terminal backend presents the screen first.
   virtual void WaitForInput() = 0;
 
  protected:
   VideoState video_;
+
+ private:
+  std::size_t VideoMemoryBytes() const {
+    return std::min(video_.video_memory.size(), std::size_t(ScreenColumns()) * ScreenRows() * 2);
+  }
+
+  std::optional<DisplaySize> requested_size_;
+  DisplayChangeHandler display_change_handler_ = nullptr;
+  void* display_change_context_ = nullptr;
 };
 
 }  // namespace fbrowse::platform

@@ -13,6 +13,8 @@ namespace {
 constexpr std::string_view kUsageText =
     "Usage: fbrowse [--utf8 | --cp437] [--] [FILE]\n"
     "Browse the text file FILE a page at a time (without FILE, fbrowse asks for its name).\n"
+    "The terminal must be at least 80 columns by 24 rows; the page fills the whole window\n"
+    "and follows it when it is resized.\n"
     "\n"
     "Options:\n"
     "  --utf8     draw the text as UTF-8 characters (the default for a file that is valid\n"

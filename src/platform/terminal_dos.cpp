@@ -37,7 +37,7 @@ std::uint8_t TerminalDos::ReadCharacter() {
     pending_scan_ = -1;
     return s;
   }
-  std::uint16_t key = keyboard_.ReadKey();
+  std::uint16_t key = keyboard_.ReadCommandKey();
   auto c = std::uint8_t(key & 0xFF);
   if (c == 0) pending_scan_ = key >> 8;
   return c;
@@ -130,6 +130,8 @@ void TerminalDos::AllowStreamsFurther() {
 
 void TerminalDos::FlushOutput() {
   std::fflush(stdout);
+  WriteAll(STDERR_FILENO, error_note_.data(), error_note_.size());
+  error_note_.clear();
   WriteAll(STDERR_FILENO, pending_errors_.data(), pending_errors_.size());
   pending_errors_.clear();
   WriteAll(STDOUT_FILENO, pending_output_.data(), pending_output_.size());

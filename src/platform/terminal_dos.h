@@ -53,7 +53,10 @@ class TerminalDos : public DosServices {
     context_ = context;
   }
 
-  // Writes the lines kept for standard error, then the text kept for standard output.
+  // A line for standard error, written before the text kept for standard output.
+  void SetErrorNote(std::string note) { error_note_ = std::move(note); }
+  // Writes the note and the lines kept for standard error, then the text kept for standard
+  // output.
   void FlushOutput();
 
   // The streams being copied, for the backend's wait: the descriptor to poll (-1: none wanted
@@ -75,6 +78,7 @@ class TerminalDos : public DosServices {
   std::string pending_output_;
   std::map<FileHandle, std::unique_ptr<StreamCopy>> streams_;
   std::chrono::steady_clock::time_point last_growth_{};
+  std::string error_note_;
   int pending_scan_ = -1;
   std::map<FileHandle, std::uint64_t> positions_;
   CriticalErrorHandler handler_ = nullptr;

@@ -121,9 +121,10 @@ struct TerminalMachine::Impl : TerminalScreen {
   bool awaiting_foreground = false;  // continued in the background: the shell has the terminal
 
   // What was drawn last, for drawing only what changed: the cells' bytes, and beside them what
-  // each showed besides its glyph (DrawnKey).
-  std::array<std::uint8_t, kScreenColumns * kScreenRows * 2> drawn{};
+  // each showed besides its glyph (DrawnKey); and the display size they were drawn at.
+  std::array<std::uint8_t, kVideoMemorySize> drawn{};
   std::array<std::uint32_t, kVideoMemorySize / 2> drawn_characters{};  // one a cell
+  DisplaySize drawn_size{};
   ColourMap drawn_colours{};
   bool drawn_blink = true;
   bool redraw_all = true;
@@ -140,8 +141,7 @@ TerminalMachine::Impl::Impl(std::string file_name)
   bios.video().utf8_locale = utf8;
 
   VideoState& v = bios.video();
-  v.columns = kScreenColumns;
-  v.font_rows_minus_one = kScreenRows - 1;
+  bios.SetDisplaySize({kScreenColumns, kScreenRows});
   v.video_mode = kUnsupportedMode;
 
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return;
@@ -163,10 +163,18 @@ TerminalMachine::Impl::Impl(std::string file_name)
                            : ColourDepth::ansi8;
   if (monochrome) v.display_code = 0x07;  // VGA with a monochrome display
 
+  // The display is the terminal's size now; a terminal larger than the largest display shows
+  // it in its top-left part.
   winsize size{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= kScreenColumns &&
-      size.ws_row >= kScreenRows) {
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return;
+  if (size.ws_col >= kMinScreenColumns && size.ws_row >= kMinScreenRows) {
+    bios.SetDisplaySize({size.ws_col, size.ws_row});
     v.video_mode = monochrome ? kVideoModeMonochrome : kVideoModeColour;
+  } else {
+    dos.SetErrorNote("fbrowse: the terminal is " + std::to_string(size.ws_col) + " x " +
+                     std::to_string(size.ws_row) + "; fbrowse needs at least " +
+                     std::to_string(kMinScreenColumns) + " x " + std::to_string(kMinScreenRows) +
+                     "\n");
   }
 }
 
@@ -242,6 +250,8 @@ void TerminalMachine::Impl::HandleResize() {
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resize_term(size.ws_row, size.ws_col);
+    // The display takes it when the command loop next waits; until then what fits is shown.
+    bios.RequestDisplaySize({size.ws_col, size.ws_row});
   }
   clearok(curscr, TRUE);
   redraw_all = true;
@@ -264,15 +274,21 @@ void TerminalMachine::Impl::Present() {
   HandleResize();
   VideoState& v = bios.video();
   ColourMap colours = MapColours(v, depth);
-  if (colours != drawn_colours || v.blink != drawn_blink) redraw_all = true;
+  const DisplaySize size = bios.Size();
+  if (colours != drawn_colours || v.blink != drawn_blink || size != drawn_size) {
+    redraw_all = true;
+  }
 
-  // The displayed page, where the program says it starts (it stays 0 here).
-  std::size_t base = std::min<std::size_t>(v.page_offset, kVideoMemorySize - drawn.size());
-  int shown_rows = std::min(LINES, kScreenRows);
-  int shown_columns = std::min(COLS, kScreenColumns);
+  // The displayed page, where the program says it starts (it stays 0 here); the terminal shows
+  // as much of the display as fits.
+  const std::size_t display_bytes = std::size_t(size.columns) * std::size_t(size.rows) * 2;
+  const std::size_t base = std::min<std::size_t>(v.page_offset, kVideoMemorySize - display_bytes);
+  const int shown_rows = std::min(LINES, size.rows);
+  const int shown_columns = std::min(COLS, size.columns);
+  if (redraw_all) erase();  // no cell of an earlier size stays on the terminal
   for (int r = 0; r < shown_rows; ++r) {
     for (int c = 0; c < shown_columns; ++c) {
-      std::size_t at = std::size_t(r * kScreenColumns + c) * 2;
+      std::size_t at = (std::size_t(r) * std::size_t(size.columns) + std::size_t(c)) * 2;
       std::uint8_t character = v.video_memory[base + at];
       std::uint8_t attribute = v.video_memory[base + at + 1];
       // A character recorded beside the cell, on a terminal that can show it.
@@ -308,6 +324,7 @@ void TerminalMachine::Impl::Present() {
   }
   drawn_colours = colours;
   drawn_blink = v.blink;
+  drawn_size = size;
   redraw_all = false;
 
   // Cursor: 0607h the normal one, 0207h the block; start line bit 5 hides it, as on the
@@ -386,7 +403,12 @@ void TerminalMachine::Impl::Wait() {
   while (input.keys().empty()) {
     // A stream is copied while the program waits, a share at a time, so no key waits long.
     if (Pump(input.WaitTimeout())) dos.CopyStreams();
-    if (session.resize_pending() || repaint_pending) Present();
+    if (session.resize_pending()) {
+      Present();
+      // The caller may be the command loop's wait, where the display takes the new size.
+      return;
+    }
+    if (repaint_pending) Present();
   }
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/posix_file.h"
+#include "platform/stream_copy.h"
 
 namespace fbrowse::platform {
 
@@ -15,29 +16,34 @@ void VirtualBios::ScriptKeys(std::initializer_list<std::uint16_t> keys) {
 }
 
 void VirtualBios::ScriptKey(std::uint16_t key) {
-  script_.push_back({true, key, false, false, {}});
+  script_.push_back({Event::Kind::key, key});
 }
 
 void VirtualBios::ScriptBurst(const std::vector<std::uint16_t>& keys) {
   bool first = true;
-  for (auto k : keys) script_.push_back({true, k, false, !std::exchange(first, false), {}});
+  for (auto k : keys) script_.push_back({Event::Kind::key, k, false, !std::exchange(first, false)});
 }
 
 void VirtualBios::ScriptPaste(const std::vector<std::uint16_t>& keys) {
   bool first = true;
-  for (auto k : keys) script_.push_back({true, k, true, !std::exchange(first, false), {}});
+  for (auto k : keys) script_.push_back({Event::Kind::key, k, true, !std::exchange(first, false)});
 }
 
 void VirtualBios::ScriptShiftFlags(std::uint8_t flags) {
-  script_.push_back({false, flags, false, false, {}});
+  script_.push_back({Event::Kind::shift_flags, flags});
+}
+
+void VirtualBios::ScriptResize(DisplaySize size) {
+  script_.push_back({Event::Kind::resize, 0, false, false, size});
 }
 
 void VirtualBios::ScriptAction(std::function<void()> action) {
-  script_.push_back({false, 0, false, false, std::move(action)});
+  script_.push_back({Event::Kind::action, 0, false, false, {}, std::move(action)});
 }
 
 bool VirtualBios::ActionScripted() const {
-  return std::any_of(script_.begin(), script_.end(), [](const Event& e) { return bool(e.action); });
+  return std::any_of(script_.begin(), script_.end(),
+                     [](const Event& e) { return e.kind == Event::Kind::action; });
 }
 
 KeyMoment VirtualBios::PresentForKeys() {
@@ -52,12 +58,19 @@ void VirtualBios::WaitForInput() {
   do {
     Event e = script_.front();
     script_.pop_front();
-    if (e.action) {
-      e.action();
-    } else if (e.is_key) {
-      keys_.Push({e.value, e.pasted, arrived});
-    } else {
-      shift_flags_ = std::uint8_t(e.value);
+    switch (e.kind) {
+      case Event::Kind::key:
+        keys_.Push({e.value, e.pasted, arrived});
+        break;
+      case Event::Kind::shift_flags:
+        shift_flags_ = std::uint8_t(e.value);
+        break;
+      case Event::Kind::resize:
+        RequestDisplaySize(e.size);
+        break;
+      case Event::Kind::action:
+        e.action();
+        break;
     }
   } while (!script_.empty() && script_.front().with_previous);
 }
@@ -110,7 +123,7 @@ std::uint8_t VirtualDos::ReadCharacter() {
     return s;
   }
   AllowStreamsFurther();
-  std::uint16_t key = keyboard_.ReadKey();
+  std::uint16_t key = keyboard_.ReadCommandKey();
   std::uint8_t c = std::uint8_t(key & 0xFF);
   if (c == 0) pending_scan_ = std::uint8_t(key >> 8);
   return c;
@@ -149,7 +162,9 @@ std::optional<FileHandle> VirtualDos::Open(const char* name) {
   } else {
     OpenedFile opened = OpenReadOnly(name, standard_input_);
     if (opened.fd >= 0 && opened.kind == FileKind::stream) {
-      entry.stream = StreamCopy::Start(opened.fd, &opened.reason, stream_read_ahead_);
+      entry.stream =
+          StreamCopy::Start(opened.fd, &opened.reason,
+                            stream_read_ahead_ != 0 ? stream_read_ahead_ : StreamCopy::kReadAhead);
       if (!entry.stream) opened.fd = -1;
     }
     if (opened.fd < 0) {

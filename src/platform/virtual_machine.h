@@ -2,6 +2,9 @@
 // scripted keyboard with shift flags, a DOS of any version with a command line, real files and
 // in-memory files with injectable read failures, and a terminate that throws Terminated.
 //
+// The display is 80 x 25 unless a test gives it another size (SetDisplaySize); ScriptResize()
+// makes the window change size at a wait, as a terminal resize would.
+//
 // Keys: ScriptKeys() queues keys that arrive while the program waits (one arrival per wait);
 // ScriptBurst() and ScriptPaste() queue keys that arrive together at one wait (a burst sent in
 // one write, a bracketed paste); TypeAhead() puts keys straight into the BIOS buffer, arrived
@@ -25,9 +28,10 @@
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
 #include "platform/key_queue.h"
-#include "platform/stream_copy.h"
 
 namespace fbrowse::platform {
+
+class StreamCopy;  // platform/stream_copy.h
 
 struct OutOfKeys {};
 
@@ -43,6 +47,9 @@ class VirtualBios : public BiosServices {
   // A change of the shift flags that happens at the next wait (for a lone Alt: kShiftAlt,
   // then 0).
   void ScriptShiftFlags(std::uint8_t flags);
+  // A resize of the window at the next wait: the backend requests the new size (any size; the
+  // display takes it at the command loop's wait, if it is large enough).
+  void ScriptResize(DisplaySize size);
   // Something that happens at a wait in place of a key (a file that grows, say).
   void ScriptAction(std::function<void()> action);
   // A key already waiting in the BIOS buffer: it arrived now, before whatever is shown next.
@@ -64,11 +71,12 @@ class VirtualBios : public BiosServices {
 
  private:
   struct Event {
-    bool is_key;
+    enum class Kind : std::uint8_t { key, shift_flags, resize, action } kind;
     std::uint16_t value;
     bool pasted = false;
-    bool with_previous = false;    // arrives at the same wait as the event before
-    std::function<void()> action;  // when set, the event is this
+    bool with_previous = false;  // arrives at the same wait as the event before
+    DisplaySize size{};          // of a resize
+    std::function<void()> action{};
   };
   KeyMoment Step() { return clock_ += KeyMoment(1); }
 
@@ -117,7 +125,7 @@ class VirtualDos : public DosServices {
   const std::vector<std::string>& errors() const { return errors_; }
   // The descriptor that the name "-" opens (-1: none).
   void SetStandardInput(int fd) { standard_input_ = fd; }
-  // How far a stream opened from here on is read ahead (StreamCopy::kReadAhead by default).
+  // How far a stream opened from here on is read ahead (0: StreamCopy::kReadAhead).
   void SetStreamReadAhead(std::uint64_t bytes) { stream_read_ahead_ = bytes; }
   // The copy behind an open stream, nullptr for anything else.
   const StreamCopy* Stream(FileHandle handle) const;
@@ -164,7 +172,7 @@ class VirtualDos : public DosServices {
   std::vector<std::string> output_;
   std::vector<std::string> errors_;
   int standard_input_ = -1;
-  std::uint64_t stream_read_ahead_ = StreamCopy::kReadAhead;
+  std::uint64_t stream_read_ahead_ = 0;  // 0: StreamCopy's own
   std::optional<int> exit_code_;
   std::optional<std::uint8_t> pending_scan_;
   CriticalErrorHandler handler_ = nullptr;

@@ -1,13 +1,14 @@
-// Cells of the runtime's 80 x 25 screen in video memory: the position word, CellOffset, and
-// writes of single character or attribute bytes. Writes that would land outside video memory
-// are dropped, so a window placed off the screen cannot touch memory that is not the screen's.
+// Cells of the runtime's 80 x 25 grid: the position word, CellOffset, and reads and writes of
+// single character or attribute bytes, each at the display cell the window's placement gives.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "platform/bios_services.h"
 #include "platform/screen_grid.h"
+#include "screen/grid_placement.h"
 
 namespace fbrowse::screen {
 
@@ -41,39 +42,86 @@ constexpr std::uint8_t CellColumn(std::uint16_t cell) {
   return std::uint8_t(cell % kRowBytes / platform::kCellBytes);
 }
 
-inline void PutCharacter(std::span<std::uint8_t> video, std::uint32_t offset, std::uint8_t c) {
-  if (offset + 1 < video.size()) video[offset] = c;
+// The runtime's cells in video memory: addressed by CellOffset on the grid, and found where
+// the placement of the window being shown puts them on the display (screen/grid_placement.h).
+// A cell off the grid or off the display is dropped when written and reads as 0, so a window
+// placed off the screen cannot touch memory that is not the screen's.
+struct GridCells {
+  std::span<std::uint8_t> video;  // the display's cells, row after row
+  platform::DisplaySize display;
+  GridPlacement placement;
+
+  // The byte of video memory at grid byte `offset` (a CellOffset, plus 1 for the attribute).
+  std::uint8_t* At(std::uint32_t offset) const {
+    const std::uint32_t cell = offset / platform::kCellBytes;
+    const auto at = DisplayCellOf(placement, display, int(cell % platform::kScreenColumns),
+                                  int(cell / platform::kScreenColumns));
+    if (!at || *at * platform::kCellBytes + 1 >= video.size()) return nullptr;
+    return &video[*at * platform::kCellBytes + offset % platform::kCellBytes];
+  }
+};
+
+inline void PutCharacter(const GridCells& cells, std::uint32_t offset, std::uint8_t c) {
+  if (std::uint8_t* p = cells.At(offset)) *p = c;
 }
-inline void PutAttribute(std::span<std::uint8_t> video, std::uint32_t offset, std::uint8_t a) {
-  if (offset + 1 < video.size()) video[offset + 1] = a;
+inline void PutAttribute(const GridCells& cells, std::uint32_t offset, std::uint8_t a) {
+  if (std::uint8_t* p = cells.At(offset + 1)) *p = a;
 }
-inline void PutCell(std::span<std::uint8_t> video, std::uint32_t offset, std::uint8_t c,
-                    std::uint8_t a) {
-  PutCharacter(video, offset, c);
-  PutAttribute(video, offset, a);
+inline void PutCell(const GridCells& cells, std::uint32_t offset, std::uint8_t c, std::uint8_t a) {
+  PutCharacter(cells, offset, c);
+  PutAttribute(cells, offset, a);
 }
 // Runs of cells from `cell` on: characters written with their attributes kept, blanks, or an
 // attribute given with the characters kept.
-inline void PutCharacters(std::span<std::uint8_t> video, std::uint32_t cell,
+inline void PutCharacters(const GridCells& cells, std::uint32_t cell,
                           std::span<const std::uint8_t> text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    PutCharacter(video, cell + platform::kCellBytes * i, text[i]);
+    PutCharacter(cells, cell + platform::kCellBytes * i, text[i]);
   }
 }
-inline void PutBlanks(std::span<std::uint8_t> video, std::uint32_t cell, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) PutCharacter(video, cell + platform::kCellBytes * i, ' ');
+inline void PutBlanks(const GridCells& cells, std::uint32_t cell, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) PutCharacter(cells, cell + platform::kCellBytes * i, ' ');
 }
-inline void PutAttributes(std::span<std::uint8_t> video, std::uint32_t cell, std::size_t count,
+inline void PutAttributes(const GridCells& cells, std::uint32_t cell, std::size_t count,
                           std::uint8_t attribute) {
   for (std::size_t i = 0; i < count; ++i) {
-    PutAttribute(video, cell + platform::kCellBytes * i, attribute);
+    PutAttribute(cells, cell + platform::kCellBytes * i, attribute);
   }
 }
-inline std::uint8_t CharacterAt(std::span<const std::uint8_t> video, std::uint32_t offset) {
-  return offset + 1 < video.size() ? video[offset] : 0;
+inline std::uint8_t CharacterAt(const GridCells& cells, std::uint32_t offset) {
+  const std::uint8_t* p = cells.At(offset);
+  return p ? *p : 0;
 }
-inline std::uint8_t AttributeAt(std::span<const std::uint8_t> video, std::uint32_t offset) {
-  return offset + 1 < video.size() ? video[offset + 1] : 0;
+inline std::uint8_t AttributeAt(const GridCells& cells, std::uint32_t offset) {
+  const std::uint8_t* p = cells.At(offset + 1);
+  return p ? *p : 0;
+}
+
+// The bytes of a full-width bar's display row right of grid column 79; empty for any other
+// placement, or when the row is off the display.
+inline std::span<std::uint8_t> BeyondGrid(const GridCells& cells, int grid_row) {
+  if (!cells.placement.spans_display || cells.display.columns <= platform::kScreenColumns)
+    return {};
+  const std::uint8_t* last =
+      cells.At(CellOffset(platform::kScreenColumns - 1, std::uint8_t(grid_row)));
+  if (!last) return {};
+  const std::size_t from = std::size_t(last - cells.video.data()) + platform::kCellBytes;
+  const std::size_t bytes =
+      std::size_t(cells.display.columns - platform::kScreenColumns) * platform::kCellBytes;
+  if (from + bytes > cells.video.size()) return {};
+  return cells.video.subspan(from, bytes);
+}
+
+// A full-width bar spans the display: the cells of its row right of grid column 79 become
+// blanks in the attribute of its last cell.
+inline void CarryBarAcross(const GridCells& cells, int grid_row) {
+  const std::span<std::uint8_t> beyond = BeyondGrid(cells, grid_row);
+  if (beyond.empty()) return;
+  const std::uint8_t attribute = *(beyond.data() - 1);
+  for (std::size_t at = 0; at < beyond.size(); at += platform::kCellBytes) {
+    beyond[at] = ' ';
+    beyond[at + 1] = attribute;
+  }
 }
 
 }  // namespace fbrowse::screen

@@ -8,7 +8,10 @@ namespace fbrowse::screen {
 
 void PlaceCursor(Runtime& rt) {
   FieldLoopState& loop = rt.state.loop;
-  rt.bios.SetCursorPosition(loop.active_page, loop.cursor_row, loop.cursor_column);
+  // The hardware cursor stands where the window's placement puts the grid cell.
+  const GridPlacement& p = rt.state.placement;
+  rt.bios.SetCursorPosition(loop.active_page, std::uint8_t(loop.cursor_row + p.row_shift),
+                            std::uint8_t(loop.cursor_column + p.column_shift));
   loop.last_cursor_position = PositionWord(loop.cursor_column, loop.cursor_row);
 }
 

@@ -39,7 +39,7 @@ OpenResult OpenWindow(Runtime& rt) {
 
 void DrawShadow(Runtime& rt) {
   const ScreenState& s = rt.state;
-  auto video = rt.bios.VideoMemory();
+  auto video = Cells(rt);
   auto cell = [](int column, int row) {
     return std::uint32_t(row * kRowBytes + column * platform::kCellBytes);
   };
@@ -65,7 +65,7 @@ void DrawShadow(Runtime& rt) {
 
 void PaintAttributeRuns(Runtime& rt) {
   const Bytes record = rt.state.record;
-  auto video = rt.bios.VideoMemory();
+  auto video = Cells(rt);
   for (std::size_t at = HeaderWord(rt, HeaderOffset::runs); !AtListEnd(record, at);
        at += kAttributeRunSize) {
     AttributeRun run(record.subspan(at));
@@ -73,6 +73,9 @@ void PaintAttributeRuns(Runtime& rt) {
     std::uint32_t cell = WindowCell(rt.state, run.column(), run.row());
     for (int i = 0; i < run.count(); ++i, cell += platform::kCellBytes)
       PutCell(video, cell, ' ', attribute);
+  }
+  for (int row = 0; row < rt.state.window_height; ++row) {
+    CarryBarAcross(video, rt.state.window_row + row);
   }
 }
 
@@ -88,7 +91,7 @@ void PaintContents(Runtime& rt) {
 
 void PaintTextItems(Runtime& rt) {
   const Bytes record = rt.state.record;
-  auto video = rt.bios.VideoMemory();
+  auto video = Cells(rt);
   for (std::size_t at = HeaderWord(rt, HeaderOffset::texts); !AtListEnd(record, at);
        at += kTextItemSize) {
     TextItem item(record.subspan(at));

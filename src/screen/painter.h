@@ -20,7 +20,8 @@ OpenResult OpenWindow(Runtime& rt);
 // The shadow alone: attribute 08h on the window's rectangle moved two columns right and one
 // row down, less the window itself.
 void DrawShadow(Runtime& rt);
-// Fills the window from its attribute runs: spaces in each run's attribute.
+// Fills the window from its attribute runs: spaces in each run's attribute; a full-width bar
+// is then carried across the display.
 void PaintAttributeRuns(Runtime& rt);
 // The text items (unless a stream window has painted them already), then the fields.
 void PaintContents(Runtime& rt);

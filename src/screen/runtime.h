@@ -11,7 +11,9 @@
 #include <span>
 
 #include "platform/bios_services.h"
+#include "screen/cell.h"
 #include "screen/field_loop_state.h"
+#include "screen/grid_placement.h"
 #include "screen/list_block_map.h"
 #include "screen/list_state.h"
 #include "screen/record_format.h"
@@ -24,6 +26,10 @@ inline constexpr std::size_t kPersistentSlots = 20;
 inline constexpr std::size_t kSavePointers = 20;
 inline constexpr std::size_t kOpenScreenIds = 20;
 inline constexpr std::uint8_t kYes = 'Y';
+// A full-width bar's cells right of grid column 79, which the WorkArea has no room for: one
+// display row of them.
+inline constexpr std::size_t kBarTailBytes =
+    std::size_t(platform::kMaxScreenColumns - platform::kScreenColumns) * platform::kCellBytes;
 inline constexpr std::uint8_t kDefaultInputAttribute = 0x70;
 
 enum class Result : std::uint8_t { done, cancel };
@@ -45,6 +51,7 @@ struct ScreenState {
   std::uint8_t window_column = 0, window_row = 0, window_width = 0, window_height = 0;
   std::uint8_t window_flags = 0;
   std::uint8_t origin_column = 0, origin_row = 0;  // window_origin
+  GridPlacement placement{};                       // where the grid lies on the display
   std::uint8_t stored_column = 0, stored_row = 0;  // put back on return
   std::array<std::uint8_t, kScreenIdLength> current_screen_id{'0', '0', '0', '0', '0'};
   std::array<std::uint8_t, kScreenIdLength> previous_screen_id{'0', '0', '0', '0', '0'};
@@ -100,6 +107,10 @@ struct Runtime {
   bool state_saved = false;             // between SaveScreenState and RestoreScreenState
   std::span<std::uint8_t> info_line{};  // "00033", which GetKey shows; set from the catalogue
   std::array<std::uint8_t, kWorkAreaSize> work_area{};
+  // Beside each SaveStack entry, the two rows (bar and shadow row) of a full-width bar's cells
+  // right of grid column 79; beside the bottom-row slot, those of the info line's row.
+  std::array<std::array<std::uint8_t, 2 * kBarTailBytes>, kSavePointers> bar_tails{};
+  std::array<std::uint8_t, kBarTailBytes> bottom_row_tail{};
   bool monochrome = false;  // found on the first ShowScreen call
   bool monochrome_known = false;
   std::uint8_t input_attribute = kDefaultInputAttribute;
@@ -107,5 +118,10 @@ struct Runtime {
   CheckPopups check_popups{};
   ListBlockMap list_blocks{};  // the application's ListBlocks, named by reference
 };
+
+// The cells the runtime paints, placed as the window being shown is placed.
+inline GridCells Cells(Runtime& rt) {
+  return {rt.bios.VideoMemory(), rt.bios.Size(), rt.state.placement};
+}
 
 }  // namespace fbrowse::screen

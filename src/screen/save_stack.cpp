@@ -11,34 +11,41 @@ namespace {
 // The shadow reaches two columns right of the window and one row below it.
 inline constexpr int kShadowColumns = 2;
 
-// The last screen row whose cells are copied: the display's own last row, within the rows that
-// video memory holds.
-int LastDisplayRow(Runtime& rt) {
-  int last = rt.bios.FontRowsMinusOne();
-  if (last == 0) last = platform::kScreenRows - 1;
-  int memory_rows = int(rt.bios.VideoMemory().size() / kRowBytes);
-  return std::min(last, memory_rows - 1);
-}
-
 enum class Direction { save, restore };
 
-// Copies between the rectangle and the WorkArea from `at` on, row by row. Bytes that would fall
-// outside the WorkArea or video memory are not copied.
+// Copies between the rectangle and the WorkArea from `at` on, row by row, at the display cells
+// the window's placement gives. Cells off the grid or off the display are not copied, but
+// their room in the WorkArea is taken all the same; nothing is copied past the WorkArea.
 void CopyRectangle(Runtime& rt, SaveRectangle r, std::size_t at, Direction direction) {
-  auto video = rt.bios.VideoMemory();
-  const int last_row = LastDisplayRow(rt);
+  const GridCells cells = Cells(rt);
   const std::size_t row_bytes = std::size_t(r.columns) * platform::kCellBytes;
   for (int i = 0; i < r.rows; ++i, at += row_bytes) {
-    const int screen_row = r.row + i;
-    if (screen_row > last_row) continue;  // its room is taken all the same
-    const std::size_t cell =
-        std::size_t(screen_row) * kRowBytes + std::size_t(r.column) * platform::kCellBytes;
-    const std::size_t n = std::min({row_bytes, video.size() - std::min(cell, video.size()),
-                                    rt.work_area.size() - std::min(at, rt.work_area.size())});
+    const std::uint32_t first =
+        std::uint32_t(r.row + i) * kRowBytes + r.column * platform::kCellBytes;
+    const std::size_t n =
+        std::min(row_bytes, rt.work_area.size() - std::min(at, rt.work_area.size()));
+    for (std::size_t b = 0; b < n; ++b) {
+      std::uint8_t* cell = cells.At(first + std::uint32_t(b));
+      if (!cell) continue;
+      if (direction == Direction::save) {
+        rt.work_area[at + b] = *cell;
+      } else {
+        *cell = rt.work_area[at + b];
+      }
+    }
+  }
+}
+
+// A full-width bar's cells beyond the grid, beside the SaveStack entry `d`.
+void CopyBarTail(Runtime& rt, SaveRectangle r, std::size_t d, Direction direction) {
+  const GridCells cells = Cells(rt);
+  std::span<std::uint8_t> tail = rt.bar_tails[d];
+  for (int i = 0; i < std::min<int>(r.rows, 2); ++i, tail = tail.subspan(kBarTailBytes)) {
+    const std::span<std::uint8_t> beyond = BeyondGrid(cells, r.row + i);
     if (direction == Direction::save) {
-      std::copy_n(video.begin() + cell, n, rt.work_area.begin() + at);
+      std::copy(beyond.begin(), beyond.end(), tail.begin());
     } else {
-      std::copy_n(rt.work_area.begin() + at, n, video.begin() + cell);
+      std::copy_n(tail.begin(), beyond.size(), beyond.begin());
     }
   }
 }
@@ -62,6 +69,7 @@ void SaveArea(Runtime& rt, SaveRectangle r) {
   if (d + 1 >= kSavePointers) return;  // the table is full; the records keep below this
   const std::uint16_t start = s.save_pointers[d];
   CopyRectangle(rt, r, start, Direction::save);
+  CopyBarTail(rt, r, d, Direction::save);
   s.save_pointers[d + 1] = std::uint16_t(start + SaveSize(r));
   s.save_index = std::uint16_t(s.save_index + 2);
 }
@@ -70,6 +78,7 @@ void RestoreArea(Runtime& rt, SaveRectangle r) {
   ScreenState& s = rt.state;
   if (s.save_index > 0) s.save_index = std::uint16_t(s.save_index - 2);
   CopyRectangle(rt, r, s.save_pointers[s.save_index / 2], Direction::restore);
+  CopyBarTail(rt, r, s.save_index / 2, Direction::restore);
 }
 
 void PushScreenId(ScreenState& s, ConstBytes id) {

@@ -146,6 +146,13 @@ Result ShowScreen(Runtime& rt, std::span<std::uint8_t> record, std::uint16_t hea
     s.window_column = std::uint8_t(s.window_column + PositionColumn(s.loop.last_cursor_position));
     s.window_row = std::uint8_t(s.window_row + PositionRow(s.loop.last_cursor_position));
   }
+  s.placement = PlaceWindow({.column = s.window_column,
+                             .row = s.window_row,
+                             .width = s.window_width,
+                             .height = s.window_height,
+                             .shadow = (s.window_flags & window_flag::shadow) != 0,
+                             .at_cursor = (s.window_flags & window_flag::at_cursor) != 0},
+                            bios.Size(), s.placement);
   s.origin_column = s.window_column;
   s.origin_row = s.window_row;
   window.set_column(s.window_column);

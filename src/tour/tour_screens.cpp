@@ -8,6 +8,7 @@
 
 #include "screen/record_format.h"
 #include "screen/records/record_builder.h"
+#include "screen/records/runtime_records.h"
 #include "tour/tour_data.h"
 
 namespace fbrowse::tour {
@@ -83,20 +84,13 @@ constexpr void Edges(RecordBuilder& r, TextId edge, std::uint8_t width, std::uin
 
 // --- The whole screen and its two bars ---
 
-inline constexpr std::array<std::uint8_t, screen::kPaletteBlockSize> kTourPalette{
-    0,  0,  0,  0,  5,  29, 0,  35, 0,  21, 42, 42,  // colours 0 to 3
-    42, 0,  0,  42, 0,  42, 33, 16, 0,  42, 42, 42,  // 4 to 7
-    21, 21, 21, 21, 21, 63, 21, 63, 21, 21, 48, 63,  // 8 to 11
-    63, 21, 21, 63, 21, 63, 56, 48, 1,  63, 63, 63,  // 12 to 15
-};
-
 constexpr auto kStartScreen = MakeRecord<[] {
   RecordBuilder r;
   r.SetWindow({.width = 80,
                .height = 25,
                .flags = window_flag::palette | window_flag::bar | window_flag::persistent,
                .screen_id = "00500"});
-  r.SetPalette(kTourPalette);
+  r.SetPalette(screen::records::kRuntimePalette);
   r.Split(kFrame, 2000, 251);
   return r;
 }>();
@@ -291,67 +285,18 @@ constexpr auto kLogFrame = MakeRecord<[] { return LogWindow("00521", false); }>(
 // --- The info line and the check popups, as the runtime shows them ---
 
 constexpr auto kInfoLine = MakeRecord<[] {
-  RecordBuilder r;
-  r.SetWindow(
-      {.row = 24, .width = 80, .height = 1, .flags = window_flag::bar, .screen_id = "00033"});
-  r.Row(0,
-        {{4, 0x4F}, {7, 0x4B}, {3, 0x4E}, {4, 0x4F}, {4, 0x4E}, {3, 0x4F}, {6, 0x4E}, {49, 0x4F}});
-  r.Text(0, 0, 15, "    Cursor col ");
-  r.Text(18, 0, 4, "row ");
-  r.Text(25, 0, 6, "Scrn: ");
-  r.AddField({.column = 15,
-              .row = 0,
-              .attribute = 0x4F,
-              .width = 2,
-              .type = field_type::display,
-              .data = offsetof(TourData, info_column)});
-  r.AddField({.column = 22,
-              .row = 0,
-              .attribute = 0x4F,
-              .width = 2,
-              .type = field_type::display,
-              .data = offsetof(TourData, info_row)});
-  r.AddField({.column = 31,
-              .row = 0,
-              .attribute = 0x4F,
-              .width = 5,
-              .type = field_type::display,
-              .data = offsetof(TourData, info_screen_id)});
-  return r;
+  return screen::records::InfoLine(offsetof(TourData, info_column), offsetof(TourData, info_row),
+                                   offsetof(TourData, info_screen_id));
 }>();
 
-// A popup at the cursor, one row above it: the frame, a sign in 0Bh and the message in 0Eh.
-// `split` puts the right frame of the message row in an item of its own after 19 cells.
-constexpr RecordBuilder Popup(std::string_view screen_id, std::uint8_t width, const Chars& message,
-                              bool split) {
-  RecordBuilder r;
-  r.SetWindow({.column = 1,
-               .row = 255,
-               .width = width,
-               .height = 3,
-               .flags = window_flag::at_cursor | window_flag::shadow,
-               .screen_id = screen_id});
-  r.Row(0, {{width, 0x4F}});
-  r.Row(1, {{1, 0x4F}, {5, 0x0B}, {std::uint8_t(width - 7), 0x0E}, {1, 0x4F}});
-  r.Row(2, {{width, 0x4F}});
-  r.Text(0, 0, width, FrameLine(width, kTopLeft, kHorizontal, kTopRight));
-  if (split) {
-    r.Text(0, 1, 19, Edge() + " (!) " + Pad(message, 13));
-    r.Text(std::uint8_t(width - 1), 1, 1, Edge());
-  } else {
-    r.Text(0, 1, width, Edge() + " (!) " + Pad(message, width - 7) + Edge());
-  }
-  r.Text(0, 2, width, BottomFrame(width));
-  return r;
-}
-
-constexpr auto kNotANumber = MakeRecord<[] { return Popup("00004", 19, "Not a number", false); }>();
-constexpr auto kTooLarge =
-    MakeRecord<[] { return Popup("00005", 23, "Number too large", false); }>();
-constexpr auto kRequired =
-    MakeRecord<[] { return Popup("00049", 22, "Cannot be empty", false); }>();
-constexpr auto kTooSmall = MakeRecord<[] { return Popup("00050", 22, "Below minimum", true); }>();
-constexpr auto kNotAllowed = MakeRecord<[] { return Popup("00060", 22, "Not an option", true); }>();
+using screen::records::CheckPopup;
+constexpr auto kNotANumber = MakeRecord<[] { return CheckPopup("00004", 19, "Not a number"); }>();
+constexpr auto kTooLarge = MakeRecord<[] { return CheckPopup("00005", 23, "Number too large"); }>();
+constexpr auto kRequired = MakeRecord<[] { return CheckPopup("00049", 22, "Cannot be empty"); }>();
+constexpr auto kTooSmall =
+    MakeRecord<[] { return CheckPopup("00050", 22, "Below minimum", true); }>();
+constexpr auto kNotAllowed =
+    MakeRecord<[] { return CheckPopup("00060", 22, "Not an option", true); }>();
 
 template <std::size_t N, std::size_t M>
 constexpr void Copy(std::array<std::uint8_t, N>& to, const std::array<std::uint8_t, M>& from) {

@@ -77,15 +77,27 @@ TEST_F(BrowserTerminal, PagesThroughAFileAndGivesTheTerminalBack) {
 TEST_F(BrowserTerminal, FatalConditionsEndWithTheirMessageAndCodeEight) {
   struct Case {
     std::string argument;
-    int rows;
+    int columns, rows;
     const char* message;
+    const char* note;  // on standard error before the message, or nothing
   };
-  for (const Case& c : {Case{File("missing.txt"), 25, "File Not Found"},
-                        Case{ShellQuote(dir_.string()), 25, "File Not Found"},
-                        Case{File("lines.txt"), 24, "Unsupported video mode"}}) {
-    TmuxSession s(BinaryPath("fbrowse") + " " + c.argument, 80, c.rows);
+  for (const Case& c : {Case{File("missing.txt"), 80, 25, "File Not Found", nullptr},
+                        Case{ShellQuote(dir_.string()), 80, 25, "File Not Found", nullptr},
+                        Case{File("lines.txt"), 79, 24, "Unsupported video mode",
+                             "fbrowse: the terminal is 79 x 24; fbrowse needs at least 80 x 24"},
+                        Case{File("lines.txt"), 80, 23, "Unsupported video mode",
+                             "fbrowse: the terminal is 80 x 23; fbrowse needs at least 80 x 24"}}) {
+    TmuxSession s(BinaryPath("fbrowse") + " " + c.argument, c.columns, c.rows);
     EXPECT_EQ(s.WaitForExit(), 8) << c.argument;
     EXPECT_TRUE(s.WaitForText(c.message)) << s.Capture();
+    const std::string shown = s.Capture();
+    if (c.note) {
+      const std::size_t note = shown.find(c.note);
+      EXPECT_NE(note, std::string::npos) << shown;
+      EXPECT_LT(note, shown.find(c.message)) << shown;
+    } else {
+      EXPECT_EQ(shown.find("fbrowse needs"), std::string::npos) << shown;
+    }
   }
 }
 

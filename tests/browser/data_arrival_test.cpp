@@ -18,6 +18,7 @@
 #include "browser/command_loop.h"
 #include "browser/file_window.h"
 #include "browser_rig.h"
+#include "platform/stream_copy.h"
 
 namespace fbrowse::browser {
 namespace {

@@ -48,10 +48,14 @@ class TitleLineTerminal : public ::testing::Test {
     std::string text = std::string(490, 'x') + "needle\n";
     for (int i = 2; i <= 100; ++i) text += "row " + std::to_string(i) + "\n";
     std::ofstream(dir_ / kName, std::ios::binary) << text;
-    // The first page ends after 22 lines.
+    text_ = text;
+    first_percent_ = PercentAfter(22);  // the first page of 25 rows
+  }
+  // The position when the first page shows `lines` lines (R - 3 on R rows).
+  std::string PercentAfter(int lines) const {
     std::size_t end = 0;
-    for (int line = 0; line < 22; ++line) end = text.find('\n', end) + 1;
-    first_percent_ = std::to_string(end * 100 / text.size()) + "%";
+    for (int line = 0; line < lines; ++line) end = text_.find('\n', end) + 1;
+    return std::to_string(end * 100 / text_.size()) + "%";
   }
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);
@@ -83,6 +87,7 @@ class TitleLineTerminal : public ::testing::Test {
   }
 
   fs::path dir_;
+  std::string text_;
   std::string first_percent_;
 };
 
@@ -119,12 +124,13 @@ TEST_F(TitleLineTerminal, At80x25TheTitleNamesTheFileAndFollowsThePage) {
 
 TEST_F(TitleLineTerminal, OnAWideTerminalTheNameAndPositionShowWhole) {
   auto s = Start(132, 40);
-  const std::string row = TitleWith(*s, first_percent_);
+  const std::string first_percent = PercentAfter(40 - 3);
+  const std::string row = TitleWith(*s, first_percent);
   EXPECT_NE(row.find(kNameEnd), std::string::npos) << s->Capture();
   EXPECT_EQ(row.find("own\x07"), std::string::npos) << "no raw byte of the name";
   EXPECT_EQ(s->Query("#{pane_title}").find("own"), std::string::npos) << "the name was obeyed";
   s->SendKeys({"Right"});
-  EXPECT_NE(TitleWith(*s, first_percent_ + "  col 8").find(kNameEnd), std::string::npos)
+  EXPECT_NE(TitleWith(*s, first_percent + "  col 8").find(kNameEnd), std::string::npos)
       << s->Capture();
   s->SendKeys({"q"});
   EXPECT_EQ(s->WaitForExit(), 0);

@@ -79,6 +79,41 @@ TEST_F(Utf8Terminal, UtfEightTextIsShownAsText) {
   EXPECT_EQ(s.Query("#{alternate_on}"), "0");
 }
 
+TEST_F(Utf8Terminal, PagesOfWideAndNarrowCharactersOverEachOtherDrawAsAFreshScreenWould) {
+  // Each page puts wide characters where the page before had narrow ones, half a cell over,
+  // and the other way round. The terminal draws only the cells that changed; what it shows must
+  // be what a fresh screen shows: the same lines as the first page of a file of their own.
+  const std::string pieces[] = {"a" + kJapanese, kJapanese + "b", "ab" + kJapanese + "c",
+                                "\xC3\xA9" + kJapanese + kJapanese, "x\tz" + kJapanese};
+  constexpr int kPages = 5, kLines = 22;
+  std::string text, pages[kPages];
+  for (int line = 0; line < kLines * kPages; ++line) {
+    std::string s = "p" + std::to_string(line / kLines) + " ";
+    for (int i = 0; i <= line % 4; ++i) s += pieces[std::size_t(line * 7 % 5)];
+    text += s + "\n";
+    pages[line / kLines] += s + "\n";
+  }
+  Write("wide.txt", text);
+  auto body = [](const std::string& screen) {  // rows 1 to 22
+    std::size_t from = screen.find('\n') + 1, to = from;
+    for (int row = 0; row < kLines; ++row) to = screen.find('\n', to) + 1;
+    return screen.substr(from, to - from);
+  };
+  TmuxSession s(BinaryPath("fbrowse") + " " + File("wide.txt"));
+  ASSERT_TRUE(s.WaitForText("p0 ")) << s.Capture();
+  for (int page = 1; page < kPages; ++page) {
+    s.SendKeys({"PageDown"});
+    ASSERT_TRUE(s.WaitForText("p" + std::to_string(page) + " ")) << s.Capture();
+    ASSERT_TRUE(s.WaitForTextGone("p" + std::to_string(page - 1) + " ")) << s.Capture();
+    Write("page.txt", pages[page]);
+    TmuxSession fresh(BinaryPath("fbrowse") + " " + File("page.txt"));
+    ASSERT_TRUE(fresh.WaitForText("p" + std::to_string(page) + " ")) << fresh.Capture();
+    EXPECT_EQ(body(s.Capture()), body(fresh.Capture())) << "page " << page;
+  }
+  s.SendKeys({"q"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 TEST_F(Utf8Terminal, TheSameBytesWithCp437AreGlyphs) {
   TmuxSession s(BinaryPath("fbrowse") + " --cp437 " + File("text.txt"));
   ASSERT_TRUE(s.WaitForText("Caf\xE2\x94\x9C\xE2\x8C\x90 na\xE2\x94\x9C\xC2\xBBve"))

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace fbrowse::platform {
@@ -166,6 +167,62 @@ TEST(VirtualDos, RealFilesOpenButDirectoriesDoNot) {
   EXPECT_EQ(buf[1], 'E');
   m.dos.Close(*h);
   EXPECT_EQ(m.dos.open_files(), 0);
+}
+
+struct SizeCase {
+  DisplaySize given;
+  DisplaySize shown;  // clipped to the largest display
+};
+
+TEST(VirtualBios, ADisplayOfAnySizeReportsItsColumnsAndRowsAndHoldsItsCells) {
+  for (SizeCase c : {SizeCase{{80, 24}, {80, 24}}, SizeCase{{80, 25}, {80, 25}},
+                     SizeCase{{132, 43}, {132, 43}}, SizeCase{{200, 60}, {200, 60}},
+                     SizeCase{{400, 255}, {400, 255}}, SizeCase{{1000, 900}, {400, 255}}}) {
+    VirtualBios bios;
+    bios.SetDisplaySize(c.given);
+    const std::string what = std::to_string(c.given.columns) + " x " + std::to_string(c.given.rows);
+    EXPECT_EQ(bios.ScreenColumns(), c.shown.columns) << what;
+    EXPECT_EQ(bios.FontRowsMinusOne(), c.shown.rows - 1) << what;
+    EXPECT_EQ(bios.ScreenRows(), c.shown.rows) << what;
+    EXPECT_EQ(bios.VideoMemory().size(), std::size_t(c.shown.columns * c.shown.rows * 2)) << what;
+    bios.VideoMemory().back() = 0x4F;  // the last attribute byte is the display's own
+  }
+}
+
+struct ChangeLog {
+  std::vector<DisplaySize> sizes;
+  BiosServices* bios = nullptr;
+  static void Changed(void* context) {
+    auto* self = static_cast<ChangeLog*>(context);
+    self->sizes.push_back(self->bios->Size());
+  }
+};
+
+// A resize reaches the display only at the command loop's wait, only from 80 x 24 up, clipped
+// at 400 x 255, and only when the size really changes; the keys around it all arrive.
+TEST(VirtualBios, TheDisplayTakesARequestedSizeOnlyAtTheCommandWait) {
+  VirtualBios bios;
+  ChangeLog log{{}, &bios};
+  bios.SetDisplayChangeHandler(&ChangeLog::Changed, &log);
+  bios.ScriptResize({200, 60});
+  bios.ScriptKey(0x1E61);
+  EXPECT_EQ(bios.ReadKey(), 0x1E61);  // a screen's wait: the display keeps its size
+  EXPECT_EQ(bios.Size(), (DisplaySize{80, 25}));
+  EXPECT_TRUE(log.sizes.empty());
+
+  bios.ScriptKeys({0x3062});
+  EXPECT_EQ(bios.ReadCommandKey(), 0x3062);  // taken before the key is read
+  EXPECT_EQ(log.sizes, (std::vector<DisplaySize>{{200, 60}}));
+
+  bios.ScriptResize({79, 60});
+  bios.ScriptResize({200, 60});  // no change
+  bios.ScriptResize({80, 23});
+  bios.ScriptResize({999, 999});  // clipped
+  bios.ScriptResize({80, 24});
+  bios.ScriptKeys({0x011B});
+  EXPECT_EQ(bios.ReadCommandKey(), 0x011B);
+  EXPECT_EQ(log.sizes, (std::vector<DisplaySize>{{200, 60}, {400, 255}, {80, 24}}));
+  EXPECT_THROW(bios.ReadCommandKey(), OutOfKeys);
 }
 
 }  // namespace

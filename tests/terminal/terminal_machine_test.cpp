@@ -206,10 +206,12 @@ TEST_F(TerminalMachineTest, ResizeRedrawsAndNeverCrashes) {
 }
 
 TEST_F(TerminalMachineTest, SmallTerminalIsAnUnsupportedMode) {
-  auto s = Start(80, 24);
-  EXPECT_EQ(s->WaitForExit(), 8);
-  EXPECT_NE(s->Capture().find("Unsupported video mode"), std::string::npos) << s->Capture();
-  EXPECT_EQ(s->Query("#{alternate_on}"), "0");
+  for (auto [columns, rows] : {std::pair{79, 24}, std::pair{80, 23}}) {
+    auto s = Start(columns, rows);
+    EXPECT_EQ(s->WaitForExit(), 8);
+    EXPECT_NE(s->Capture().find("Unsupported video mode"), std::string::npos) << s->Capture();
+    EXPECT_EQ(s->Query("#{alternate_on}"), "0");
+  }
 }
 
 TEST_F(TerminalMachineTest, NoColorGivesTheMonochromeMode) {

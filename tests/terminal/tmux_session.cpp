@@ -225,6 +225,66 @@ std::string TmuxSession::CaptureWithEscapes() {
   return Tmux({"capture-pane", "-p", "-e", "-t", "test"});
 }
 
+std::vector<std::pair<int, int>> TmuxSession::CellsInDefaultColours() {
+  const std::string shown = Tmux({"capture-pane", "-p", "-e", "-N", "-t", "test"});
+  const int width = std::stoi("0" + Query("#{pane_width}"));
+  const int height = std::stoi("0" + Query("#{pane_height}"));
+  std::vector<std::pair<int, int>> cells;
+  bool foreground_set = false, background_set = false;
+  int column = 0, row = 0;
+  // Cells the capture leaves out at the end of a row were never drawn.
+  auto end_row = [&] {
+    for (; column < width; ++column) cells.emplace_back(column, row);
+    ++row, column = 0;
+  };
+  for (std::size_t i = 0; i < shown.size();) {
+    const unsigned char c = static_cast<unsigned char>(shown[i]);
+    if (c == '\n') {
+      end_row();
+      ++i;
+      continue;
+    }
+    if (c == 0x1B && i + 1 < shown.size() && shown[i + 1] == '[') {
+      std::size_t end = i + 2;  // the final byte of the control sequence
+      while (end < shown.size() && shown[end] >= 0x20 && shown[end] <= 0x3F) ++end;
+      if (end >= shown.size()) break;
+      if (shown[end] == 'm') {
+        std::vector<int> codes;
+        std::string number;
+        for (std::size_t k = i + 2; k <= end; ++k) {
+          if (k == end || shown[k] == ';' || shown[k] == ':') {
+            codes.push_back(number.empty() ? 0 : std::stoi(number));
+            number.clear();
+          } else {
+            number += shown[k];
+          }
+        }
+        for (std::size_t k = 0; k < codes.size(); ++k) {
+          const int code = codes[k];
+          if (code == 0) foreground_set = background_set = false;
+          if (code == 39) foreground_set = false;
+          if (code == 49) background_set = false;
+          if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) foreground_set = true;
+          if ((code >= 40 && code <= 47) || (code >= 100 && code <= 107)) background_set = true;
+          if (code == 38 || code == 48) {
+            (code == 38 ? foreground_set : background_set) = true;
+            k += k + 1 < codes.size() && codes[k + 1] == 5 ? 2 : 4;  // 5;n or 2;r;g;b
+          }
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    // One cell per character: skip the continuation bytes of its UTF-8.
+    if (!foreground_set || !background_set) cells.emplace_back(column, row);
+    ++column, ++i;
+    while (i < shown.size() && (static_cast<unsigned char>(shown[i]) & 0xC0) == 0x80) ++i;
+  }
+  if (column > 0) end_row();
+  while (row < height) end_row();
+  return cells;
+}
+
 bool TmuxSession::WaitForText(const std::string& text, std::chrono::milliseconds timeout) {
   auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {

@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fbrowse::testing {
@@ -71,6 +72,9 @@ class TmuxSession {
   std::string Capture();
   // The same with the colour and attribute escape sequences (capture-pane -e).
   std::string CaptureWithEscapes();
+  // The cells of the pane that show the terminal's own default foreground or background
+  // colour, as {column, row}, read from the whole rows with their escape sequences.
+  std::vector<std::pair<int, int>> CellsInDefaultColours();
   // Polls the pane until `text` shows or the timeout passes; true when it showed.
   bool WaitForText(const std::string& text,
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));

@@ -30,5 +30,17 @@ TEST(TmuxSession, PaneHasAskedSizeAndProgramCanBeSignalled) {
   EXPECT_EQ(s.WaitForExit(), 128 + SIGTERM);
 }
 
+// Only the two cells printed in colours are in the program's colours; the rest of the pane,
+// blanks included, shows the terminal's defaults.
+TEST(TmuxSession, FindsTheCellsInTheTerminalsDefaultColours) {
+  if (TmuxMissing()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession s("printf '\\033[41;38;5;200mé\\033[48;5;17mb\\033[49mc\\033[0md'; sleep 30", 6, 2);
+  ASSERT_TRUE(s.WaitForText("ébcd")) << s.Capture();
+  std::vector<std::pair<int, int>> want;
+  for (int column = 2; column < 6; ++column) want.emplace_back(column, 0);
+  for (int column = 0; column < 6; ++column) want.emplace_back(column, 1);
+  EXPECT_EQ(s.CellsInDefaultColours(), want);
+}
+
 }  // namespace
 }  // namespace fbrowse::testing

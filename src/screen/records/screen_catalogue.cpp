@@ -6,6 +6,7 @@
 
 #include "screen/records/data_area.h"
 #include "screen/records/record_builder.h"
+#include "screen/records/runtime_records.h"
 
 namespace fbrowse::screen::records {
 namespace {
@@ -38,20 +39,13 @@ constexpr Chars ToRightFrame(const Chars& s, std::size_t n) {
 
 // --- The start screen and the browser's own lines ---
 
-inline constexpr std::array<std::uint8_t, kPaletteBlockSize> kSystemPalette{
-    0,  0,  0,  0,  5,  29, 0,  35, 0,  21, 42, 42,  // colours 0 to 3
-    42, 0,  0,  42, 0,  42, 33, 16, 0,  42, 42, 42,  // 4 to 7
-    21, 21, 21, 21, 21, 63, 21, 63, 21, 21, 48, 63,  // 8 to 11
-    63, 21, 21, 63, 21, 63, 56, 48, 1,  63, 63, 63,  // 12 to 15
-};
-
 constexpr auto kStartScreen = MakeRecord<[] {
   RecordBuilder r;
   r.SetWindow({.width = 80,
                .height = 25,
                .flags = window_flag::palette | window_flag::bar | window_flag::persistent,
                .screen_id = "00410"});
-  r.SetPalette(kSystemPalette);
+  r.SetPalette(kRuntimePalette);
   r.Split(0x0B, 2000, 251);  // seven runs of 251 cells and one of 243
   return r;
 }>();
@@ -385,85 +379,22 @@ constexpr auto kCriticalErrorDialog = MakeRecord<[] {
 }>();
 
 constexpr auto kInfoLine = MakeRecord<[] {
-  RecordBuilder r;
-  r.SetWindow(
-      {.row = 24, .width = 80, .height = 1, .flags = window_flag::bar, .screen_id = "00033"});
-  r.Row(0,
-        {{4, 0x4F}, {7, 0x4B}, {3, 0x4E}, {4, 0x4F}, {4, 0x4E}, {3, 0x4F}, {6, 0x4E}, {49, 0x4F}});
-  r.Text(0, 0, 15, "    Cursor col ");
-  r.Text(18, 0, 4, "row ");
-  r.Text(25, 0, 6, "Scrn: ");
-  for (auto [column, width, data] :
-       {std::array<std::size_t, 3>{15, 2, offsetof(DataArea, info_column)},
-        std::array<std::size_t, 3>{22, 2, offsetof(DataArea, info_row)},
-        std::array<std::size_t, 3>{31, 5, offsetof(DataArea, info_screen_id)}}) {
-    r.AddField({.column = std::uint8_t(column),
-                .row = 0,
-                .attribute = 0x4F,
-                .width = std::uint8_t(width),
-                .type = field_type::display,
-                .data = std::uint16_t(data)});
-  }
-  return r;
+  return InfoLine(offsetof(DataArea, info_column), offsetof(DataArea, info_row),
+                  offsetof(DataArea, info_screen_id));
 }>();
 
 // --- Check popups: shown at the cursor, one row above it ---
 
-// A popup row 1: the frame, a 5-cell sign in 0Bh, the message in 0Eh, the frame.
-constexpr Chars PopupMessage(const Chars& message, std::size_t width) {
-  return Edge() + " (!) " + Pad(message, width - 7) + Edge();
-}
-
-template <std::size_t kWidth>
-constexpr RecordBuilder Popup(std::string_view screen_id) {
-  RecordBuilder r;
-  r.SetWindow({.column = 1,
-               .row = 255,
-               .width = kWidth,
-               .height = 3,
-               .flags = window_flag::at_cursor | window_flag::shadow,
-               .screen_id = screen_id});
-  r.Row(0, {{kWidth, 0x4F}});
-  r.Row(1, {{1, 0x4F}, {5, 0x0B}, {kWidth - 7, 0x0E}, {1, 0x4F}});
-  r.Row(2, {{kWidth, 0x4F}});
-  r.Text(0, 0, kWidth, TopFrame(kWidth));
-  return r;
-}
-
-constexpr auto kNotANumberPopup = MakeRecord<[] {
-  RecordBuilder r = Popup<19>("00004");
-  r.Text(0, 1, 19, PopupMessage("Not a number", 19));
-  r.Text(0, 2, 19, BottomFrame(19));
-  return r;
-}>();
-
-constexpr auto kTooLargePopup = MakeRecord<[] {
-  RecordBuilder r = Popup<23>("00005");
-  r.Text(0, 1, 23, PopupMessage("Number too large", 23));
-  r.Text(0, 2, 23, BottomFrame(23));
-  return r;
-}>();
-
-constexpr auto kRequiredPopup = MakeRecord<[] {
-  RecordBuilder r = Popup<22>("00049");
-  r.Text(0, 1, 22, PopupMessage("Cannot be empty", 22));
-  r.Text(0, 2, 22, BottomFrame(22));
-  return r;
-}>();
-
-// Row 1 as a 19-character text and the right frame on its own.
-constexpr RecordBuilder ShortMessagePopup(std::string_view screen_id, const Chars& message) {
-  RecordBuilder r = Popup<22>(screen_id);
-  r.Text(0, 1, 19, Edge() + " (!) " + Pad(message, 13));
-  r.Text(21, 1, 1, Edge());
-  r.Text(0, 2, 22, BottomFrame(22));
-  return r;
-}
-
+constexpr auto kNotANumberPopup =
+    MakeRecord<[] { return CheckPopup("00004", 19, "Not a number"); }>();
+constexpr auto kTooLargePopup =
+    MakeRecord<[] { return CheckPopup("00005", 23, "Number too large"); }>();
+constexpr auto kRequiredPopup =
+    MakeRecord<[] { return CheckPopup("00049", 22, "Cannot be empty"); }>();
 constexpr auto kTooSmallPopup =
-    MakeRecord<[] { return ShortMessagePopup("00050", "Below minimum"); }>();
+    MakeRecord<[] { return CheckPopup("00050", 22, "Below minimum", true); }>();
 constexpr auto kNotAllowedPopup =
-    MakeRecord<[] { return ShortMessagePopup("00060", "Not an option"); }>();
+    MakeRecord<[] { return CheckPopup("00060", 22, "Not an option", true); }>();
 
 // --- Messages of the list-file routines ---
 

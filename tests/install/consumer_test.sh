@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The runtime as another program uses it: cmake --install into a scratch prefix, then the
+# separate project tests/consumer finds it with find_package, builds the runtime guide's
+# example and the tour from their sources alone, and runs them. The build takes the compiler,
+# flags and generator of this build, so that it links with the libraries just installed
+# (built with sanitizers in the test build).
+#   consumer_test.sh CMAKE BUILD_DIR SOURCE_DIR GENERATOR CXX CXX_FLAGS LINKER_FLAGS [LAUNCHER]
+set -euo pipefail
+cmake="$1"
+build="$2"
+source="$3"
+generator="$4"
+cxx="$5"
+cxx_flags="$6"
+linker_flags="$7"
+launcher="${8:-}"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+fail() {
+  echo "$*" >&2
+  exit 1
+}
+
+"$cmake" --install "$build" --prefix "$scratch/prefix" >"$scratch/log" 2>&1 ||
+  fail "cmake --install failed: $(cat "$scratch/log")"
+"$cmake" -S "$source/tests/consumer" -B "$scratch/build" -G "$generator" \
+  -DCMAKE_PREFIX_PATH="$scratch/prefix" -DFBROWSE_SOURCE_DIR="$source" \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxx_flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$linker_flags" -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" \
+  >"$scratch/log" 2>&1 || fail "configuring the consumer failed: $(cat "$scratch/log")"
+"$cmake" --build "$scratch/build" >"$scratch/log" 2>&1 ||
+  fail "building the consumer failed: $(cat "$scratch/log")"
+
+"$scratch/build/greeting_screen" || fail "the guide's example, built on the installed runtime, failed"
+version="$("$scratch/build/fbrowse-tour" --version)" || fail "the tour built outside failed"
+[[ "$version" == "fbrowse-tour 1."* ]] || fail "the tour built outside says: $version"
+echo "consumer built and ran: $version"

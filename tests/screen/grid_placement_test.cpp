@@ -1,0 +1,273 @@
+// The system's screens on displays of other sizes than 80 x 25: every window looks exactly as it
+// does on the 80 x 25 grid, stands where the placement rule puts it (bars across the display,
+// windows at the bottom kept there, the others centred, popups at the cursor), changes no
+// other cell, and gives every cell of the display back when it closes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fields/validation.h"
+#include "platform/virtual_machine.h"
+#include "screen/records/data_area.h"
+#include "screen/records/screen_catalogue.h"
+#include "screen/runtime.h"
+#include "screen/show_screen.h"
+
+namespace fbrowse::testing {
+namespace {
+
+using platform::DisplaySize;
+using screen::kYes;
+
+constexpr DisplaySize kSizes[] = {{80, 24}, {80, 25}, {132, 43}, {200, 60}};
+constexpr std::uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kAnyKey = 0x1E61;
+
+std::string SizeName(DisplaySize s) {
+  return std::to_string(s.columns) + " x " + std::to_string(s.rows);
+}
+
+// A keyboard that keeps the whole display at each wait.
+struct DisplayAtWaitBios : platform::VirtualBios {
+  void WaitForInput() override {
+    const auto video = VideoMemory();
+    screens.emplace_back(video.begin(), video.end());
+    VirtualBios::WaitForInput();
+  }
+  std::vector<std::vector<std::uint8_t>> screens;
+};
+
+struct Rig {
+  explicit Rig(DisplaySize size) {
+    bios.SetDisplaySize(size);
+    fields::UseCheckPopups(rt, catalogue);
+    rt.info_line = catalogue.info_line;
+  }
+  DisplayAtWaitBios bios;
+  screen::DataArea data;
+  screen::Runtime rt{bios, {reinterpret_cast<std::uint8_t*>(&data), sizeof data}};
+  screen::records::ScreenCatalogue catalogue;
+};
+
+// Cell (column, row) of a display `columns` wide: character, then attribute.
+std::uint16_t CellOf(const std::vector<std::uint8_t>& video, int columns, int column, int row) {
+  const std::size_t at = (std::size_t(row) * std::size_t(columns) + std::size_t(column)) * 2;
+  return std::uint16_t(video[at] | video[at + 1] << 8);
+}
+
+std::string Hex(std::uint16_t cell) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", cell);
+  return text;
+}
+
+// How a window is placed on a display of size s: where its grid cell (0, 0) lands.
+enum class Place { centred, bottom, top_bar, bottom_bar };
+
+struct Shift {
+  int columns, rows;
+};
+
+Shift ShiftOf(Place place, DisplaySize s) {
+  switch (place) {
+    case Place::centred:
+      return {(s.columns - 80) / 2, std::max(0, (s.rows - 25) / 2)};
+    case Place::bottom:
+    case Place::bottom_bar:
+      return {0, s.rows - 25};
+    case Place::top_bar:
+      return {0, 0};
+  }
+  return {0, 0};
+}
+
+struct WindowCase {
+  const char* what;
+  std::function<void(Rig&)> show;  // shows the screen; it is seen at wait `wait`, or after
+  int wait;                        // -1: the display after the call
+  int column, row, columns, rows;  // the grid rectangle it paints, shadow included
+  Place place;
+};
+
+// Everything the window paints, and nothing else: the grid rectangle at 80 x 25 and the
+// placed one at size s hold the same cells, a bar's cells right of grid column 79 are blanks
+// in its last cell's attribute, and every other cell is still the fill.
+void ExpectPlacedAsOnTheGrid(const WindowCase& c, DisplaySize s) {
+  constexpr std::uint8_t kFill = '.', kFillAttribute = 0x07;
+  auto shown = [&](DisplaySize size) {
+    auto rig = std::make_unique<Rig>(size);
+    auto video = rig->bios.VideoMemory();
+    for (std::size_t i = 0; i < video.size(); i += 2) {
+      video[i] = kFill;
+      video[i + 1] = kFillAttribute;
+    }
+    try {
+      c.show(*rig);
+    } catch (const platform::OutOfKeys&) {
+    }
+    if (c.wait < 0) return std::vector<std::uint8_t>(video.begin(), video.end());
+    return rig->bios.screens.at(std::size_t(c.wait));
+  };
+  const std::vector<std::uint8_t> grid = shown({80, 25});
+  const std::vector<std::uint8_t> display = shown(s);
+  const Shift shift = ShiftOf(c.place, s);
+  const bool bar = c.place == Place::top_bar || c.place == Place::bottom_bar;
+  int wrong = 0;
+  for (int row = 0; row < s.rows && wrong < 5; ++row) {
+    for (int column = 0; column < s.columns && wrong < 5; ++column) {
+      const int grid_column = column - shift.columns, grid_row = row - shift.rows;
+      const bool inside = grid_row >= c.row && grid_row < c.row + c.rows &&
+                          grid_column >= c.column && grid_column < c.column + c.columns;
+      std::uint16_t want = std::uint16_t(kFill | kFillAttribute << 8);
+      if (inside) {
+        want = CellOf(grid, 80, grid_column, grid_row);
+      } else if (bar && grid_row >= c.row && grid_row < c.row + c.rows && column >= 80) {
+        want = std::uint16_t(' ' | (CellOf(grid, 80, 79, grid_row) & 0xFF00));
+      }
+      const std::uint16_t got = CellOf(display, s.columns, column, row);
+      if (got != want) {
+        ++wrong;
+        ADD_FAILURE() << c.what << " at " << SizeName(s) << ": display column " << column
+                      << ", row " << row << " holds " << Hex(got) << ", not " << Hex(want);
+      }
+    }
+  }
+}
+
+void Bar(Rig& r, std::span<std::uint8_t> record) {
+  r.rt.state.paint_only = kYes;
+  r.rt.state.keep_screen = kYes;
+  screen::ShowScreen(r.rt, record);
+}
+
+const std::vector<WindowCase>& Cases() {
+  static const std::vector<WindowCase> cases = {
+      {"title line", [](Rig& r) { Bar(r, r.catalogue.title_line); }, -1, 0, 0, 80, 1,
+       Place::top_bar},
+      {"key-help line", [](Rig& r) { Bar(r, r.catalogue.key_help_line); }, -1, 0, 24, 80, 1,
+       Place::bottom_bar},
+      {"not-found message", [](Rig& r) { Bar(r, r.catalogue.not_found_message); }, -1, 0, 24, 22, 1,
+       Place::bottom},
+      {"info line",
+       [](Rig& r) {
+         r.rt.state.paint_only = kYes;
+         screen::ShowScreen(r.rt, r.catalogue.info_line);
+       },
+       -1, 0, 24, 80, 1, Place::bottom_bar},
+      {"search prompt", [](Rig& r) { screen::ShowScreen(r.rt, r.catalogue.search_prompt); }, 0, 1,
+       19, 38, 6, Place::bottom},
+      {"required popup over the search prompt",
+       [](Rig& r) {
+         r.bios.ScriptKey(kEnter);
+         screen::ShowScreen(r.rt, r.catalogue.search_prompt);
+       },
+       1, 1, 19, 38, 6, Place::bottom},
+      {"file-name prompt", [](Rig& r) { screen::ShowScreen(r.rt, r.catalogue.file_name_prompt); },
+       0, 14, 14, 54, 8, Place::centred},
+      {"required popup over the file-name prompt",
+       [](Rig& r) {
+         r.bios.ScriptKey(kEnter);
+         screen::ShowScreen(r.rt, r.catalogue.file_name_prompt);
+       },
+       1, 14, 14, 54, 8, Place::centred},
+      {"critical-error dialog",
+       [](Rig& r) { screen::ShowScreen(r.rt, r.catalogue.critical_error_dialog); }, 0, 16, 11, 49,
+       9, Place::centred},
+      {"help page", [](Rig& r) { screen::ShowScreen(r.rt, r.catalogue.help_page); }, 0, 0, 0, 80,
+       25, Place::centred},
+  };
+  return cases;
+}
+
+TEST(GridPlacement, EveryWindowStandsWhereTheRulePutsItAndLooksAsOnTheGrid) {
+  for (DisplaySize s : kSizes) {
+    for (const WindowCase& c : Cases()) ExpectPlacedAsOnTheGrid(c, s);
+  }
+}
+
+// The search prompt's field is on row R - 4, columns 3 to 34, and the cursor stands in it;
+// on 24 rows the help page shows every row but its bottom edge.
+TEST(GridPlacement, TheSearchFieldIsFourRowsAboveTheBottomAtEverySize) {
+  for (DisplaySize s : kSizes) {
+    Rig r(s);
+    EXPECT_THROW(screen::ShowScreen(r.rt, r.catalogue.search_prompt), platform::OutOfKeys);
+    const auto& shown = r.bios.screens.at(0);
+    for (int column = 3; column <= 34; ++column) {
+      EXPECT_EQ(CellOf(shown, s.columns, column, s.rows - 4) >> 8, r.rt.input_attribute)
+          << SizeName(s) << " column " << column;
+    }
+    EXPECT_EQ(r.bios.GetCursorPosition(0).row, s.rows - 4) << SizeName(s);
+    EXPECT_EQ(r.bios.GetCursorPosition(0).column, 3) << SizeName(s);
+  }
+}
+
+struct CloseCase {
+  const char* what;
+  std::function<void(Rig&)> show;               // shows the screen and closes it again
+  std::function<void(Rig&)> prepare = nullptr;  // paints what lies under it first
+};
+
+TEST(GridPlacement, ClosingAWindowGivesEveryCellOfTheDisplayBack) {
+  const std::vector<CloseCase> cases = {
+      {"file-name prompt, Esc",
+       [](Rig& r) {
+         r.bios.ScriptKeys({kEsc});
+         screen::ShowScreen(r.rt, r.catalogue.file_name_prompt);
+       }},
+      {"search prompt, its popup, Esc",
+       [](Rig& r) {
+         r.bios.ScriptKeys({kEnter, kAnyKey, kEsc});
+         screen::ShowScreen(r.rt, r.catalogue.search_prompt);
+       }},
+      {"help page, any key",
+       [](Rig& r) {
+         r.bios.ScriptKeys({kAnyKey});
+         screen::ShowScreen(r.rt, r.catalogue.help_page);
+       }},
+      {"critical-error dialog, Esc",
+       [](Rig& r) {
+         r.bios.ScriptKeys({kEsc});
+         screen::ShowScreen(r.rt, r.catalogue.critical_error_dialog);
+       }},
+      {"info line switched on and off in the search prompt, over the key-help line",
+       [](Rig& r) {
+         r.bios.ScriptKeys({0x0C1F, kAnyKey, 0x0C1F, kEsc});
+         screen::ShowScreen(r.rt, r.catalogue.search_prompt);
+       },
+       [](Rig& r) { Bar(r, r.catalogue.key_help_line); }},
+      {"key-help line waiting for a key",
+       [](Rig& r) {
+         r.bios.ScriptKeys({kAnyKey});
+         screen::ShowScreen(r.rt, r.catalogue.key_help_line);
+       }},
+      {"start screen opened and closed",
+       [](Rig& r) {
+         r.rt.state.paint_only = kYes;
+         screen::ShowScreen(r.rt, r.catalogue.start_screen);
+         screen::ShowScreen(r.rt, r.catalogue.start_screen);
+       }},
+  };
+  for (DisplaySize s : kSizes) {
+    for (const CloseCase& c : cases) {
+      auto r = std::make_unique<Rig>(s);
+      auto video = r->bios.VideoMemory();
+      for (std::size_t i = 0; i < video.size(); ++i) video[i] = std::uint8_t(i * 7 + i / 13);
+      if (c.prepare) c.prepare(*r);
+      const std::vector<std::uint8_t> before(video.begin(), video.end());
+      c.show(*r);
+      const std::vector<std::uint8_t> after(video.begin(), video.end());
+      const auto first = std::mismatch(before.begin(), before.end(), after.begin());
+      EXPECT_TRUE(first.first == before.end())
+          << c.what << " at " << SizeName(s) << ": byte " << (first.first - before.begin())
+          << " of the display did not come back";
+      EXPECT_EQ(r->rt.state.save_index, 0) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fbrowse::testing
