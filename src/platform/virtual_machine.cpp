@@ -48,7 +48,20 @@ bool VirtualBios::ActionScripted() const {
 
 KeyMoment VirtualBios::PresentForKeys() {
   ++presents_;
-  return Step();
+  const KeyMoment shown = Step();
+  Log(KeyEvent::Kind::presented, {0, false, shown});
+  return shown;
+}
+
+void VirtualBios::DropPastes() {
+  const KeyMoment closed = Step();
+  Log(KeyEvent::Kind::pastes_dropped, {0, false, closed});
+  keys_.DropPastesBefore(closed);
+}
+
+void VirtualBios::Arrive(DecodedKey key) {
+  Log(KeyEvent::Kind::arrived, key);
+  keys_.Push(key);
 }
 
 void VirtualBios::WaitForInput() {
@@ -60,7 +73,7 @@ void VirtualBios::WaitForInput() {
     script_.pop_front();
     switch (e.kind) {
       case Event::Kind::key:
-        keys_.Push({e.value, e.pasted, arrived});
+        Arrive({e.value, e.pasted, arrived});
         break;
       case Event::Kind::shift_flags:
         shift_flags_ = std::uint8_t(e.value);
@@ -77,7 +90,9 @@ void VirtualBios::WaitForInput() {
 
 std::uint16_t VirtualBios::ReadKey() {
   while (keys_.empty()) WaitForInput();
-  return keys_.Pop().code;
+  const DecodedKey key = keys_.Pop();
+  Log(KeyEvent::Kind::read, key);
+  return key.code;
 }
 
 VirtualDos::~VirtualDos() {

@@ -53,7 +53,7 @@ class VirtualBios : public BiosServices {
   // Something that happens at a wait in place of a key (a file that grows, say).
   void ScriptAction(std::function<void()> action);
   // A key already waiting in the BIOS buffer: it arrived now, before whatever is shown next.
-  void TypeAhead(std::uint16_t key) { keys_.Push({key, false, clock_}); }
+  void TypeAhead(std::uint16_t key) { Arrive({key, false, clock_}); }
   std::size_t ScriptedLeft() const { return script_.size(); }
   // Whether an action is still to come: only then can a wait end without a key.
   bool ActionScripted() const;
@@ -61,12 +61,22 @@ class VirtualBios : public BiosServices {
   std::size_t presents() const { return presents_; }
   KeyMoment now() const { return clock_; }
 
+  // What the keyboard did, in order, kept once a test asks for it: the keys as they arrive and
+  // as the program reads them, each present for a wait and each closing of a paste's screen
+  // (their moment in `key.arrived`).
+  struct KeyEvent {
+    enum class Kind : std::uint8_t { arrived, presented, pastes_dropped, read } kind;
+    DecodedKey key;
+  };
+  void KeepLog() { keep_log_ = true; }
+  const std::vector<KeyEvent>& log() const { return log_; }
+
   bool KeyWaiting() override { return !keys_.empty(); }
   std::uint16_t ReadKey() override;
   std::uint8_t ShiftFlags() override { return shift_flags_; }
   KeyMoment PresentForKeys() override;
   void DiscardTypeAhead(KeyMoment shown) override { keys_.DropBefore(shown); }
-  void DropPastes() override { keys_.DropPastesBefore(Step()); }
+  void DropPastes() override;
   void WaitForInput() override;
 
  private:
@@ -79,6 +89,10 @@ class VirtualBios : public BiosServices {
     std::function<void()> action{};
   };
   KeyMoment Step() { return clock_ += KeyMoment(1); }
+  void Arrive(DecodedKey key);
+  void Log(KeyEvent::Kind kind, DecodedKey key) {
+    if (keep_log_) log_.push_back({kind, key});
+  }
 
   std::deque<Event> script_;
   KeyQueue keys_;
@@ -86,6 +100,8 @@ class VirtualBios : public BiosServices {
   std::uint8_t shift_flags_ = 0;
   std::size_t waits_ = 0;
   std::size_t presents_ = 0;
+  bool keep_log_ = false;
+  std::vector<KeyEvent> log_;
 };
 
 // An in-memory file's contents: either bytes, or a generator for files too large to hold.

@@ -40,9 +40,16 @@ void StartLog(TourState& t) {
 void AppendLogLine(TourState& t, std::string_view line) {
   std::array<std::uint8_t, kLogWidth> record;
   NameRecord(line, record);
-  if (t.log.Append(std::span<const std::uint8_t>(record))) return;
-  StartLog(t);  // the log is full: it starts again with this line
-  t.log.Append(std::span<const std::uint8_t>(record));
+  if (!t.log.Append(std::span<const std::uint8_t>(record))) {
+    // The log is full: it starts again with the lines the window shows, then this one.
+    StartLog(t);
+    for (std::size_t k = 1; k < kLogRows; ++k) {
+      t.log.Append(std::span<const std::uint8_t>(t.recent[(t.recent_next + k) % kLogRows]));
+    }
+    t.log.Append(std::span<const std::uint8_t>(record));
+  }
+  t.recent[t.recent_next] = record;
+  t.recent_next = (t.recent_next + 1) % kLogRows;
 }
 
 // A screen painted where it stands, saved and restored by nothing.

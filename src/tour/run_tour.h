@@ -2,6 +2,9 @@
 // directory, and a log window that shows what the form stored each time it is left.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "fields/list_builder.h"
@@ -31,6 +34,10 @@ struct TourState {
   fields::FixedListStorage<kNameBlocks + kLogBlocks, kBlockSize> storage;
   fields::ListBuilder names;
   fields::ListBuilder log;
+  // The log's newest lines, oldest first from `recent_next`: when the log's blocks are full it
+  // starts again from these, so that the window still shows a whole area of lines.
+  std::array<std::array<std::uint8_t, kLogWidth>, kLogRows> recent{};
+  std::size_t recent_next = 0;
   unsigned forms_left = 0;
 };
 

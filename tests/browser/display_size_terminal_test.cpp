@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,7 +68,7 @@ class DisplaySizeTerminal : public ::testing::Test {
     // Long lines fill the width; the body's last row is blank.
     EXPECT_EQ(int(shown[1].size()), columns) << what;
     EXPECT_EQ(shown[std::size_t(rows - 2)].find_first_not_of(' '), std::string::npos) << what;
-    const auto cells = s.CellsInDefaultColours();
+    const auto cells = s.CellsInDefaultColours(true);
     EXPECT_TRUE(cells.empty()) << what << ": " << cells.size() << " cells in default colours, the"
                                << " first at column " << cells.front().first << ", row "
                                << cells.front().second;
@@ -113,6 +114,41 @@ TEST_F(DisplaySizeTerminal, AResizeWhileTheSearchPromptIsOpenIsTakenWhenItCloses
   EXPECT_EQ(RowsOf(s.Capture()).size(), 50u);
   s.SendKeys({"Enter"});
   ExpectLaidOut(s, 120, 50, 40);
+  s.SendKeys({"q"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// A window larger than the largest display shows the display of 400 x 255 in its top-left part,
+// and grows or shrinks back from there without harm.
+TEST_F(DisplaySizeTerminal, AWindowLargerThanTheLargestDisplayShowsItTopLeft) {
+  TmuxSession s(Command(), 420, 260);
+  ASSERT_TRUE(s.WaitForText("row 1 ")) << s.Capture();
+  auto key_help_row = [&] {
+    std::vector<std::string> shown;
+    for (int tries = 0; tries < 100; ++tries) {
+      shown = RowsOf(s.Capture());
+      for (std::size_t r = 0; r < shown.size(); ++r) {
+        if (shown[r].find(kKeyHelp) != std::string::npos) return int(r);
+      }
+      usleep(50000);
+    }
+    return -1;
+  };
+  EXPECT_EQ(key_help_row(), 254);
+  // Every cell of the display is in the program's colours, and none beyond it.
+  const auto undrawn = s.CellsInDefaultColours(true);
+  EXPECT_EQ(undrawn.size(), std::size_t(420 * 260 - 400 * 255));
+  for (auto [column, row] : undrawn) {
+    if (column < 400 && row < 255) {
+      ADD_FAILURE() << "column " << column << ", row " << row << " is not drawn";
+      break;
+    }
+  }
+  s.SendKeys({"PageDown"});
+  ASSERT_TRUE(s.WaitForText("row 253 ")) << s.Capture();
+  s.Resize(500, 300);
+  s.Resize(120, 50);
+  ExpectLaidOut(s, 120, 50, 253);
   s.SendKeys({"q"});
   EXPECT_EQ(s.WaitForExit(), 0);
 }

@@ -7,8 +7,8 @@
 #   consumer_test.sh CMAKE BUILD_DIR SOURCE_DIR GENERATOR CXX CXX_FLAGS LINKER_FLAGS [LAUNCHER]
 set -euo pipefail
 cmake="$1"
-build="$2"
-source="$3"
+build="$(cd "$2" && pwd)"
+source="$(cd "$3" && pwd)"
 generator="$4"
 cxx="$5"
 cxx_flags="$6"

@@ -2,6 +2,8 @@
 // does on the 80 x 25 grid, stands where the placement rule puts it (bars across the display,
 // windows at the bottom kept there, the others centred, popups at the cursor), changes no
 // other cell, and gives every cell of the display back when it closes.
+#include "screen/grid_placement.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -266,6 +268,36 @@ TEST(GridPlacement, ClosingAWindowGivesEveryCellOfTheDisplayBack) {
           << " of the display did not come back";
       EXPECT_EQ(r->rt.state.save_index, 0) << c.what;
     }
+  }
+}
+
+// A popup at the cursor moves as the screen under the cursor moved, then as little more as
+// keeps it and its shadow on the display.
+TEST(GridPlacement, APopupAtTheCursorStaysBesideItAndOnTheDisplay) {
+  struct Case {
+    const char* what;
+    screen::GridWindow popup;  // already moved to the cursor, on the grid
+    screen::GridPlacement under;
+    DisplaySize display;
+    int column_shift, row_shift;
+  };
+  const screen::GridPlacement bottom_on_24{0, -1, false}, bottom_on_60{0, 35, false};
+  const std::vector<Case> cases = {
+      {"beside the search field", {4, 20, 22, 3, true, true}, bottom_on_60, {200, 60}, 0, 35},
+      {"over a field on grid row 1 on 24 rows",
+       {4, 0, 22, 3, true, true},
+       bottom_on_24,
+       {80, 24},
+       0,
+       0},
+      {"past the right edge", {70, 10, 22, 3, true, true}, {60, 17, false}, {132, 43}, 38, 17},
+      {"at 80 x 25 the grid is the display", {70, 10, 22, 3, true, true}, {}, {80, 25}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const screen::GridPlacement p = screen::PlaceWindow(c.popup, c.display, c.under);
+    EXPECT_EQ(p.column_shift, c.column_shift) << c.what;
+    EXPECT_EQ(p.row_shift, c.row_shift) << c.what;
+    EXPECT_FALSE(p.spans_display) << c.what;
   }
 }
 

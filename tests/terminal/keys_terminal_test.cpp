@@ -6,12 +6,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "terminal/tmux_session.h"
 
@@ -91,9 +94,11 @@ class KeysTerminalTest : public ::testing::Test {
     return false;
   }
 
-  static bool WaitForField(TmuxSession& s, const std::string& text) {
+  // The field reads `text` (and blanks after it; with `prefix`, whatever was there before).
+  static bool WaitForField(TmuxSession& s, const std::string& text, bool prefix = false) {
     for (int i = 0; i < 200; ++i) {
-      if (SearchField(s.Capture()) == Padded(text)) return true;
+      const std::string field = SearchField(s.Capture());
+      if (prefix ? field.rfind(text, 0) == 0 : field == Padded(text)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -228,6 +233,12 @@ TEST_F(KeysTerminalTest, SuspendGivesTheShellItsTerminalUntilFg) {
       ASSERT_TRUE(s->WaitForText("Esc/X")) << s->Capture();
       EXPECT_EQ(s->Capture(), page);
       EXPECT_EQ(s->Query("#{cursor_flag}"), cursor);
+    } else {
+      // The display took the size the window has now: the key-help line is on its last row.
+      for (int i = 0; i < 100 && Row(s->Capture(), 29).find("Esc/X") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      EXPECT_NE(Row(s->Capture(), 29).find("Esc/X"), std::string::npos) << s->Capture();
     }
     // Raw again: one key acts at once, no Enter needed.
     s->SendKeys({"Down"});
@@ -239,6 +250,79 @@ TEST_F(KeysTerminalTest, SuspendGivesTheShellItsTerminalUntilFg) {
     s->SendText("exit\r");
     EXPECT_EQ(s->WaitForExit(), 0);
   }
+}
+
+// Seeded rounds of bursts into the prompt with resizes and Ctrl+L between them, pastes longer
+// than the field, and stops with resizes while stopped: every key that reaches the waiting
+// prompt is in its field, no paste reaches the command loop (its q and x would quit), and the
+// terminal is the shell's, as it was, whenever the program is stopped and after it ends.
+TEST_F(KeysTerminalTest, RandomBurstsPastesResizesAndStopsLoseNothingAndLeaveNothingRaw) {
+  constexpr std::uint32_t kSeed = 14;
+  std::mt19937 rng(kSeed);
+  auto pick = [&](const std::string& from) { return from[rng() % from.size()]; };
+  auto s = StartShell();
+  s->SendText("stty -g > \"$FBROWSE_SCRATCH/before\"; " + BinaryPath("fbrowse") + " " +
+              ShellQuote(path_) + "\r");
+  ASSERT_TRUE(s->WaitForText("line 1 of the file")) << s->Capture();
+  const std::string before_path = s->scratch() + "/before";
+  // Four rounds of bursts, three of pastes, three of stops, in a seeded order.
+  std::vector<unsigned> kinds{0, 0, 0, 0, 1, 1, 1, 2, 2, 2};
+  std::shuffle(kinds.begin(), kinds.end(), rng);
+  for (std::size_t round = 0; round < kinds.size(); ++round) {
+    const unsigned kind = kinds[round];
+    SCOPED_TRACE("seed " + std::to_string(kSeed) + " round " + std::to_string(round) + " kind " +
+                 std::to_string(kind));
+    if (kind == 0) {
+      s->SendKeys({"f"});
+      ASSERT_TRUE(s->WaitForText("Find text")) << s->Capture();
+      std::string typed;
+      for (unsigned bursts = 1 + rng() % 4; bursts > 0 && typed.size() < 24; --bursts) {
+        std::string burst;
+        for (unsigned n = 1 + rng() % 8; n > 0; --n) burst += pick("abcdefqx klm");
+        s->SendText(burst);
+        typed += burst;
+        if (rng() % 3 == 0) s->Resize(80 + int(rng() % 30), 25 + int(rng() % 15));
+        if (rng() % 3 == 0) s->SendKeys({"C-l"});
+      }
+      // Typing overwrites the last search text from the start.
+      ASSERT_TRUE(WaitForField(*s, typed, true)) << typed << "\n" << s->Capture();
+      s->SendKeys({"Escape"});
+      ASSERT_TRUE(s->WaitForTextGone("Find text")) << s->Capture();
+    } else if (kind == 1) {
+      s->SendKeys({"f"});
+      ASSERT_TRUE(s->WaitForText("Find text")) << s->Capture();
+      std::string pasted;
+      for (unsigned n = 33 + rng() % 28; n > 0; --n) pasted += pick("abcqx ");
+      s->SendBytes("\x1b[200~" + pasted + "\x1b[201~");
+      ASSERT_TRUE(s->WaitForTextGone("Find text")) << pasted << "\n" << s->Capture();
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ASSERT_EQ(s->Query("#{alternate_on}"), "1") << "the paste's rest quit: " << pasted;
+    } else {
+      if (rng() % 2) {
+        s->SendKeys({"C-z"});
+      } else {
+        ASSERT_TRUE(s->SignalProgram(SIGTSTP));
+      }
+      ASSERT_TRUE(s->WaitForText("Stopped")) << s->Capture();
+      EXPECT_EQ(s->Query("#{alternate_on}"), "0");
+      const std::string stopped = "stopped" + std::to_string(round);
+      s->SendText("clear; stty -g > \"$FBROWSE_SCRATCH/" + stopped + "\"; echo " + stopped +
+                  " saved\r");
+      ASSERT_TRUE(s->WaitForText(stopped + " saved\nshell>")) << s->Capture();
+      EXPECT_EQ(Slurp(s->scratch() + "/" + stopped), Slurp(before_path));
+      if (rng() % 2) s->Resize(80 + int(rng() % 30), 25 + int(rng() % 15));
+      s->SendText("fg\r");
+      ASSERT_TRUE(s->WaitForText("Esc/X")) << s->Capture();
+      EXPECT_EQ(s->Query("#{alternate_on}"), "1");
+    }
+  }
+  s->SendKeys({"q"});
+  s->SendText("stty -g > \"$FBROWSE_SCRATCH/after\"; echo done $?\r");
+  ASSERT_TRUE(s->WaitForText("done 0")) << s->Capture();
+  EXPECT_EQ(Slurp(s->scratch() + "/after"), Slurp(before_path));
+  EXPECT_EQ(s->Query("#{alternate_on}"), "0");
+  s->SendText("exit\r");
+  EXPECT_EQ(s->WaitForExit(), 0);
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ std::string TmuxSession::CaptureWithEscapes() {
   return Tmux({"capture-pane", "-p", "-e", "-t", "test"});
 }
 
-std::vector<std::pair<int, int>> TmuxSession::CellsInDefaultColours() {
+std::vector<std::pair<int, int>> TmuxSession::CellsInDefaultColours(bool palette_only) {
   const std::string shown = Tmux({"capture-pane", "-p", "-e", "-N", "-t", "test"});
   const int width = std::stoi("0" + Query("#{pane_width}"));
   const int height = std::stoi("0" + Query("#{pane_height}"));
@@ -264,11 +264,16 @@ std::vector<std::pair<int, int>> TmuxSession::CellsInDefaultColours() {
           if (code == 0) foreground_set = background_set = false;
           if (code == 39) foreground_set = false;
           if (code == 49) background_set = false;
-          if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) foreground_set = true;
-          if ((code >= 40 && code <= 47) || (code >= 100 && code <= 107)) background_set = true;
+          if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) {
+            foreground_set = !palette_only;
+          }
+          if ((code >= 40 && code <= 47) || (code >= 100 && code <= 107)) {
+            background_set = !palette_only;
+          }
           if (code == 38 || code == 48) {
-            (code == 38 ? foreground_set : background_set) = true;
-            k += k + 1 < codes.size() && codes[k + 1] == 5 ? 2 : 4;  // 5;n or 2;r;g;b
+            const bool palette = k + 1 < codes.size() && codes[k + 1] == 5;
+            (code == 38 ? foreground_set : background_set) = palette || !palette_only;
+            k += palette ? 2 : 4;  // 5;n or 2;r;g;b
           }
         }
       }

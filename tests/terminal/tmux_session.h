@@ -73,8 +73,11 @@ class TmuxSession {
   // The same with the colour and attribute escape sequences (capture-pane -e).
   std::string CaptureWithEscapes();
   // The cells of the pane that show the terminal's own default foreground or background
-  // colour, as {column, row}, read from the whole rows with their escape sequences.
-  std::vector<std::pair<int, int>> CellsInDefaultColours();
+  // colour, as {column, row}, read from the whole rows with their escape sequences. With
+  // `palette_only`, a cell counts as coloured only by colours of the 256-colour palette
+  // (38;5;n and 48;5;n), so the eight basic colours a terminal library falls back to for
+  // cells nobody drew count as default too.
+  std::vector<std::pair<int, int>> CellsInDefaultColours(bool palette_only = false);
   // Polls the pane until `text` shows or the timeout passes; true when it showed.
   bool WaitForText(const std::string& text,
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));

@@ -40,6 +40,8 @@ TEST(TmuxSession, FindsTheCellsInTheTerminalsDefaultColours) {
   for (int column = 2; column < 6; ++column) want.emplace_back(column, 0);
   for (int column = 0; column < 6; ++column) want.emplace_back(column, 1);
   EXPECT_EQ(s.CellsInDefaultColours(), want);
+  want.insert(want.begin(), {0, 0});  // 41 is no palette colour
+  EXPECT_EQ(s.CellsInDefaultColours(true), want);
 }
 
 }  // namespace

@@ -122,6 +122,30 @@ TEST_F(TourSession, TheLogGrowsAndScrollsOverSeveralForms) {
   EXPECT_EQ(log.find("-- form 1 left --"), std::string::npos) << log;
 }
 
+TEST_F(TourSession, AFullLogStartsAgainFromTheLinesItShows) {
+  // 4 blocks of 204 lines: the 117th form fills them, and the log starts again.
+  constexpr int kForms = 116;
+  std::vector<std::uint16_t> keys;
+  for (int k = 0; k < kForms; ++k) keys = keys + std::vector<std::uint16_t>{kCtrlEnter, 'x'};
+  keys.push_back(kCtrlEnter);
+  ASSERT_FALSE(Run(keys));
+  const std::string log = Screen(kLogArea);
+  // The last 18 lines: the end of one form, and two whole forms.
+  std::string expected;
+  const auto row = [](std::string text) {
+    text.resize(20, ' ');
+    return text + "\n";
+  };
+  const std::vector<std::string> form_lines{"Name   Visitor", "Colour -",   "Size   -",
+                                            "Count  10",      "Answer YES", "File   -"};
+  for (int k = 2; k < 6; ++k) expected += row(form_lines[std::size_t(k)]);
+  for (int form : {kForms, kForms + 1}) {
+    expected += row("-- form " + std::to_string(form) + " left --");
+    for (const std::string& line : form_lines) expected += row(line);
+  }
+  EXPECT_EQ(log, expected);
+}
+
 TEST_F(TourSession, ChecksRefuseBadInputWithAPopupAndGiveTheScreenBack) {
   struct Case {
     const char* what;
