@@ -46,6 +46,8 @@ std::uint8_t TerminalDos::ReadCharacter() {
 bool TerminalDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
   AllowStreamsFurther();
   for (;;) {
+    // This is the command loop's wait too: the display may take a new size here.
+    keyboard_.TakeRequestedDisplaySize();
     if (pending_scan_ >= 0 || keyboard_.KeyWaiting()) return true;
     int timeout = -1;
     // What the copy has taken in while waiting; the copy itself runs in WaitOnce.

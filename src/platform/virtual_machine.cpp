@@ -147,6 +147,8 @@ std::uint8_t VirtualDos::ReadCharacter() {
 bool VirtualDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
   AllowStreamsFurther();
   for (;;) {
+    // This is the command loop's wait too: the display may take a new size here.
+    keyboard_.TakeRequestedDisplaySize();
     if (pending_scan_ || keyboard_.KeyWaiting()) return true;
     if (FileSize(handle) > size) return false;
     // Without a scripted action nothing but a key can come: ReadCharacter waits for it.
