@@ -26,7 +26,9 @@ WindowPosition PaintUtf8Lines(Browser& b, const LineFeedFreeRun& known, WindowPo
   platform::CellCharacters& characters = b.bios.video().characters;
   const std::size_t row_bytes = std::size_t(b.screen_columns) * 2;
   auto row_start = [&](std::size_t row) { return b.page_offset + row * row_bytes; };
-  characters.Forget(row_start(1) / 2, rows * b.screen_columns);
+  // Everything recorded is the page's, and the cells may have changed places since (a resize):
+  // all of it is forgotten, which costs no more than the body's cells.
+  characters.Forget(0, characters.cells());
 
   const std::uint64_t hidden = b.horizontal_offset;
   const std::uint64_t right_limit = b.screen_columns + hidden;

@@ -24,7 +24,7 @@ inline constexpr std::uint8_t kStandInByte = 0xFE;        // its glyph is a smal
 inline constexpr char32_t kStandInCharacter = U'\uFFFD';  // the replacement character
 
 // Draws the lines from p into the body rows 1 to `rows` (already blank) and returns page_end.
-// Forgets the characters recorded for those rows before.
+// Forgets every character recorded before.
 WindowPosition PaintUtf8Lines(Browser& b, const LineFeedFreeRun& known, WindowPosition p,
                               std::size_t rows);
 

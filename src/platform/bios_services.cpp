@@ -52,6 +52,8 @@ bool BiosServices::TakeRequestedDisplaySize() {
     return false;
   }
   SetDisplaySize(size);
+  // The cells lie elsewhere now: what was drawn beside them belongs to no cell any more.
+  video_.characters.Forget(0, video_.characters.cells());
   if (display_change_handler_) display_change_handler_(display_change_context_);
   return true;
 }

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "browser/run_browser.h"
+#include "browser/text_view.h"
 #include "browser_rig.h"
+#include "shown_text.h"
 
 namespace fbrowse::browser {
 namespace {
@@ -247,6 +249,44 @@ TEST(DisplaySize, AResizeWhileAScreenWaitsIsTakenWhenItHasClosed) {
     ExpectLaidOut(*RunSession({80, 25}, Lines(kLines),
                               c.to_screen + std::vector{Resize(200, 60)} + c.closing),
                   {200, 60}, c.top_after);
+  }
+}
+
+// A UTF-8 page laid out again after a resize shows what a session at that size shows: every
+// character where it belongs, none left at the places of the old size.
+TEST(DisplaySize, AResizeOfAUtf8PageShowsWhatThatSizeShows) {
+  std::string file;
+  for (int n = 1; n <= 300; ++n) {
+    file += "line " + std::to_string(n) + ": ";
+    for (int i = 0; i < 60; ++i) file += n % 3 ? "\u00e9t\u00e9 " : "\u65e5\u672c ";
+    file += "\n";
+  }
+  auto session = [&](DisplaySize start, std::vector<Event> events) {
+    auto r = MakeRig();
+    r->vm.bios.video().utf8_locale = true;
+    r->vm.bios.SetDisplaySize(start);
+    r->vm.dos.AddFile("f.txt", file);
+    r->vm.dos.SetCommandLine("f.txt");
+    for (const Event& e : events) {
+      if (e.is_resize)
+        r->vm.bios.ScriptResize(e.resize);
+      else
+        r->vm.bios.ScriptKey(e.key);
+    }
+    EXPECT_THROW(RunBrowser(r->b), platform::OutOfKeys);
+    return r;
+  };
+  for (DisplaySize to : {DisplaySize{132, 43}, DisplaySize{80, 24}}) {
+    auto resized = session({200, 60}, {K(kPgDn), Resize(to.columns, to.rows)});
+    // The same top line at that size from the start: PgDn at 200 x 60 moves 57 lines.
+    auto direct = session(to, std::vector<Event>(57, K(kDown)));
+    ASSERT_EQ(resized->b.view, TextView::utf8);
+    ASSERT_EQ(resized->TopOffset(), direct->TopOffset());
+    for (int row = 0; row < to.rows - 1; ++row) {  // the last row: the clear bar after Down
+      EXPECT_EQ(testing::ShownRow(resized->vm.bios.video(), row, to.columns),
+                testing::ShownRow(direct->vm.bios.video(), row, to.columns))
+          << SizeName(to) << ", row " << row;
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include "browser/navigation.h"
 #include "browser/page_renderer.h"
 #include "browser/program.h"
+#include "browser/run_browser.h"
 #include "browser/search.h"
 #include "browser_rig.h"
 #include "platform/char_width.h"
@@ -215,6 +216,48 @@ TEST(Utf8Page, AWindowOverDecodedTextHidesItAndItsClosingShowsItAgain) {
   Find(b, b.page_end);
   EXPECT_EQ(waits, 1);
   EXPECT_EQ(rows(), before);  // the window's bytes given back: the characters show again
+}
+
+TEST(Utf8Page, EverySizeOfDisplayAndAResizeShowTheLinesWhole) {
+  // Lines of a label and 100 wide characters: 200 cells and more, wider than every display.
+  auto line = [](int n) { return "line " + std::to_string(n) + ":"; };
+  std::string file;
+  for (int n = 1; n <= 300; ++n) {
+    file += line(n);
+    for (int i = 0; i < 100; ++i) file += "\xE6\x97\xA5";
+    file += "\n";
+  }
+  // Line n as a display `columns` wide shows it: a wide character cut by the edge is a stand-in.
+  auto shown = [&](int n, int columns) {
+    std::string s = line(n);
+    int cells = int(s.size());
+    for (; cells + 2 <= columns; cells += 2) s += "日";
+    if (cells < columns) s += "�";
+    return s;
+  };
+  auto r = MakeRig();
+  r->vm.bios.video().utf8_locale = true;
+  r->vm.bios.SetDisplaySize({200, 60});
+  r->vm.dos.AddFile("f.txt", file);
+  r->vm.dos.SetCommandLine("f.txt");
+  r->vm.bios.ScriptKey(0x5100);  // PgDn at 200 x 60: line 58 on top
+  r->vm.bios.ScriptResize({81, 24});
+  r->vm.bios.ScriptKey(0x5000);  // Down: line 59
+  r->vm.bios.ScriptResize({133, 43});
+  EXPECT_THROW(RunBrowser(r->b), platform::OutOfKeys);
+  ASSERT_EQ(r->b.view, TextView::utf8);
+  const platform::VideoState& v = r->vm.bios.video();
+  const int columns = r->vm.bios.ScreenColumns(), rows = 43;
+  ASSERT_EQ(columns, 133);
+  for (int row = 1; row <= rows - 3; ++row)
+    EXPECT_EQ(ShownRow(v, row, columns), shown(58 + row, columns)) << "row " << row;
+  // Nothing recorded for an earlier layout shows anywhere else.
+  for (int row : {0, rows - 2, rows - 1}) {
+    for (int c = 0; c < columns; ++c) {
+      const std::size_t cell = std::size_t(row * columns + c);
+      EXPECT_EQ(v.characters.Current(cell, v.video_memory), nullptr) << row << "," << c;
+    }
+  }
 }
 
 // ---- bad input: whatever the bytes, glyphs and printable characters only, and the lines,

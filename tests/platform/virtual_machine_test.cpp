@@ -225,5 +225,24 @@ TEST(VirtualBios, TheDisplayTakesARequestedSizeOnlyAtTheCommandWait) {
   EXPECT_THROW(bios.ReadCommandKey(), OutOfKeys);
 }
 
+// A character recorded beside a cell belongs to that cell only while the display keeps its
+// size: after a change the same index is another place of the display.
+TEST(VirtualBios, ANewDisplaySizeForgetsTheCharactersDrawnBesideTheCells) {
+  VirtualBios bios;
+  auto record = [&] {
+    bios.VideoMemory()[10] = 0x82;
+    bios.VideoMemory()[11] = 0x0B;
+    bios.video().characters.Record(5, {U'\u00E9', 0x82, 0x0B, CellPart::whole});
+  };
+  record();
+  bios.RequestDisplaySize({80, 25});  // the same size: nothing changes
+  bios.TakeRequestedDisplaySize();
+  EXPECT_NE(bios.video().characters.Current(5, bios.VideoMemory()), nullptr);
+  bios.RequestDisplaySize({132, 43});
+  EXPECT_TRUE(bios.TakeRequestedDisplaySize());
+  EXPECT_EQ(bios.video().characters.Current(5, bios.VideoMemory()), nullptr)
+      << "the cell still holds the bytes, but the character is another cell's";
+}
+
 }  // namespace
 }  // namespace fbrowse::platform

@@ -233,6 +233,12 @@ TEST_F(KeysTerminalTest, SuspendGivesTheShellItsTerminalUntilFg) {
       ASSERT_TRUE(s->WaitForText("Esc/X")) << s->Capture();
       EXPECT_EQ(s->Capture(), page);
       EXPECT_EQ(s->Query("#{cursor_flag}"), cursor);
+    } else {
+      // The display took the size the window has now: the key-help line is on its last row.
+      for (int i = 0; i < 100 && Row(s->Capture(), 29).find("Esc/X") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      EXPECT_NE(Row(s->Capture(), 29).find("Esc/X"), std::string::npos) << s->Capture();
     }
     // Raw again: one key acts at once, no Enter needed.
     s->SendKeys({"Down"});
