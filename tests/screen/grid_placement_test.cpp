@@ -51,7 +51,7 @@ struct Rig {
   }
   DisplayAtWaitBios bios;
   screen::DataArea data;
-  screen::Runtime rt{bios, {reinterpret_cast<std::uint8_t*>(&data), sizeof data}};
+  screen::Runtime rt{bios, screen::AreaBytes(data)};
   screen::records::ScreenCatalogue catalogue;
 };
 
