@@ -135,7 +135,7 @@ void RunTour(platform::DosServices& dos, platform::BiosServices& bios, const cha
     ShowStoredValues(t);
     const std::uint16_t key = WaitForKey(bios);
     CloseLog(t);
-    if ((key & 0xFF) == platform::kCharEsc) break;
+    if (platform::KeyCharacter(key) == platform::kCharEsc) break;
   }
   screen::ShowScreen(t.rt, t.screens.start_screen);
   bios.SetCursorPosition(0, platform::kLastRow, 0);
