@@ -20,6 +20,10 @@ constexpr std::uint8_t kFold = 0xDF;  // clears bit 5: letters to capitals, "-" 
 // hint for a match out of view.
 void ShowWhereTheUserIs(Browser& b) {
   NoteStreamFacts(b);
+  // At the end of a stream whose copy could take no more, say that there was more.
+  if (b.window.data_end != kFull && b.page_end >= b.window.data_end &&
+      b.dos.StreamState(b.file_handle).cut)
+    ShowBar(b, b.screens.input_cut_message);
   WriteTitleLine(b);
   ShowMatchHint(b);
 }

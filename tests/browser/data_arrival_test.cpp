@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -188,6 +189,33 @@ TEST(Streams, AWriterThatDiesMidLineLeavesThePartialLine) {
   RunCommandLoop(r->b);
   EXPECT_EQ(r->Row(1), "the last line has no end");
   EXPECT_EQ(r->TopOffset(), text.size() - 24);
+}
+
+// The temporary file can take only 20,000 bytes (a file size limit stands in for a full disk):
+// what was copied is browsed, and at its end the last row says the input was cut.
+TEST(Streams, ACopyThatCannotGrowShowsWhatItHasAndSaysSo) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string text = Numbered(1, 5000);  // 43,894 bytes
+  ASSERT_EQ(::write(fds[1], text.data(), 40000), 40000);
+  auto r = MakeRig();
+  r->vm.dos.SetStandardInput(fds[0]);
+  rlimit small = before;
+  small.rlim_cur = 20000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  r->OpenAdded("-");
+  r->vm.bios.ScriptKeys({kEnd, kQuit});
+  RunCommandLoop(r->b);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  const std::size_t last_line = text.rfind('\n', 20000 - 1) + 1;
+  EXPECT_EQ(r->TopOffset(), last_line);
+  EXPECT_EQ(r->Row(1), text.substr(last_line, 20000 - last_line));
+  EXPECT_EQ(r->Row(24).substr(0, 18), " Input was cut off");
 }
 
 TEST(Streams, DevNullIsAnEmptyStreamAndTheCopyLeavesNoFileBehind) {

@@ -337,7 +337,7 @@ constexpr auto kMessageBar = MakeRecord<[] {
   r.SetWindow(
       {.row = 24, .width = 22, .height = 1, .flags = window_flag::bar, .screen_id = "00409"});
   r.Row(0, {{1, 0x8E}, {21, 0x8F}});
-  r.Text(1, 0, 17, "-- Please wait --");
+  r.Text(1, 0, 17, "Input was cut off");
   return r;
 }>();
 

@@ -52,7 +52,7 @@ struct ScreenCatalogue {
   Record<kNotFoundMessageSize> not_found_message;          // 00407
   Record<kEndOfFileMessageSize> end_of_file_message;       // 00403
   Record<kMessageClearBarSize> message_clear_bar;          // 00404
-  Record<kMessageBarSize> message_bar;                     // 00409, shown by nothing
+  Record<kMessageBarSize> message_bar;                     // 00409, a stream cut short
   Record<kCriticalErrorDialogSize> critical_error_dialog;  // 00082
   Record<kInfoLineSize> info_line;                         // 00033
   Record<kNotANumberPopupSize> not_a_number_popup;         // 00004
