@@ -249,6 +249,15 @@ void Line(std::string& d, double x1, double y1, double x2, double y2) {
   d += s.str();
 }
 
+// A stroke along one axis: from `from` to `to` on it, at `across` on the other axis.
+void AxisLine(std::string& d, bool horizontal, double across, double from, double to) {
+  if (horizontal) {
+    Line(d, from, across, to, across);
+  } else {
+    Line(d, across, from, across, to);
+  }
+}
+
 // The strokes of a box-drawing glyph in the cell at (x, y), appended to a path. A double line is
 // two strokes either side of the middle; where double lines meet, the inner strokes stop at each
 // other and the outer ones turn the corner, as in the text-mode font.
@@ -283,11 +292,7 @@ void BoxStrokes(const Arms& a, double x, double y, std::string& d) {
         high_start = mid - g;
       }
       auto segment = [&](double from, double to) {
-        if (horizontal) {
-          Line(d, from, cy + offset, to, cy + offset);
-        } else {
-          Line(d, cx + offset, from, cx + offset, to);
-        }
+        AxisLine(d, horizontal, (horizontal ? cy : cx) + offset, from, to);
       };
       if (whole) {
         segment(start, end);
@@ -304,13 +309,7 @@ void BoxStrokes(const Arms& a, double x, double y, std::string& d) {
     const double centre = horizontal ? cx : cy;
     const double start = horizontal ? x : y;
     const double end = start + (horizontal ? w : h);
-    auto segment = [&](double from, double to) {
-      if (horizontal) {
-        Line(d, from, mid, to, mid);
-      } else {
-        Line(d, mid, from, mid, to);
-      }
-    };
+    auto segment = [&](double from, double to) { AxisLine(d, horizontal, mid, from, to); };
     if (low_arm == 1 && high_arm == 1) {
       segment(start, end);
     } else if (cross_double && cross_both) {

@@ -73,6 +73,7 @@ struct BrowserScreens {
   std::span<std::uint8_t> search_prompt;        // 00406
   std::span<std::uint8_t> searching_message;    // 00408
   std::span<std::uint8_t> not_found_message;    // 00407
+  std::span<std::uint8_t> input_cut_message;    // 00409
 };
 
 // File offsets [from, to) that the command of the current key has just read and seen to hold no

@@ -18,6 +18,7 @@ inline BrowserScreens CatalogueScreens(screen::records::ScreenCatalogue& c) {
       .search_prompt = c.search_prompt,
       .searching_message = c.searching_message,
       .not_found_message = c.not_found_message,
+      .input_cut_message = c.message_bar,
   };
 }
 

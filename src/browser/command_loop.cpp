@@ -2,6 +2,7 @@
 #include "browser/command_loop.h"
 
 #include "browser/display_geometry.h"
+#include "browser/file_window.h"
 #include "browser/match_hint.h"
 #include "browser/navigation.h"
 #include "browser/page_renderer.h"
@@ -18,6 +19,11 @@ constexpr std::uint8_t kFold = 0xDF;  // clears bit 5: letters to capitals, "-" 
 // What the browser adds once the page is drawn: the title line's position and name, and the
 // hint for a match out of view.
 void ShowWhereTheUserIs(Browser& b) {
+  NoteStreamFacts(b);
+  // At the end of a stream whose copy could take no more, say that there was more.
+  if (b.window.data_end != kFull && b.page_end >= b.window.data_end &&
+      b.dos.StreamState(b.file_handle).cut)
+    ShowBar(b, b.screens.input_cut_message);
   WriteTitleLine(b);
   ShowMatchHint(b);
 }
@@ -35,6 +41,11 @@ void RepaintAfterSearch(Browser& b) {
   PaintPage(b);
   if (b.search_failed) ShowBar(b, b.screens.not_found_message);
   ShowWhereTheUserIs(b);
+}
+
+// The last repaint met the end of the data: more that arrives there belongs on this page.
+bool ShowsTheEndOfTheData(const Browser& b) {
+  return b.window.data_end != kFull && b.page_end >= b.window.data_end;
 }
 
 // The command loop's wait for a key, and what the display showed when it began.
@@ -59,6 +70,18 @@ void LayOutAgain(void* context) {
   }
 }
 
+// While the page shows the end of the data (a stream still being written, a growing file),
+// waits for a key or for more data; false when data came first. The data may end before the
+// file does (a read answered fail): only growth beyond what the file holds now counts.
+bool WaitForKeyOrMoreData(CommandWait& wait) {
+  Browser& b = wait.b;
+  if (!ShowsTheEndOfTheData(b)) return true;
+  b.bios.SetDisplayChangeHandler(&LayOutAgain, &wait);
+  const bool key = b.dos.WaitForKeyOrGrowth(b.file_handle, b.dos.FileSize(b.file_handle));
+  b.bios.SetDisplayChangeHandler(nullptr, nullptr);
+  return key;
+}
+
 std::uint8_t ReadCommandCharacter(CommandWait& wait) {
   wait.b.bios.SetDisplayChangeHandler(&LayOutAgain, &wait);
   const std::uint8_t c = wait.b.dos.ReadCharacter();
@@ -73,6 +96,14 @@ void RunCommandLoop(Browser& b) {
   Repaint(b);
   CommandWait wait{b};
   for (;;) {
+    // What arrives at the end of the page is shown as it comes: each arrival is a command of
+    // its own, a repaint.
+    if (!WaitForKeyOrMoreData(wait)) {
+      BeginCommand(b);
+      ShowBar(b, b.screens.message_clear_bar);  // the end-of-file message may no longer hold
+      RepaintAfterSearch(b);
+      continue;
+    }
     std::uint8_t c = ReadCommandCharacter(wait);
     BeginCommand(b);
     if (c == platform::kCharEsc) return;

@@ -85,8 +85,14 @@ bool ReadIntoWindow(Browser& b, std::uint64_t f, WindowPosition d, std::size_t n
   return whole;
 }
 
+// The file is shorter now than what the window holds: it was cut while it was browsed, and
+// the window's bytes past its end are gone from it.
+bool FileHasShrunk(Browser& b) {
+  return b.dos.FileSize(b.file_handle) < FileOffsetOf(b, DataLimit(b));
+}
+
 WindowPosition LoadFromStart(Browser& b) {
-  if (b.window.window_position != 0) {
+  if (b.window.window_position != 0 || FileHasShrunk(b)) {
     if (b.window.window_position != kNothingLoaded)
       MoveKeptPositions(b, WindowPosition(b.window.window_position));
     b.window.window_position = 0;
@@ -193,18 +199,28 @@ bool ReadyBackwardSlow(Browser& b, WindowPosition& p) {
   }
 }
 
+void NoteStreamFacts(Browser& b) {
+  const platform::StreamFacts s = b.dos.StreamState(b.file_handle);
+  if (!s.stream) return;
+  b.file.size = s.delivered;
+  b.file.still_arriving = !s.ended;
+}
+
 void ReadToDataEnd(Browser& b) {
   ReadAgainAtDataEnd(b);
-  if (b.window.data_end != kFull) return;
-  const std::uint64_t window_end = b.window.window_position + kWindowSize;
   const std::uint64_t size = b.dos.FileSize(b.file_handle);
-  if (size > window_end + kEndRun) {
-    // Jump to a little before the end: the window's two halves are read one after the other,
-    // each as a slide would read it, so that a failing half ends the data where it would end
-    // for a reader that walked all the way.
+  const bool shrunk = size < FileOffsetOf(b, DataLimit(b));
+  if (b.window.data_end != kFull && !shrunk) return;
+  const std::uint64_t window_end = b.window.window_position + kWindowSize;
+  if (shrunk || size > window_end + kEndRun) {
+    // Jump to a little before the end (to the new end of a file that was cut): the window's
+    // two halves are read one after the other, each as a slide would read it, so that a
+    // failing half ends the data where it would end for a reader that walked all the way.
+    std::uint64_t base = shrunk ? AlignDown(size) : AlignDown(size - kEndRun);
+    if (shrunk && base >= kHalfWindow) base -= kHalfWindow;
     WindowPosition unused = 0;
-    PlaceWindowAt(b, AlignDown(size - kEndRun), unused);
-    if (ReadIntoWindow(b, b.window.window_position, 0, kHalfWindow))
+    PlaceWindowAt(b, base, unused);
+    if (ReadIntoWindow(b, b.window.window_position, 0, kHalfWindow) && b.window.data_end == kFull)
       ReadIntoWindow(b, b.window.window_position + kHalfWindow, kHalf, kHalfWindow);
   }
   while (b.window.data_end == kFull) SlideForward(b);

@@ -91,6 +91,10 @@ inline std::optional<std::uint8_t> PrevByte(Browser& b, WindowPosition& p) {
   return b.window.bytes[std::size_t(--p)];
 }
 
+// Brings b.file up to date with what a stream has delivered so far and whether more will come;
+// a file read in place keeps the size it was opened with.
+void NoteStreamFacts(Browser& b);
+
 // If an earlier command found the end of the data at data_end, reads there again (the file
 // may have grown). True when more data came.
 bool ReadAgainAtDataEnd(Browser& b);

@@ -96,8 +96,11 @@ WindowPosition PageDown(Browser& b, WindowPosition p) {
 // place.
 WindowPosition GoToEnd(Browser& b, WindowPosition p) {
   if (PageLines(b) == 0) return p;
-  if (!ReadyForward(b, p)) return p;
-  ReadToDataEnd(b);
+  const bool at_end = !ReadyForward(b, p);
+  const std::uint64_t from = FileOffsetOf(b, p);
+  ReadToDataEnd(b);  // moves the window, not p
+  // At the end already, PageDown gives p back, unless the file was cut to before it.
+  if (at_end && from <= FileOffsetOf(b, b.window.data_end)) return PositionOf(b, from);
   return WalkBackToLineStart(b, b.window.data_end);
 }
 

@@ -50,6 +50,8 @@ void RunBrowser(Browser& b) {
   if (!handle) Fatal(b, kFileNotFound);
   b.file_handle = *handle;
   b.file.size = b.dos.FileSize(b.file_handle);
+  b.file.standard_input = std::string_view(b.file_name.data()) == platform::kStandardInputName;
+  NoteStreamFacts(b);
 
   const std::uint8_t mode = b.bios.VideoMode();
   if (mode == platform::kVideoModeMonochrome) {

@@ -11,6 +11,7 @@
 #include "fields/validation.h"
 #include "input/get_key.h"
 #include "platform/key_codes.h"
+#include "screen/cell.h"
 #include "screen/current_record.h"
 #include "screen/cursor.h"
 #include "screen/field_types.h"
@@ -232,15 +233,11 @@ void ToggleInfoLine(screen::Runtime& rt) {
   auto& loop = rt.state.loop;
   if (loop.info_line_on) {
     loop.info_line_on = false;
-    for (std::uint32_t i = 0; i < screen::kRowBytes; ++i) {
-      if (std::uint8_t* p = row.At(kBottomRow + i)) *p = slot[i];
-    }
+    screen::RestoreBytes(row, kBottomRow, slot);
     std::copy_n(rt.bottom_row_tail.begin(), beyond.size(), beyond.begin());
   } else {
     loop.info_line_on = true;
-    for (std::uint32_t i = 0; i < screen::kRowBytes; ++i) {
-      if (const std::uint8_t* p = row.At(kBottomRow + i)) slot[i] = *p;
-    }
+    screen::SaveBytes(row, kBottomRow, slot);
     std::copy(beyond.begin(), beyond.end(), rt.bottom_row_tail.begin());
   }
 }

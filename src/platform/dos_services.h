@@ -32,6 +32,17 @@ using CriticalErrorHandler = int (*)(void* context, std::uint8_t code, std::uint
 
 using FileHandle = int;
 
+// The file name that stands for standard input.
+inline constexpr std::string_view kStandardInputName = "-";
+
+// What a stream has delivered so far. For a file read in place: not a stream, ended.
+struct StreamFacts {
+  bool stream = false;
+  bool ended = true;            // nothing more will come
+  bool cut = false;             // the copy could take no more: the input was cut short
+  std::uint64_t delivered = 0;  // bytes copied so far
+};
+
 // What the command line gives: on Unix the first argument names the file whole; a DOS-style
 // tail (the virtual backend can give one) names it by its first word.
 struct CommandTail {
@@ -51,8 +62,14 @@ class DosServices {
 
   // Waits for a key; an extended key arrives as 00h and the next call gives its scan code.
   virtual std::uint8_t ReadCharacter() = 0;
+  // Waits until a key is waiting (true; ReadCharacter then reads it at once) or the file has
+  // more than `size` bytes (false), which is told at most about ten times a second.
+  virtual bool WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) = 0;
 
-  // Opens a regular file or block device read-only; nullopt for anything else or on failure.
+  // Opens a file read-only: a regular file or a block device in place, a stream (standard
+  // input as "-", a pipe, a FIFO, a character device other than a terminal) through a copy
+  // that is read like a file. nullopt when it cannot be opened; the reason has then gone to
+  // standard error (after the terminal is given back), one line naming the file.
   virtual std::optional<FileHandle> Open(const char* name) = 0;
   virtual void Seek(FileHandle handle, std::uint64_t offset) = 0;
   // Reads up to buffer.size() bytes (fewer only at the end of the file). A failure goes through
@@ -62,6 +79,8 @@ class DosServices {
   // The size of the file as the system reports it now (moving the file pointer to the end, as
   // DOS would): where a reader going forward can expect the data to end.
   virtual std::uint64_t FileSize(FileHandle handle) = 0;
+  // Whether the file is a stream, and what it has delivered; reads and copies nothing.
+  virtual StreamFacts StreamState(FileHandle handle) = 0;
 
   // Gives the terminal back and ends the process with `code`. The virtual backend throws
   // platform::Terminated instead, so that a test can observe the exit.

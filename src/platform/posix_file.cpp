@@ -6,20 +6,58 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace fbrowse::platform {
 
-std::optional<int> OpenReadOnlyFile(const char* name) {
-  int fd = ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
-    ::close(fd);
-    return std::nullopt;
+OpenedFile OpenReadOnly(const char* name, int standard_input) {
+  OpenedFile opened;
+  int fd = -1;
+  if (std::string_view(name) == kStandardInputName) {
+    fd = standard_input >= 0 ? ::fcntl(standard_input, F_DUPFD_CLOEXEC, 0) : -1;
+    if (fd < 0) errno = EBADF;
+  } else {
+    fd = ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   }
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return fd;
+  if (fd < 0) {
+    opened.reason = std::strerror(errno);
+    return opened;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    opened.reason = std::strerror(errno);
+  } else if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) {
+    opened.fd = fd;
+  } else if (S_ISFIFO(st.st_mode) || (S_ISCHR(st.st_mode) && !::isatty(fd))) {
+    opened.fd = fd;
+    opened.kind = FileKind::stream;
+  } else if (S_ISDIR(st.st_mode)) {
+    opened.reason = std::strerror(EISDIR);
+  } else if (S_ISCHR(st.st_mode)) {
+    opened.reason = "Is a terminal";  // the keys come from it
+  } else {
+    opened.reason = std::strerror(ENXIO);  // a socket
+  }
+  if (opened.fd < 0) {
+    ::close(fd);
+    return opened;
+  }
+  // A file is read with positioned reads, which should wait for the disk; a stream is read
+  // only when poll says it is ready.
+  if (opened.kind == FileKind::file) {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  return opened;
+}
+
+std::string OpenFailureLine(std::string_view name, std::string_view reason) {
+  std::string line = "fbrowse: ";
+  line.append(name);
+  line += ": ";
+  line.append(reason);
+  line += '\n';
+  return line;
 }
 
 std::uint64_t FileSizeOf(int fd) {

@@ -1,19 +1,36 @@
-// Read-only access to real files for both backends: the open rules (regular files and block
-// devices only, never blocking on a FIFO), 64-bit seeks, reads that retry interrupted calls and
-// continue short ones, and read failures turned into critical errors.
+// Read-only access to real files for both backends: the open rules (never blocking on a FIFO;
+// regular files and block devices are read in place, pipes, FIFOs and character devices other
+// than a terminal are streams), the reason a name cannot be opened, 64-bit seeks, reads that
+// retry interrupted calls and continue short ones, and read failures turned into critical
+// errors.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "platform/dos_services.h"
 
 namespace fbrowse::platform {
 
-// Opens `name` read-only; nullopt unless it is a regular file or a block device.
-std::optional<int> OpenReadOnlyFile(const char* name);
+enum class FileKind : std::uint8_t { file, stream };
+
+struct OpenedFile {
+  int fd = -1;  // -1: not opened, see `reason`
+  FileKind kind = FileKind::file;
+  const char* reason = "";  // the system's words for why it could not be opened
+};
+
+// Opens `name` read-only. `standard_input` is the descriptor that "-" names (-1: none; it is
+// duplicated, so the caller keeps its own). A directory, a socket or a terminal cannot be
+// opened.
+OpenedFile OpenReadOnly(const char* name, int standard_input = -1);
+
+// The line for standard error before "File Not Found": "fbrowse: NAME: REASON\n".
+std::string OpenFailureLine(std::string_view name, std::string_view reason);
 
 // The size of the open file `fd` (a regular file or a block device); 0 when unknown.
 std::uint64_t FileSizeOf(int fd);

@@ -12,7 +12,10 @@ namespace {
 // compares the two lists.
 constexpr std::string_view kUsageText =
     "Usage: fbrowse [--utf8 | --cp437] [--] [FILE]\n"
-    "Browse the text file FILE a page at a time (without FILE, fbrowse asks for its name).\n"
+    "Browse the text file FILE a page at a time. FILE may be - (standard input), a pipe, a\n"
+    "FIFO or a character device such as /dev/zero: it is copied as it arrives into a\n"
+    "temporary file, and data that arrives later is seen; `command | fbrowse` reads standard\n"
+    "input too. Without FILE, and standard input a terminal, fbrowse asks for its name.\n"
     "The terminal must be at least 80 columns by 24 rows; the page fills the whole window\n"
     "and follows it when it is resized.\n"
     "\n"

@@ -11,6 +11,21 @@
 
 namespace fbrowse::platform {
 
+namespace {
+// Growth of the file shown at its end is told no more often than this.
+constexpr auto kGrowthInterval = std::chrono::milliseconds(100);
+}  // namespace
+
+TerminalDos::TerminalDos(std::string file_name, int standard_input, BiosServices& keyboard,
+                         TerminalScreen& screen)
+    : file_name_(std::move(file_name)),
+      standard_input_(standard_input),
+      keyboard_(keyboard),
+      screen_(screen) {
+  // No name while standard input is not the terminal: standard input is the file.
+  if (file_name_.empty() && standard_input_ >= 0) file_name_ = kStandardInputName;
+}
+
 void TerminalDos::WriteText(std::string_view text) {
   pending_output_.append(text.substr(0, text.find('$')));
   pending_output_ += '\n';
@@ -28,10 +43,45 @@ std::uint8_t TerminalDos::ReadCharacter() {
   return c;
 }
 
+bool TerminalDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
+  AllowStreamsFurther();
+  for (;;) {
+    // This is the command loop's wait too: the display may take a new size here.
+    keyboard_.TakeRequestedDisplaySize();
+    if (pending_scan_ >= 0 || keyboard_.KeyWaiting()) return true;
+    int timeout = -1;
+    // What the copy has taken in while waiting; the copy itself runs in WaitOnce.
+    auto stream = streams_.find(handle);
+    if (stream != streams_.end() && stream->second->copied() > size) {
+      const auto since = std::chrono::steady_clock::now() - last_growth_;
+      if (since >= kGrowthInterval) {
+        last_growth_ = std::chrono::steady_clock::now();
+        return false;
+      }
+      timeout = int(std::chrono::duration_cast<std::chrono::milliseconds>(kGrowthInterval - since)
+                        .count()) +
+                1;
+    }
+    screen_.WaitOnce(timeout);
+  }
+}
+
 std::optional<FileHandle> TerminalDos::Open(const char* name) {
-  auto fd = OpenReadOnlyFile(name);
-  if (fd) positions_[*fd] = 0;
-  return fd;
+  OpenedFile opened = OpenReadOnly(name, standard_input_);
+  if (opened.fd >= 0 && opened.kind == FileKind::stream) {
+    auto copy = StreamCopy::Start(opened.fd, &opened.reason);
+    if (copy) {
+      streams_[opened.fd] = std::move(copy);
+    } else {
+      opened.fd = -1;
+    }
+  }
+  if (opened.fd < 0) {
+    pending_errors_ += OpenFailureLine(name, opened.reason);
+    return std::nullopt;
+  }
+  positions_[opened.fd] = 0;
+  return opened.fd;
 }
 
 void TerminalDos::Seek(FileHandle handle, std::uint64_t offset) {
@@ -42,23 +92,50 @@ std::optional<std::size_t> TerminalDos::Read(FileHandle handle, std::span<std::u
   auto it = positions_.find(handle);
   if (it == positions_.end()) return std::nullopt;
   screen_.PresentIfStale();
-  auto got = ReadFileAt(handle, it->second, buffer, handler_, context_);
+  auto stream = streams_.find(handle);
+  auto got = stream != streams_.end()
+                 ? stream->second->ReadAt(it->second, buffer, handler_, context_)
+                 : ReadFileAt(handle, it->second, buffer, handler_, context_);
   if (got) it->second += *got;
   return got;
 }
 
 void TerminalDos::Close(FileHandle handle) {
-  if (positions_.erase(handle) > 0) ::close(handle);
+  if (positions_.erase(handle) == 0) return;
+  if (streams_.erase(handle) == 0) ::close(handle);  // a stream's copy closes its own
 }
 
 std::uint64_t TerminalDos::FileSize(FileHandle handle) {
-  return FileSizeOf(handle);
+  auto stream = streams_.find(handle);
+  return stream != streams_.end() ? stream->second->Size() : FileSizeOf(handle);
+}
+
+StreamFacts TerminalDos::StreamState(FileHandle handle) {
+  auto stream = streams_.find(handle);
+  return stream != streams_.end() ? stream->second->facts() : StreamFacts{};
+}
+
+int TerminalDos::StreamWaitFd() const {
+  for (const auto& [handle, copy] : streams_) {
+    if (int fd = copy->WaitFd(); fd >= 0) return fd;
+  }
+  return -1;
+}
+
+void TerminalDos::CopyStreams() {
+  for (auto& [handle, copy] : streams_) copy->CopySome();
+}
+
+void TerminalDos::AllowStreamsFurther() {
+  for (auto& [handle, copy] : streams_) copy->AllowFurther();
 }
 
 void TerminalDos::FlushOutput() {
   std::fflush(stdout);
   WriteAll(STDERR_FILENO, error_note_.data(), error_note_.size());
   error_note_.clear();
+  WriteAll(STDERR_FILENO, pending_errors_.data(), pending_errors_.size());
+  pending_errors_.clear();
   WriteAll(STDOUT_FILENO, pending_output_.data(), pending_output_.size());
   pending_output_.clear();
 }

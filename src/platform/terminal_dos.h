@@ -4,12 +4,15 @@
 // handler, and terminate.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
+#include "platform/stream_copy.h"
 
 namespace fbrowse::platform {
 
@@ -19,6 +22,9 @@ class TerminalScreen {
   // Draws what was painted, when the last drawing is long ago: a long scan may be starting.
   virtual void PresentIfStale() = 0;
   virtual void GiveBack() = 0;
+  // Draws, then waits up to `timeout_ms` (-1: for ever) for a key or a stream that is ready,
+  // copying what it has; returns when either came or the time is up.
+  virtual void WaitOnce(int timeout_ms) = 0;
 
  protected:
   ~TerminalScreen() = default;
@@ -26,18 +32,22 @@ class TerminalScreen {
 
 class TerminalDos : public DosServices {
  public:
-  TerminalDos(std::string file_name, BiosServices& keyboard, TerminalScreen& screen)
-      : file_name_(std::move(file_name)), keyboard_(keyboard), screen_(screen) {}
+  // `standard_input`: what standard input was when it is not the terminal (-1: it is), the
+  // file that "-" and a missing name stand for.
+  TerminalDos(std::string file_name, int standard_input, BiosServices& keyboard,
+              TerminalScreen& screen);
 
   DosVersion Version() override { return {5, 0}; }
   CommandTail CommandLine() override { return {file_name_, true}; }
   void WriteText(std::string_view text) override;
   std::uint8_t ReadCharacter() override;
+  bool WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) override;
   std::optional<FileHandle> Open(const char* name) override;
   void Seek(FileHandle handle, std::uint64_t offset) override;
   std::optional<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
   void Close(FileHandle handle) override;
   std::uint64_t FileSize(FileHandle handle) override;
+  StreamFacts StreamState(FileHandle handle) override;
   void SetCriticalErrorHandler(CriticalErrorHandler handler, void* context) override {
     handler_ = handler;
     context_ = context;
@@ -45,17 +55,29 @@ class TerminalDos : public DosServices {
 
   // A line for standard error, written before the text kept for standard output.
   void SetErrorNote(std::string note) { error_note_ = std::move(note); }
-  // Writes the note and the text kept for standard output.
+  // Writes the note and the lines kept for standard error, then the text kept for standard
+  // output.
   void FlushOutput();
+
+  // The streams being copied, for the backend's wait: the descriptor to poll (-1: none wanted
+  // now), and the copy of what is ready once it is readable.
+  int StreamWaitFd() const;
+  void CopyStreams();
+  // The user is about to press a key: the streams may be read further ahead.
+  void AllowStreamsFurther();
 
  protected:
   [[noreturn]] void DoTerminate(int code) override;
 
  private:
   std::string file_name_;
+  int standard_input_;
   BiosServices& keyboard_;
   TerminalScreen& screen_;
+  std::string pending_errors_;
   std::string pending_output_;
+  std::map<FileHandle, std::unique_ptr<StreamCopy>> streams_;
+  std::chrono::steady_clock::time_point last_growth_{};
   std::string error_note_;
   int pending_scan_ = -1;
   std::map<FileHandle, std::uint64_t> positions_;

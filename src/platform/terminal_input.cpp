@@ -39,16 +39,18 @@ void TerminalInput::Accept(const DecodedKeys& keys) {
   }
 }
 
-void TerminalInput::Pump(int timeout_ms, int wake_fd, bool keyboard) {
-  if (closed_) return;
+bool TerminalInput::Pump(int timeout_ms, int wake_fd, bool keyboard, int other_fd) {
+  constexpr short kReady = POLLIN | POLLHUP | POLLERR;
+  if (closed_) return false;
+  // A descriptor of -1 is passed over by poll.
   if (!keyboard) {
-    pollfd wake{wake_fd, POLLIN, 0};
-    if (wake_fd >= 0) ::poll(&wake, 1, timeout_ms);
-    return;
+    pollfd fds[2] = {{wake_fd, POLLIN, 0}, {other_fd, POLLIN, 0}};
+    return ::poll(fds, 2, timeout_ms) > 0 && (fds[1].revents & kReady);
   }
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd, POLLIN, 0}};
-  int n = ::poll(fds, wake_fd >= 0 ? 2 : 1, keys_.free() > 0 ? timeout_ms : 0);
-  bool readable = n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR));
+  pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd, POLLIN, 0}, {other_fd, POLLIN, 0}};
+  int n = ::poll(fds, 3, keys_.free() > 0 ? timeout_ms : 0);
+  bool readable = n > 0 && (fds[0].revents & kReady);
+  const bool other_ready = n > 0 && (fds[2].revents & kReady);
   // Bytes that a full read left in the kernel were there at that read, however long the
   // program took to come back: they carry its moment, so that a sequence the read cut in two
   // does not time out and a key typed ahead stays typed ahead.
@@ -66,6 +68,7 @@ void TerminalInput::Pump(int timeout_ms, int wake_fd, bool keyboard) {
     bytes_left_ = got == ssize_t(wanted);
     bytes_left_since_ = now;
   }
+  return other_ready;
 }
 
 void TerminalInput::Drain(int wake_fd) {

@@ -16,8 +16,9 @@ class TerminalInput {
  public:
   // Reads what the terminal has sent and decodes it. When nothing is ready, waits up to
   // `timeout_ms` (-1: for ever) for a byte or for `wake_fd` (-1: none) to become readable.
-  // With `keyboard` false only `wake_fd` is waited for and nothing is read.
-  void Pump(int timeout_ms, int wake_fd, bool keyboard = true);
+  // With `keyboard` false only `wake_fd` is waited for and nothing is read. `other_fd` (-1:
+  // none) is waited for as well; true when it is readable (the caller reads it).
+  bool Pump(int timeout_ms, int wake_fd, bool keyboard = true, int other_fd = -1);
   // Reads every byte already sent, as far as the queue has room.
   void Drain(int wake_fd);
   // How long a wait may block before a pending sequence (a lone Esc) completes: -1 for ever.

@@ -27,6 +27,7 @@
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
 #include "platform/terminal_session.h"
+#include "platform/terminal_stdin.h"
 
 namespace fbrowse::platform {
 namespace {
@@ -77,8 +78,10 @@ struct TerminalMachine::Impl : TerminalScreen {
   bool Take();
   void GiveBack() override;
   void PresentIfStale() override;
+  void WaitOnce(int timeout_ms) override;
   void Present();
-  void Pump(int timeout_ms);
+  // True when a stream being copied is ready.
+  bool Pump(int timeout_ms);
   void Drain();
   void AfterInput();
   void Resume();
@@ -112,7 +115,8 @@ struct TerminalMachine::Impl : TerminalScreen {
   std::chrono::steady_clock::time_point last_present{};
 };
 
-TerminalMachine::Impl::Impl(std::string file_name) : dos(std::move(file_name), bios, *this) {
+TerminalMachine::Impl::Impl(std::string file_name)
+    : dos(std::move(file_name), MoveStandardInputAside(), bios, *this) {
   // An invalid locale setting leaves the "C" locale, and with it the ASCII stand-ins.
   if (std::setlocale(LC_ALL, "") != nullptr) {
     const char* codeset = nl_langinfo(CODESET);
@@ -326,22 +330,24 @@ void TerminalMachine::Impl::Present() {
   last_present = std::chrono::steady_clock::now();
 }
 
-void TerminalMachine::Impl::Pump(int timeout_ms) {
+bool TerminalMachine::Impl::Pump(int timeout_ms) {
   if (!usable || input.closed() || !Take()) {
     // No keyboard to read (not a terminal, or it went away): Esc, so that every prompt and
     // the command loop find their way out instead of waiting for ever.
     if (input.keys().empty()) input.keys().Push({kKeyEsc, false, input.NextMoment()});
-    return;
+    return false;
   }
+  bool stream_ready;
   if (awaiting_foreground) {
     // The terminal is the shell's: nothing is read, and the wait ends now and then to see
     // whether the shell has handed the terminal over (fg need not send a signal to a job
     // that runs).
-    input.Pump(kForegroundCheckMs, session.wake_fd(), false);
+    stream_ready = input.Pump(kForegroundCheckMs, session.wake_fd(), false, dos.StreamWaitFd());
   } else {
-    input.Pump(timeout_ms, session.wake_fd());
+    stream_ready = input.Pump(timeout_ms, session.wake_fd(), true, dos.StreamWaitFd());
   }
   AfterInput();
+  return stream_ready;
 }
 
 void TerminalMachine::Impl::Drain() {
@@ -382,8 +388,10 @@ void TerminalMachine::Impl::Resume() {
 
 void TerminalMachine::Impl::Wait() {
   Present();
+  dos.AllowStreamsFurther();
   while (input.keys().empty()) {
-    Pump(input.WaitTimeout());
+    // A stream is copied while the program waits, a share at a time, so no key waits long.
+    if (Pump(input.WaitTimeout())) dos.CopyStreams();
     if (session.resize_pending()) {
       Present();
       // The caller may be the command loop's wait, where the display takes the new size.
@@ -391,6 +399,14 @@ void TerminalMachine::Impl::Wait() {
     }
     if (repaint_pending) Present();
   }
+}
+
+void TerminalMachine::Impl::WaitOnce(int timeout_ms) {
+  Present();
+  int decoder = input.WaitTimeout();
+  if (decoder >= 0 && (timeout_ms < 0 || decoder < timeout_ms)) timeout_ms = decoder;
+  if (Pump(timeout_ms)) dos.CopyStreams();
+  if (session.resize_pending() || repaint_pending) Present();
 }
 
 TerminalMachine::TerminalMachine(std::string file_name)

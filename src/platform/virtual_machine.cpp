@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/posix_file.h"
+#include "platform/stream_copy.h"
 
 namespace fbrowse::platform {
 
@@ -34,6 +35,15 @@ void VirtualBios::ScriptShiftFlags(std::uint8_t flags) {
 
 void VirtualBios::ScriptResize(DisplaySize size) {
   script_.push_back({Event::Kind::resize, 0, false, false, size});
+}
+
+void VirtualBios::ScriptAction(std::function<void()> action) {
+  script_.push_back({Event::Kind::action, 0, false, false, {}, std::move(action)});
+}
+
+bool VirtualBios::ActionScripted() const {
+  return std::any_of(script_.begin(), script_.end(),
+                     [](const Event& e) { return e.kind == Event::Kind::action; });
 }
 
 KeyMoment VirtualBios::PresentForKeys() {
@@ -70,6 +80,9 @@ void VirtualBios::WaitForInput() {
         break;
       case Event::Kind::resize:
         RequestDisplaySize(e.size);
+        break;
+      case Event::Kind::action:
+        e.action();
         break;
     }
   } while (!script_.empty() && script_.front().with_previous);
@@ -124,10 +137,39 @@ std::uint8_t VirtualDos::ReadCharacter() {
     pending_scan_.reset();
     return s;
   }
+  AllowStreamsFurther();
   std::uint16_t key = keyboard_.ReadCommandKey();
   std::uint8_t c = std::uint8_t(key & 0xFF);
   if (c == 0) pending_scan_ = std::uint8_t(key >> 8);
   return c;
+}
+
+bool VirtualDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
+  AllowStreamsFurther();
+  for (;;) {
+    // This is the command loop's wait too: the display may take a new size here.
+    keyboard_.TakeRequestedDisplaySize();
+    if (pending_scan_ || keyboard_.KeyWaiting()) return true;
+    if (FileSize(handle) > size) return false;
+    // Without a scripted action nothing but a key can come: ReadCharacter waits for it.
+    if (!keyboard_.ActionScripted()) return true;
+    keyboard_.WaitForInput();
+  }
+}
+
+StreamFacts VirtualDos::StreamState(FileHandle handle) {
+  const StreamCopy* copy = Stream(handle);
+  return copy ? copy->facts() : StreamFacts{};
+}
+
+const StreamCopy* VirtualDos::Stream(FileHandle handle) const {
+  auto it = handles_.find(handle);
+  return it == handles_.end() ? nullptr : it->second.stream.get();
+}
+
+void VirtualDos::AllowStreamsFurther() {
+  for (auto& [h, f] : handles_)
+    if (f.stream) f.stream->AllowFurther();
 }
 
 std::optional<FileHandle> VirtualDos::Open(const char* name) {
@@ -135,9 +177,18 @@ std::optional<FileHandle> VirtualDos::Open(const char* name) {
   if (auto it = files_.find(name); it != files_.end()) {
     entry.memory = &it->second;
   } else {
-    auto fd = OpenReadOnlyFile(name);
-    if (!fd) return std::nullopt;
-    entry.fd = *fd;
+    OpenedFile opened = OpenReadOnly(name, standard_input_);
+    if (opened.fd >= 0 && opened.kind == FileKind::stream) {
+      entry.stream =
+          StreamCopy::Start(opened.fd, &opened.reason,
+                            stream_read_ahead_ != 0 ? stream_read_ahead_ : StreamCopy::kReadAhead);
+      if (!entry.stream) opened.fd = -1;
+    }
+    if (opened.fd < 0) {
+      errors_.push_back(OpenFailureLine(name, opened.reason));
+      return std::nullopt;
+    }
+    if (!entry.stream) entry.fd = opened.fd;
   }
   FileHandle h = next_handle_++;
   handles_[h] = entry;
@@ -153,6 +204,11 @@ std::optional<std::size_t> VirtualDos::Read(FileHandle handle, std::span<std::ui
   auto it = handles_.find(handle);
   if (it == handles_.end()) return std::nullopt;
   Open_& f = it->second;
+  if (f.stream) {
+    auto got = f.stream->ReadAt(f.position, buffer, handler_, handler_context_);
+    if (got) f.position += *got;
+    return got;
+  }
   if (!f.memory) {
     auto got = ReadFileAt(f.fd, f.position, buffer, handler_, handler_context_);
     if (got) f.position += *got;
@@ -194,6 +250,7 @@ void VirtualDos::Close(FileHandle handle) {
 std::uint64_t VirtualDos::FileSize(FileHandle handle) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return 0;
+  if (it->second.stream) return it->second.stream->Size();
   return it->second.memory ? it->second.memory->size() : FileSizeOf(it->second.fd);
 }
 

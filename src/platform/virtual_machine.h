@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@
 #include "platform/key_queue.h"
 
 namespace fbrowse::platform {
+
+class StreamCopy;  // platform/stream_copy.h
 
 struct OutOfKeys {};
 
@@ -47,9 +50,13 @@ class VirtualBios : public BiosServices {
   // A resize of the window at the next wait: the backend requests the new size (any size; the
   // display takes it at the command loop's wait, if it is large enough).
   void ScriptResize(DisplaySize size);
+  // Something that happens at a wait in place of a key (a file that grows, say).
+  void ScriptAction(std::function<void()> action);
   // A key already waiting in the BIOS buffer: it arrived now, before whatever is shown next.
   void TypeAhead(std::uint16_t key) { Arrive({key, false, clock_}); }
   std::size_t ScriptedLeft() const { return script_.size(); }
+  // Whether an action is still to come: only then can a wait end without a key.
+  bool ActionScripted() const;
   std::size_t waits() const { return waits_; }
   std::size_t presents() const { return presents_; }
   KeyMoment now() const { return clock_; }
@@ -74,11 +81,12 @@ class VirtualBios : public BiosServices {
 
  private:
   struct Event {
-    enum class Kind : std::uint8_t { key, shift_flags, resize } kind;
+    enum class Kind : std::uint8_t { key, shift_flags, resize, action } kind;
     std::uint16_t value;
     bool pasted = false;
     bool with_previous = false;  // arrives at the same wait as the event before
     DisplaySize size{};          // of a resize
+    std::function<void()> action{};
   };
   KeyMoment Step() { return clock_ += KeyMoment(1); }
   void Arrive(DecodedKey key);
@@ -129,6 +137,14 @@ class VirtualDos : public DosServices {
   // Real files are opened from the file system when no in-memory file has the name.
 
   const std::vector<std::string>& output() const { return output_; }
+  // Lines written to standard error (the reason a file cannot be opened).
+  const std::vector<std::string>& errors() const { return errors_; }
+  // The descriptor that the name "-" opens (-1: none).
+  void SetStandardInput(int fd) { standard_input_ = fd; }
+  // How far a stream opened from here on is read ahead (0: StreamCopy::kReadAhead).
+  void SetStreamReadAhead(std::uint64_t bytes) { stream_read_ahead_ = bytes; }
+  // The copy behind an open stream, nullptr for anything else.
+  const StreamCopy* Stream(FileHandle handle) const;
   std::optional<int> exit_code() const { return exit_code_; }
   int open_files() const { return int(handles_.size()); }
   std::size_t reads() const { return reads_; }
@@ -139,11 +155,13 @@ class VirtualDos : public DosServices {
   CommandTail CommandLine() override { return {command_line_, whole_name_}; }
   void WriteText(std::string_view text) override;
   std::uint8_t ReadCharacter() override;
+  bool WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) override;
   std::optional<FileHandle> Open(const char* name) override;
   void Seek(FileHandle handle, std::uint64_t offset) override;
   std::optional<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
   void Close(FileHandle handle) override;
   std::uint64_t FileSize(FileHandle handle) override;
+  StreamFacts StreamState(FileHandle handle) override;
   void SetCriticalErrorHandler(CriticalErrorHandler handler, void* context) override {
     handler_ = handler;
     handler_context_ = context;
@@ -156,8 +174,10 @@ class VirtualDos : public DosServices {
   struct Open_ {
     MemoryFile* memory = nullptr;  // or a real file:
     int fd = -1;
+    std::shared_ptr<StreamCopy> stream;  // or a real stream
     std::uint64_t position = 0;
   };
+  void AllowStreamsFurther();
   VirtualBios& keyboard_;
   DosVersion version_{};
   std::string command_line_;
@@ -166,6 +186,9 @@ class VirtualDos : public DosServices {
   std::map<FileHandle, Open_> handles_;
   FileHandle next_handle_ = 5;
   std::vector<std::string> output_;
+  std::vector<std::string> errors_;
+  int standard_input_ = -1;
+  std::uint64_t stream_read_ahead_ = 0;  // 0: StreamCopy's own
   std::optional<int> exit_code_;
   std::optional<std::uint8_t> pending_scan_;
   CriticalErrorHandler handler_ = nullptr;

@@ -97,6 +97,20 @@ inline std::uint8_t AttributeAt(const GridCells& cells, std::uint32_t offset) {
   return p ? *p : 0;
 }
 
+// Copies of grid bytes from `offset` on (a CellOffset) into `to`, or back from `from`, a byte
+// for a byte: a byte off the grid or off the display is not copied, but keeps its place.
+inline void SaveBytes(const GridCells& cells, std::uint32_t offset, std::span<std::uint8_t> to) {
+  for (std::size_t i = 0; i < to.size(); ++i) {
+    if (const std::uint8_t* p = cells.At(offset + std::uint32_t(i))) to[i] = *p;
+  }
+}
+inline void RestoreBytes(const GridCells& cells, std::uint32_t offset,
+                         std::span<const std::uint8_t> from) {
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    if (std::uint8_t* p = cells.At(offset + std::uint32_t(i))) *p = from[i];
+  }
+}
+
 // The bytes of a full-width bar's display row right of grid column 79; empty for any other
 // placement, or when the row is off the display.
 inline std::span<std::uint8_t> BeyondGrid(const GridCells& cells, int grid_row) {

@@ -1,12 +1,13 @@
 // The data-area layouts that field descriptors name: a text or display field's FieldBuffer, a
 // choice field's result, and a numeric field's number with the text it is edited in. Each is
 // a standard-layout struct of bytes, so a program's data area can be a struct of them and its
-// records can take their offsets from offsetof.
+// records can take their offsets from offsetof; AreaBytes gives the runtime its bytes.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 
 namespace fbrowse::screen {
@@ -46,6 +47,14 @@ struct NumberBuffer {
     for (std::size_t i = 0; i < kNumberBytes; ++i) number[i] = std::uint8_t(v >> (8 * i));
   }
 };
+
+// A data area as the runtime sees it: its bytes, which the records name by offset. Any
+// standard-layout struct of byte arrays will do.
+template <typename Area>
+std::span<std::uint8_t> AreaBytes(Area& area) {
+  static_assert(std::is_standard_layout_v<Area>);
+  return {reinterpret_cast<std::uint8_t*>(&area), sizeof area};
+}
 
 static_assert(std::is_standard_layout_v<NumberBuffer<5>>);
 static_assert(sizeof(NumberBuffer<5>) == 9 && offsetof(NumberBuffer<5>, text) == 2);

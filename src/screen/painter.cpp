@@ -45,16 +45,21 @@ void DrawShadow(Runtime& rt) {
   };
   const int right = s.window_column + s.window_width;  // first column right of the window
   const int bottom = s.window_row + s.window_height;   // first row below it
-  // A shadow cell past column 79 would land at the start of the next row, and a window 78 or
-  // more columns wide saves no room for its shadow: such cells are not drawn, so that closing
-  // the window gives back every cell its shadow touched.
+  // A shadow cell past column 79 would land at the start of the next row, one below row 24
+  // would lie past the grid, and a window 78 or more columns wide (or 25 rows high) saves no
+  // room for its shadow: such cells are not drawn, so that closing the window gives back every
+  // cell its shadow touched.
   int last_column = platform::kScreenColumns - 1;
+  int last_row = platform::kLastRow;
   if (s.keep_screen != kYes) {
     const SaveRectangle saved = SaveRectangleOf(s);
     last_column = std::min(last_column, saved.column + saved.columns - 1);
+    last_row = std::min(last_row, saved.row + saved.rows - 1);
   }
   auto shade = [&](int column, int row) {
-    if (column <= last_column) PutAttribute(video, cell(column, row), kShadowAttribute);
+    if (column <= last_column && row <= last_row) {
+      PutAttribute(video, cell(column, row), kShadowAttribute);
+    }
   };
   for (int row = s.window_row + 1; row <= bottom; ++row) {
     shade(right, row);

@@ -18,7 +18,7 @@ enum class OpenResult : std::uint8_t { opened, already_showing };
 // already_showing for a display-only screen that is still open: nothing is saved then.
 OpenResult OpenWindow(Runtime& rt);
 // The shadow alone: attribute 08h on the window's rectangle moved two columns right and one
-// row down, less the window itself.
+// row down, less the window itself, and only on grid cells that closing the window gives back.
 void DrawShadow(Runtime& rt);
 // Fills the window from its attribute runs: spaces in each run's attribute; a full-width bar
 // is then carried across the display.

@@ -22,16 +22,13 @@ void CopyRectangle(Runtime& rt, SaveRectangle r, std::size_t at, Direction direc
   for (int i = 0; i < r.rows; ++i, at += row_bytes) {
     const std::uint32_t first =
         std::uint32_t(r.row + i) * kRowBytes + r.column * platform::kCellBytes;
-    const std::size_t n =
-        std::min(row_bytes, rt.work_area.size() - std::min(at, rt.work_area.size()));
-    for (std::size_t b = 0; b < n; ++b) {
-      std::uint8_t* cell = cells.At(first + std::uint32_t(b));
-      if (!cell) continue;
-      if (direction == Direction::save) {
-        rt.work_area[at + b] = *cell;
-      } else {
-        *cell = rt.work_area[at + b];
-      }
+    const std::size_t from = std::min(at, rt.work_area.size());
+    const auto saved =
+        std::span(rt.work_area).subspan(from, std::min(row_bytes, rt.work_area.size() - from));
+    if (direction == Direction::save) {
+      SaveBytes(cells, first, saved);
+    } else {
+      RestoreBytes(cells, first, saved);
     }
   }
 }

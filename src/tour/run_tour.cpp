@@ -8,16 +8,13 @@
 #include <string_view>
 
 #include "platform/key_codes.h"
+#include "screen/field_buffer.h"
 #include "screen/show_screen.h"
 #include "tour/directory_names.h"
 #include "tour/stored_values.h"
 
 namespace fbrowse::tour {
 namespace {
-
-std::span<std::uint8_t> Bytes(TourData& data) {
-  return {reinterpret_cast<std::uint8_t*>(&data), sizeof data};
-}
 
 template <std::size_t W>
 void Put(screen::FieldBuffer<W>& buffer, std::string_view text) {
@@ -26,10 +23,10 @@ void Put(screen::FieldBuffer<W>& buffer, std::string_view text) {
 }
 
 fields::ListControlBlock Files(TourState& t) {
-  return {Bytes(t.data), offsetof(TourData, files)};
+  return {screen::AreaBytes(t.data), offsetof(TourData, files)};
 }
 fields::ListControlBlock Log(TourState& t) {
-  return {Bytes(t.data), offsetof(TourData, log)};
+  return {screen::AreaBytes(t.data), offsetof(TourData, log)};
 }
 
 void StartLog(TourState& t) {
@@ -72,7 +69,9 @@ std::uint16_t WaitForKey(platform::BiosServices& bios) {
 }  // namespace
 
 TourState::TourState(platform::BiosServices& bios)
-    : rt(bios, Bytes(data)), names(storage.map(), Files(*this)), log(storage.map(), Log(*this)) {
+    : rt(bios, screen::AreaBytes(data)),
+      names(storage.map(), Files(*this)),
+      log(storage.map(), Log(*this)) {
   rt.info_line = screens.info_line;
   rt.check_popups = {screens.not_a_number, screens.too_large, screens.required, screens.too_small,
                      screens.not_allowed};
@@ -136,7 +135,7 @@ void RunTour(platform::DosServices& dos, platform::BiosServices& bios, const cha
     ShowStoredValues(t);
     const std::uint16_t key = WaitForKey(bios);
     CloseLog(t);
-    if ((key & 0xFF) == platform::kCharEsc) break;
+    if (platform::KeyCharacter(key) == platform::kCharEsc) break;
   }
   screen::ShowScreen(t.rt, t.screens.start_screen);
   bios.SetCursorPosition(0, platform::kLastRow, 0);

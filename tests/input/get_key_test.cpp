@@ -196,7 +196,7 @@ TEST(InfoLine, FillsTheBuffersItsOwnFieldsName) {
   platform::VirtualMachine vm;
   OtherData data;
   auto record = other_info_line;
-  screen::Runtime rt{vm.bios, {reinterpret_cast<std::uint8_t*>(&data), sizeof data}};
+  screen::Runtime rt{vm.bios, screen::AreaBytes(data)};
   rt.info_line = record;
   rt.state.loop.cursor_column = 47;
   rt.state.loop.cursor_row = 9;

@@ -46,7 +46,9 @@ namespace type = field_type;
 namespace option = field_option;
 
 constexpr std::uint32_t kSessions = 500;
-constexpr std::size_t kScreenBytes = 4000;
+// Every session runs at 80 x 25, and again on one of the other displays.
+constexpr platform::DisplaySize kGridSize{80, 25};
+constexpr platform::DisplaySize kOtherSizes[] = {{80, 24}, {132, 43}, {200, 60}};
 constexpr std::uint16_t kEsc = 0x011B, kInfoLine = 0x0C1F;
 
 // The keyboard: a script of keys and shift-flag changes that can be dropped between runs.
@@ -527,7 +529,7 @@ std::uint32_t running_seed = 0;
             << "; FBROWSE_FIELD_LOOP_SEED=" << running_seed << " replays it\n";
 }
 
-void RunSession(std::uint32_t seed, std::size_t& runs) {
+void RunSession(std::uint32_t seed, platform::DisplaySize size, std::size_t& runs) {
   running_seed = seed;
   std::mt19937 rng(seed);
   Session s;
@@ -566,6 +568,7 @@ void RunSession(std::uint32_t seed, std::size_t& runs) {
   }
 
   ScriptedBios bios;
+  bios.SetDisplaySize(size);
   if (rng() % 6 == 0) bios.video().video_mode = 7;
   auto catalogue = std::make_unique<ScreenCatalogue>();
   Runtime rt(bios, data);
@@ -573,6 +576,17 @@ void RunSession(std::uint32_t seed, std::size_t& runs) {
   fields::UseCheckPopups(rt, *catalogue);
   auto video = bios.VideoMemory();
   for (std::size_t i = 0; i < video.size(); ++i) video[i] = std::uint8_t(rng());
+  // All of video memory is checked, also the bytes past the display's cells.
+  auto& memory = bios.video().video_memory;
+  static const std::vector<std::uint8_t> kPattern = [] {
+    std::vector<std::uint8_t> pattern(platform::kVideoMemorySize);
+    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = std::uint8_t(i * 7 + i / 13);
+    return pattern;
+  }();
+  std::copy(kPattern.begin() + std::ptrdiff_t(video.size()), kPattern.end(),
+            memory.begin() + std::ptrdiff_t(video.size()));
+  std::vector<std::uint8_t> screen_before(memory.size());
+  const std::size_t last_row_bytes = std::size_t(size.columns) * platform::kCellBytes;
 
   for (std::size_t screen = 0; screen < s.records.size(); ++screen) {
     std::vector<std::uint8_t>& record = s.records[screen];
@@ -602,9 +616,10 @@ void RunSession(std::uint32_t seed, std::size_t& runs) {
     for (int k = 0; k < 3; ++k) bios.script.push_back({true, kEsc});
     const bool info_line = std::find(keys.begin(), keys.end(), kInfoLine) != keys.end();
 
-    SCOPED_TRACE("seed " + std::to_string(seed) + " screen " + std::to_string(screen) + ": " +
+    SCOPED_TRACE("seed " + std::to_string(seed) + " at " + std::to_string(size.columns) + " x " +
+                 std::to_string(size.rows) + " screen " + std::to_string(screen) + ": " +
                  s.descriptions[screen] + "; keys" + Hex(keys));
-    const std::vector<std::uint8_t> screen_before(video.begin(), video.end());
+    std::copy(memory.begin(), memory.end(), screen_before.begin());
     const std::vector<std::uint8_t> data_before = data;
     const std::vector<std::vector<std::uint8_t>> blocks_before = s.block_memory;
     const platform::CursorPosition cursor = bios.GetCursorPosition(0);
@@ -615,20 +630,22 @@ void RunSession(std::uint32_t seed, std::size_t& runs) {
       FAIL() << "the run waited for more keys than were given";
     }
 
-    // Row 24 is the info line's while Ctrl+minus may have switched it; the shadow of a window
-    // or popup on the bottom row falls on the attributes of row 25, past the screen, where
-    // nothing restores it.
-    auto compared = [&](std::size_t i) {
-      if (i >= 24 * 160 && i < kScreenBytes) return !info_line;
-      if (i >= kScreenBytes && i < kScreenBytes + 160) return i % 2 == 0;
-      return true;
+    // The display's last row is the info line's while Ctrl+minus may have switched it.
+    const std::size_t last_row = video.size() - last_row_bytes;
+    auto compare = [&](std::size_t from, std::size_t to) {
+      const auto at =
+          std::mismatch(memory.begin() + std::ptrdiff_t(from), memory.begin() + std::ptrdiff_t(to),
+                        screen_before.begin() + std::ptrdiff_t(from));
+      if (at.first == memory.begin() + std::ptrdiff_t(to)) return;
+      const std::size_t i = std::size_t(at.first - memory.begin());
+      ADD_FAILURE() << "video memory did not come back: offset " << i << ", display row "
+                    << i / last_row_bytes << " column " << i % last_row_bytes / 2
+                    << (i % 2 ? " attribute" : " character");
     };
-    for (std::size_t i = 0; i < video.size(); ++i) {
-      if (compared(i) && video[i] != screen_before[i]) {
-        FAIL() << "the screen did not come back: offset " << i << ", row " << i / 160 << " column "
-               << i % 160 / 2 << (i % 2 ? " attribute" : " character");
-      }
-    }
+    compare(0, last_row);
+    if (!info_line) compare(last_row, video.size());
+    compare(video.size(), memory.size());
+    if (::testing::Test::HasFailure()) return;
     for (std::size_t i = 0; i < data.size(); ++i) {
       if (!own[i] && data[i] != data_before[i]) {
         FAIL() << "data-area byte " << i << " outside the fields' buffers changed";
@@ -657,7 +674,9 @@ TEST(FieldLoopRobustness, RandomFieldsAndKeysKeepTheScreenAndTheDataArea) {
   std::size_t runs = 0;
   std::uint32_t seed = first;
   for (; seed <= last; ++seed) {
-    RunSession(seed, runs);
+    RunSession(seed, kGridSize, runs);
+    if (::testing::Test::HasFailure()) break;
+    RunSession(seed, kOtherSizes[seed % std::size(kOtherSizes)], runs);
     if (::testing::Test::HasFailure()) break;  // the first failing seed is the one to replay
   }
 #ifdef FIELD_LOOP_FUZZ_DEATH_CALLBACK

@@ -427,10 +427,10 @@ TEST(ScreenCatalogue, HelpPageMatchesItsDescription) {
     }
   }
 
-  // 81 items in their places.
+  // 86 items in their places.
   std::string expected =
       "0,0:80 79,23:80 79,24:1 17,2:40 17,19:40 17,13:34 0,1:13 54,1:20 "
-      "45,20:19 46,21:25 46,22:21 46,23:19";
+      "45,20:19 46,21:25 46,22:21 46,23:19 58,3:15 58,4:18 58,5:17 58,6:15 58,7:13";
   for (int r = 1; r <= 22; ++r) expected += " 79," + std::to_string(r) + ":2";
   for (int r = 3; r <= 18; ++r) {
     if (r != 13) expected += " 17," + std::to_string(r) + ":1";
@@ -464,7 +464,7 @@ TEST(ScreenCatalogue, HelpPageMatchesItsDescription) {
     EXPECT_GE(lengths_by_row[r][0], 13) << "row " << r;
     EXPECT_LE(lengths_by_row[r][0], 25) << "row " << r;
   }
-  EXPECT_EQ(p.items.size(), 81u);
+  EXPECT_EQ(p.items.size(), 86u);
 }
 
 TEST(ScreenCatalogue, FieldsMatchTheirTable) {
@@ -636,11 +636,11 @@ TEST(ScreenCatalogue, HelpPageReadsAsIntended) {
       "+==============================================================================+",
       "#* Help                                               fbrowse file browser     #",
       "#                .-- Keys ------------------------------.                      #",
-      "#                |  Key             Action              |                      #",
-      "#                |  Up arrow        Line up             |                      #",
-      "#                |  Down arrow      Line down           |                      #",
-      "#                |  PgUp            Page up             |                      #",
-      "#                |  PgDn            Page down           |                      #",
+      "#                |  Key             Action              | What it browses      #",
+      "#                |  Up arrow        Line up             | A file of any size   #",
+      "#                |  Down arrow      Line down           | Standard input: -    #",
+      "#                |  PgUp            Page up             | Pipes and FIFOs      #",
+      "#                |  PgDn            Page down           | cmd | fbrowse        #",
       "#                |  Enter or -      Page down           |                      #",
       "#                |  Home            Go to top           |                      #",
       "#                |  End             Go to end           |                      #",

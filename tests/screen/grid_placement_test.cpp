@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -15,9 +16,12 @@
 
 #include "fields/validation.h"
 #include "platform/virtual_machine.h"
+#include "screen/painter.h"
 #include "screen/records/data_area.h"
+#include "screen/records/record_builder.h"
 #include "screen/records/screen_catalogue.h"
 #include "screen/runtime.h"
+#include "screen/save_stack.h"
 #include "screen/show_screen.h"
 
 namespace fbrowse::testing {
@@ -51,7 +55,7 @@ struct Rig {
   }
   DisplayAtWaitBios bios;
   screen::DataArea data;
-  screen::Runtime rt{bios, {reinterpret_cast<std::uint8_t*>(&data), sizeof data}};
+  screen::Runtime rt{bios, screen::AreaBytes(data)};
   screen::records::ScreenCatalogue catalogue;
 };
 
@@ -298,6 +302,137 @@ TEST(GridPlacement, APopupAtTheCursorStaysBesideItAndOnTheDisplay) {
     EXPECT_EQ(p.column_shift, c.column_shift) << c.what;
     EXPECT_EQ(p.row_shift, c.row_shift) << c.what;
     EXPECT_FALSE(p.spans_display) << c.what;
+  }
+}
+
+// A window whose shadow would reach grid row 25, below the grid's last row, at every size of
+// the display: 80 x 25, 80 x 24 (where windows at the bottom move up one row), a display one
+// row taller than the grid, and larger ones. At the window's wait its shadow has 08h on every
+// cell of the display that the close gives back and on no other cell, nothing outside the
+// display's cells has changed, and after the close all of video memory is as before.
+TEST(GridPlacement, AShadowIsDrawnOnlyOnDisplayCellsThatTheCloseGivesBack) {
+  namespace wf = screen::window_flag;
+  struct Case {
+    const char* what;
+    screen::records::Window window;
+    std::vector<std::uint16_t> keys;
+    std::size_t wait;  // the wait at which the window of `window` (or its popup) is shown
+    bool shaded;       // some of its shadow lies on the grid, where the close gives it back
+  };
+  auto window = [](std::uint8_t column, std::uint8_t row, std::uint8_t width, std::uint8_t height) {
+    return screen::records::Window{.column = column,
+                                   .row = row,
+                                   .width = width,
+                                   .height = height,
+                                   .flags = wf::shadow,
+                                   .screen_id = "00077"};
+  };
+  const std::vector<Case> cases = {
+      {"one-row bar on row 24", window(0, 24, 22, 1), {kAnyKey}, 0, false},
+      {"bar at the right end of row 24", window(50, 24, 30, 1), {kAnyKey}, 0, false},
+      {"window on rows 20 to 24", window(10, 20, 30, 5), {kAnyKey}, 0, true},
+      {"window on rows 1 to 24", window(5, 1, 40, 24), {kAnyKey}, 0, true},
+      {"window as high as the grid", window(10, 0, 60, 25), {kAnyKey}, 0, true},
+      {"window on rows 0 to 23", window(3, 0, 70, 24), {kAnyKey}, 0, true},
+      // A required field on grid row 23, left empty: its popup at the cursor covers rows 22
+      // to 24.
+      {"required popup on rows 22 to 24", window(0, 20, 40, 5), {kEnter, kAnyKey, kEsc}, 1, true},
+  };
+  const DisplaySize sizes[] = {{80, 25}, {80, 24}, {80, 26}, {132, 43}, {200, 60}};
+  struct Shown {
+    std::vector<std::uint8_t> video;  // all of video memory
+    screen::ScreenState state;
+  };
+  // A keyboard that keeps all of video memory and the shown window at each wait.
+  struct KeepingBios : platform::VirtualBios {
+    void WaitForInput() override {
+      shown.push_back({{video().video_memory.begin(), video().video_memory.end()}, rt->state});
+      VirtualBios::WaitForInput();
+    }
+    const screen::Runtime* rt = nullptr;
+    std::vector<Shown> shown;
+  };
+  for (const Case& c : cases) {
+    screen::records::RecordBuilder builder;
+    builder.SetWindow(c.window);
+    for (std::uint8_t row = 0; row < c.window.height; ++row) {
+      builder.Row(row, {{c.window.width, 0x1F}});
+    }
+    if (c.wait > 0) {
+      builder.AddField({.column = 2,
+                        .row = 3,
+                        .attribute = 0x30,
+                        .width = 20,
+                        .type = screen::field_type::text,
+                        .options = screen::field_option::required,
+                        .data = offsetof(screen::DataArea, search_text)});
+    }
+    std::vector<std::uint8_t> record = builder.Build();
+    for (DisplaySize s : sizes) {
+      SCOPED_TRACE(std::string(c.what) + " at " + SizeName(s));
+      auto bios = std::make_unique<KeepingBios>();
+      bios->SetDisplaySize(s);
+      auto data = std::make_unique<screen::DataArea>();
+      screen::Runtime rt(*bios, screen::AreaBytes(*data));
+      screen::records::ScreenCatalogue catalogue;
+      fields::UseCheckPopups(rt, catalogue);
+      bios->rt = &rt;
+      auto& memory = bios->video().video_memory;
+      for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = std::uint8_t(i * 7 + i / 13);
+      const std::vector<std::uint8_t> before(memory.begin(), memory.end());
+      for (std::uint16_t key : c.keys) bios->ScriptKey(key);
+      screen::ShowScreen(rt, record);
+
+      ASSERT_GT(bios->shown.size(), c.wait);
+      const Shown& at = bios->shown[c.wait];
+      const std::vector<std::uint8_t>& under = c.wait > 0 ? bios->shown[c.wait - 1].video : before;
+      const std::size_t display_bytes = std::size_t(s.columns) * std::size_t(s.rows) * 2;
+      const auto outside =
+          std::mismatch(at.video.begin() + std::ptrdiff_t(display_bytes), at.video.end(),
+                        before.begin() + std::ptrdiff_t(display_bytes));
+      EXPECT_TRUE(outside.first == at.video.end())
+          << "video memory byte " << (outside.first - at.video.begin())
+          << " outside the display changed";
+      // The shadow's cells on the grid: two columns right of the window, one row below it.
+      const screen::ScreenState& w = at.state;
+      const screen::SaveRectangle saved = screen::SaveRectangleOf(w);
+      const int right = w.window_column + w.window_width, bottom = w.window_row + w.window_height;
+      int drawn = 0;
+      auto check = [&](int column, int row) {
+        const int display_column = column + w.placement.column_shift;
+        const int display_row = row + w.placement.row_shift;
+        if (display_column < 0 || display_column >= s.columns || display_row < 0 ||
+            display_row >= s.rows) {
+          return;
+        }
+        const std::size_t attribute =
+            (std::size_t(display_row) * std::size_t(s.columns) + std::size_t(display_column)) * 2 +
+            1;
+        const bool given_back = column <= 79 && row <= 24 &&
+                                column < saved.column + saved.columns &&
+                                row < saved.row + saved.rows;
+        if (given_back) {
+          ++drawn;
+          EXPECT_EQ(at.video[attribute], screen::kShadowAttribute)
+              << "grid column " << column << ", row " << row;
+        } else {
+          EXPECT_EQ(at.video[attribute], under[attribute])
+              << "grid column " << column << ", row " << row << " (display column "
+              << display_column << ", row " << display_row << ")";
+        }
+      };
+      for (int row = w.window_row + 1; row <= bottom; ++row) {
+        check(right, row);
+        check(right + 1, row);
+      }
+      for (int column = w.window_column + 2; column < right; ++column) check(column, bottom);
+      EXPECT_EQ(drawn > 0, c.shaded) << drawn << " shadow cells on the display";
+
+      const auto back = std::mismatch(memory.begin(), memory.end(), before.begin());
+      EXPECT_TRUE(back.first == memory.end())
+          << "video memory byte " << (back.first - memory.begin()) << " did not come back";
+      EXPECT_EQ(rt.state.save_index, 0);
+    }
   }
 }
 

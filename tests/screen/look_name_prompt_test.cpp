@@ -59,9 +59,12 @@ TEST_F(LookNamePrompt, EscOrANameThatCannotBeOpenedEndsWithFileNotFound) {
   struct Case {
     const char* entry;  // typed before the key
     const char* key;
+    const char* reason;  // the line on standard error before "File Not Found"
   };
-  for (const Case& c : {Case{"", "Escape"}, Case{"page", "Escape"}, Case{"nosuch.txt", "Enter"},
-                        Case{".", "Enter"}}) {
+  for (const Case& c :
+       {Case{"", "Escape", ""}, Case{"page", "Escape", ""},
+        Case{"nosuch.txt", "Enter", "fbrowse: nosuch.txt: No such file or directory\n"},
+        Case{".", "Enter", "fbrowse: .: Is a directory\n"}}) {
     auto s = Start(
         "printf 'shell text before\\n'; stty -g > stty.before; $FBROWSE; rc=$?; "
         "stty -g > stty.after; exit $rc");
@@ -69,7 +72,9 @@ TEST_F(LookNamePrompt, EscOrANameThatCannotBeOpenedEndsWithFileNotFound) {
     ASSERT_TRUE(TypeIntoField(*s, c.entry, kFieldRow, kFieldColumn)) << c.entry;
     s->SendKeys({c.key});
     EXPECT_EQ(s->WaitForExit(), 8) << c.entry << " " << c.key;
-    EXPECT_EQ(s->Capture(), "shell text before\nFile Not Found\n" + std::string(23, '\n'))
+    const std::string reason = c.reason;
+    EXPECT_EQ(s->Capture(), "shell text before\n" + reason + "File Not Found\n" +
+                                std::string(reason.empty() ? 23 : 22, '\n'))
         << c.entry << " " << c.key;
     EXPECT_EQ(s->Query("#{alternate_on},#{cursor_flag}"), "0,1") << c.entry;
     EXPECT_EQ(ReadAll(dir_ / "stty.after"), ReadAll(dir_ / "stty.before")) << c.entry;

@@ -30,6 +30,19 @@ TestWindow Popup(std::uint8_t column, std::uint8_t row, std::uint8_t flags,
   return {column, row, 6, 2, flags, id, {{0, 0, 0x1F, 6}, {0, 1, 0x1F, 6}}, {{1, 0, "hey"}}};
 }
 
+// A stream window of two rows and a text, its position pair in the block at `block`.
+TestWindow StreamWindow(std::uint16_t block) {
+  return {.column = 20,
+          .row = 8,
+          .width = 6,
+          .height = 2,
+          .flags = wf::stream_window,
+          .id = "00555",
+          .runs = {{0, 0, 0x2F, 6}, {0, 1, 0x2F, 6}},
+          .texts = {{0, 0, "log"}},
+          .stream = block};
+}
+
 class ShowScreenTest : public ScreenTest {
  protected:
   Result Show(std::vector<std::uint8_t>& record) { return screen::ShowScreen(rt, record); }
@@ -262,17 +275,7 @@ TEST_F(ShowScreenTest, StreamWindowStaysWhileItsPositionMovesAndClosesWhenItStop
   std::array<std::uint8_t, 64> stream_data{};
   screen::Runtime srt(vm.bios, stream_data);
   constexpr std::uint16_t kBlock = 16;
-  auto record = BuildRecord({20,
-                             8,
-                             6,
-                             2,
-                             wf::stream_window,
-                             "00555",
-                             {{0, 0, 0x2F, 6}, {0, 1, 0x2F, 6}},
-                             {{0, 0, "log"}},
-                             {},
-                             {},
-                             kBlock});
+  auto record = BuildRecord(StreamWindow(kBlock));
   const auto before = Video();
   auto show = [&] {
     srt.state.paint_only = kYes;
@@ -305,17 +308,7 @@ TEST_F(ShowScreenTest, StreamWindowPaintsItsTextsWhenItOpensAfterOtherScreens) {
   screen::Runtime srt(vm.bios, stream_data);
   constexpr std::uint16_t kBlock = 16;
   auto bar = BuildRecord({0, 0, 10, 1, 0, "00554", {{0, 0, 0x17, 10}}, {{0, 0, "title"}}});
-  auto record = BuildRecord({20,
-                             8,
-                             6,
-                             2,
-                             wf::stream_window,
-                             "00555",
-                             {{0, 0, 0x2F, 6}, {0, 1, 0x2F, 6}},
-                             {{0, 0, "log"}},
-                             {},
-                             {},
-                             kBlock});
+  auto record = BuildRecord(StreamWindow(kBlock));
   for (int round = 0; round < 2; ++round) {
     srt.state.paint_only = kYes;
     srt.state.keep_screen = kYes;

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <type_traits>
 
 #include "screen/field_buffer.h"
@@ -22,14 +21,6 @@ struct DataArea {
   FieldBuffer<2> info_row;        //   cursor row
   FieldBuffer<5> info_screen_id;  //   current screen id
 };
-
-// A data area as the runtime sees it: its bytes, which the records name by offset. Any
-// standard-layout struct of byte arrays will do (tests lay out areas of their own).
-template <typename Area>
-std::span<std::uint8_t> AreaBytes(Area& area) {
-  static_assert(std::is_standard_layout_v<Area>);
-  return {reinterpret_cast<std::uint8_t*>(&area), sizeof area};
-}
 
 static_assert(std::is_standard_layout_v<DataArea>);
 static_assert(sizeof(DataArea) < 0x10000);

@@ -245,6 +245,13 @@ constexpr auto kHelpPage = MakeRecord<[] {
   r.Text(20, 17, KeyEntry("Esc", "Quit"));
   r.Text(20, 18, KeyEntry("Q or X", "Quit"));
 
+  // What can be browsed, at the top right.
+  r.Text(58, 3, 15, "What it browses");
+  r.Text(58, 4, 18, "A file of any size");
+  r.Text(58, 5, 17, "Standard input: -");
+  r.Text(58, 6, 15, "Pipes and FIFOs");
+  r.Text(58, 7, 13, "cmd | fbrowse");
+
   // Notes on the title line and searching, in the panel at the bottom right.
   r.Text(45, 20, 19, "Title and searching");
   r.Text(46, 21, 25, Pad("Title: % seen, col, name", 25));
@@ -330,7 +337,7 @@ constexpr auto kMessageBar = MakeRecord<[] {
   r.SetWindow(
       {.row = 24, .width = 22, .height = 1, .flags = window_flag::bar, .screen_id = "00409"});
   r.Row(0, {{1, 0x8E}, {21, 0x8F}});
-  r.Text(1, 0, 17, "-- Please wait --");
+  r.Text(1, 0, 17, "Input was cut off");
   return r;
 }>();
 

@@ -16,7 +16,7 @@ inline constexpr std::size_t kStartScreenSize = 112;
 inline constexpr std::size_t kFileNamePromptSize = 352;
 inline constexpr std::size_t kTitleLineSize = 128;
 inline constexpr std::size_t kKeyHelpLineSize = 128;
-inline constexpr std::size_t kHelpPageSize = 1920;
+inline constexpr std::size_t kHelpPageSize = 2032;
 inline constexpr std::size_t kSearchPromptSize = 288;
 inline constexpr std::size_t kSearchingMessageSize = 64;
 inline constexpr std::size_t kNotFoundMessageSize = 64;
@@ -52,7 +52,7 @@ struct ScreenCatalogue {
   Record<kNotFoundMessageSize> not_found_message;          // 00407
   Record<kEndOfFileMessageSize> end_of_file_message;       // 00403
   Record<kMessageClearBarSize> message_clear_bar;          // 00404
-  Record<kMessageBarSize> message_bar;                     // 00409, shown by nothing
+  Record<kMessageBarSize> message_bar;                     // 00409, a stream cut short
   Record<kCriticalErrorDialogSize> critical_error_dialog;  // 00082
   Record<kInfoLineSize> info_line;                         // 00033
   Record<kNotANumberPopupSize> not_a_number_popup;         // 00004
