@@ -10,7 +10,9 @@
 // (platform/cell_characters.h), so a window over the page hides it and its closing shows it
 // again. A character that no terminal can show as itself (a control, a lone combining or
 // zero-width mark, a bidirectional control) and a wide character cut by an edge of the page are
-// recorded as kStandInCharacter.
+// recorded as kStandInCharacter. A mark after a printable character of the line takes no cell:
+// it is recorded with that character (platform::kMaxMarks of them, the rest dropped), hidden
+// with it, and highlighted with it when the match has the mark's bytes.
 #pragma once
 
 #include <cstddef>
