@@ -1,6 +1,7 @@
 // The DOS services on Unix, for the terminal backend.
 #include "platform/terminal_dos.h"
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +25,10 @@ TerminalDos::TerminalDos(std::string file_name, int standard_input, BiosServices
       screen_(screen) {
   // No name while standard input is not the terminal: standard input is the file.
   if (file_name_.empty() && standard_input_ >= 0) file_name_ = kStandardInputName;
+}
+
+TerminalDos::~TerminalDos() {
+  if (changes_fd_ >= 0) ::close(changes_fd_);
 }
 
 void TerminalDos::WriteText(std::string_view text) {
@@ -50,9 +55,12 @@ bool TerminalDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
     keyboard_.TakeRequestedDisplaySize();
     if (pending_scan_ >= 0 || keyboard_.KeyWaiting()) return true;
     int timeout = -1;
-    // What the copy has taken in while waiting; the copy itself runs in WaitOnce.
+    // What the copy has taken in while waiting (the copy itself runs in WaitOnce), or what a
+    // file that is written to holds now (its changes wake the wait).
     auto stream = streams_.find(handle);
-    if (stream != streams_.end() && stream->second->copied() > size) {
+    const std::uint64_t now_held =
+        stream != streams_.end() ? stream->second->copied() : FileSizeOf(handle);
+    if (now_held > size) {
       const auto since = std::chrono::steady_clock::now() - last_growth_;
       if (since >= kGrowthInterval) {
         last_growth_ = std::chrono::steady_clock::now();
@@ -62,7 +70,9 @@ bool TerminalDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
                         .count()) +
                 1;
     }
+    watching_changes_ = stream == streams_.end();
     screen_.WaitOnce(timeout);
+    watching_changes_ = false;
   }
 }
 
@@ -81,6 +91,14 @@ std::optional<FileHandle> TerminalDos::Open(const char* name) {
     return std::nullopt;
   }
   positions_[opened.fd] = 0;
+  if (opened.kind == FileKind::file && changes_fd_ < 0) {
+    // Tells when the file is written to, so that a page showing its end can follow it.
+    changes_fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (changes_fd_ >= 0 && ::inotify_add_watch(changes_fd_, name, IN_MODIFY) < 0) {
+      ::close(changes_fd_);
+      changes_fd_ = -1;
+    }
+  }
   return opened.fd;
 }
 
@@ -119,11 +137,16 @@ int TerminalDos::StreamWaitFd() const {
   for (const auto& [handle, copy] : streams_) {
     if (int fd = copy->WaitFd(); fd >= 0) return fd;
   }
-  return -1;
+  return watching_changes_ ? changes_fd_ : -1;
 }
 
 void TerminalDos::CopyStreams() {
   for (auto& [handle, copy] : streams_) copy->CopySome();
+  if (changes_fd_ >= 0) {
+    alignas(inotify_event) char events[4096];
+    while (::read(changes_fd_, events, sizeof events) > 0) {
+    }
+  }
 }
 
 void TerminalDos::AllowStreamsFurther() {

@@ -36,6 +36,7 @@ class TerminalDos : public DosServices {
   // file that "-" and a missing name stand for.
   TerminalDos(std::string file_name, int standard_input, BiosServices& keyboard,
               TerminalScreen& screen);
+  ~TerminalDos() override;
 
   DosVersion Version() override { return {5, 0}; }
   CommandTail CommandLine() override { return {file_name_, true}; }
@@ -78,6 +79,8 @@ class TerminalDos : public DosServices {
   std::string pending_output_;
   std::map<FileHandle, std::unique_ptr<StreamCopy>> streams_;
   std::chrono::steady_clock::time_point last_growth_{};
+  int changes_fd_ = -1;            // inotify on the file read in place, -1: none
+  bool watching_changes_ = false;  // a wait for more data of that file is on
   std::string error_note_;
   int pending_scan_ = -1;
   std::map<FileHandle, std::uint64_t> positions_;

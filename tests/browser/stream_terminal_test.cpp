@@ -123,6 +123,27 @@ TEST_F(StreamTerminal, ASlowFifoFillsThePageAsItIsWritten) {
   EXPECT_LT(std::chrono::steady_clock::now() - quit, 3s);
 }
 
+// A file written to while its end is shown: the new lines show without a key.
+TEST_F(StreamTerminal, AFileThatGrowsIsFollowedAtItsEnd) {
+  {
+    std::ofstream log(dir_ / "log.txt");
+    for (int i = 1; i <= 30; ++i) log << "entry " << i << "\n";
+  }
+  TmuxSession s(Program() + " " + Path("log.txt"));
+  ASSERT_TRUE(WaitForRow(s, 1, "entry 1")) << s.Capture();
+  s.SendKeys({"End"});
+  ASSERT_TRUE(s.WaitForText(kEndOfFile)) << s.Capture();
+  s.SendKeys({"Up"});
+  ASSERT_TRUE(WaitForRow(s, 1, "entry 30")) << s.Capture();
+  {
+    std::ofstream log(dir_ / "log.txt", std::ios::app);
+    log << "entry 31\nentry 32\n";
+  }
+  EXPECT_TRUE(WaitForRow(s, 3, "entry 32")) << s.Capture();
+  s.SendKeys({"q"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 // `yes | fbrowse`: End ten times, each answered at once, never waiting for the writer; the
 // copy stays within the read-ahead bound of what was reached.
 TEST_F(StreamTerminal, AStreamThatNeverEndsStaysResponsive) {
