@@ -124,7 +124,9 @@ struct Browser {
   std::uint8_t char_mask = 0xFF;        // ANDed into every byte painted
   std::uint16_t horizontal_offset = 0;  // columns hidden at the left; wraps at 65,536
   ViewRequest view_request = ViewRequest::by_content;  // from the command line
-  TextView view = TextView::code_page_437;             // chosen when the file is opened
+  TerminalTextRequest terminal_text_request = TerminalTextRequest::by_input;
+  TextView view = TextView::code_page_437;  // chosen when the file is opened
+  bool terminal_text = false;               // and this with it
 
   // The file.
   std::array<char, kFileNameSize> file_name{};  // NUL-terminated
