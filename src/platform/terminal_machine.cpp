@@ -37,6 +37,7 @@ constexpr auto kReadPresentInterval = std::chrono::milliseconds(100);
 constexpr int kForegroundCheckMs = 100;
 constexpr char kPasteOn[] = "\x1b[?2004h";
 constexpr char kPasteOff[] = "\x1b[?2004l";
+constexpr char32_t kStrikeMark = U'\u0336';  // combining long stroke overlay
 
 }  // namespace
 
@@ -275,10 +276,11 @@ void TerminalMachine::Impl::Present() {
       std::size_t at = (std::size_t(r) * std::size_t(size.columns) + std::size_t(c)) * 2;
       std::uint8_t character = v.video_memory[base + at];
       std::uint8_t attribute = v.video_memory[base + at + 1];
-      // A character recorded beside the cell, on a terminal that can show it.
-      const ShownCell shown =
-          utf8 ? v.characters.Shown((base + at) / 2, v.video_memory, c > 0, c + 1 < shown_columns)
-               : ShownCell{};
+      // The cell's decoration: its style, and a character recorded beside it on a terminal
+      // that can show it.
+      ShownCell shown =
+          v.characters.Shown((base + at) / 2, v.video_memory, c > 0, c + 1 < shown_columns);
+      if (!utf8) shown = {ShownCell::Kind::glyph, 0, {}, shown.style};
       if (!redraw_all && drawn[at] == character && drawn[at + 1] == attribute &&
           drawn_characters[at / 2] == shown)
         continue;
@@ -288,12 +290,15 @@ void TerminalMachine::Impl::Present() {
       // Drawn with the wide character before it (drawn left to right, so always after it).
       if (shown.kind == ShownCell::Kind::covered) continue;
       const char32_t recorded = shown.kind == ShownCell::Kind::glyph ? 0 : shown.character;
-      CellLook look = LookOfCell(character, attribute, colours, v.blink, depth, utf8, recorded);
+      CellLook look =
+          LookOfCell(character, attribute, colours, v.blink, depth, utf8, recorded, shown.style);
       attr_t a = A_NORMAL;
       if (look.bold) a |= A_BOLD;
       if (look.underline) a |= A_UNDERLINE;
       if (look.reverse) a |= A_REVERSE;
       if (look.blink) a |= A_BLINK;
+      if (look.dim) a |= A_DIM;
+      if (look.italic) a |= A_ITALIC;
       int pair = 0;
       if (depth != ColourDepth::monochrome) {
         pair = alloc_pair(look.foreground, look.background);
@@ -302,10 +307,14 @@ void TerminalMachine::Impl::Present() {
       // The character and the marks over it (a cell of the terminal library holds them all).
       static_assert(1 + kMaxMarks <= CCHARW_MAX);
       wchar_t text[1 + kMaxMarks + 1] = {wchar_t(look.character)};
+      std::size_t marks = 0;
       if (recorded != 0 && look.character == recorded) {
-        for (std::size_t i = 0; i < shown.marks.size() && shown.marks[i] != 0; ++i)
-          text[1 + i] = wchar_t(shown.marks[i]);
+        for (; marks < shown.marks.size() && shown.marks[marks] != 0; ++marks)
+          text[1 + marks] = wchar_t(shown.marks[marks]);
       }
+      // The terminal library has no strike attribute: a long stroke over the character, where
+      // the cell has room for one more mark.
+      if (look.strike && utf8 && marks < kMaxMarks) text[1 + marks] = wchar_t(kStrikeMark);
       cchar_t cell;
       setcchar(&cell, text, a, 0, &pair);
       mvadd_wch(r, c, &cell);
