@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "browser/shown_text_buffer.h"
 #include "browser/text_view.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
@@ -146,6 +147,7 @@ struct Browser {
   LineFeedFreeRun line_feed_free;  // from the last line walk, for the next repaint only
   bool search_failed = false;      // the last F or N reached the end of the data without a match
   MatchSeen match_seen;            // left by the last page drawing
+  ShownTextBuffer shown_text;      // the terminal-text search's
   bool match_hint_shown = false;   // row 24's message place points at a match out of view
 };
 

@@ -8,7 +8,10 @@
 //     was: the caller slides the window and asks again;
 //   void StartLine();
 //     called at the start of every line (at the first position drawn and after each line feed):
-//     a decoder keeps no state from one line into the next, so decoding can start at any line.
+//     a decoder keeps no state from one line into the next, so decoding can start at any line;
+//   static WindowPosition StartOfCharBefore(const std::uint8_t* bytes, WindowPosition from,
+//                                           WindowPosition k);
+//     where the character that ends just before k begins, given that one begins at `from`.
 //
 // The decoders of an encoding (code page 437 bytes, UTF-8) keep no state at all; the
 // terminal-text decoder (terminal_text_decoder.h) is one over either of them. Tabs, carriage
@@ -56,6 +59,10 @@ struct ShownChar {
 struct CodePage437Decoder {
   static constexpr bool kMarks = false;
   void StartLine() {}
+  static WindowPosition StartOfCharBefore(const std::uint8_t*, WindowPosition from,
+                                          WindowPosition k) {
+    return k > from ? k - 1 : from;
+  }
   DecodeStep Next(const DecodeInput& in, WindowPosition& p, ShownChar& out) const {
     out.kind = ShownChar::Kind::byte;
     out.byte = in.bytes[p] & in.mask;
@@ -70,6 +77,16 @@ struct CodePage437Decoder {
 struct Utf8Decoder {
   static constexpr bool kMarks = true;
   void StartLine() {}
+  // Each byte that is no continuation byte (80h-BFh) begins a character or is one, so the
+  // character before k begins at the last such byte of the three before k; after three
+  // continuation bytes, k - 1 is an invalid byte of its own.
+  static WindowPosition StartOfCharBefore(const std::uint8_t* bytes, WindowPosition from,
+                                          WindowPosition k) {
+    if (k <= from) return from;
+    WindowPosition j = k - 1;
+    while (j > from && k - j < 4 && (bytes[j] & 0xC0) == 0x80) --j;
+    return (bytes[j] & 0xC0) == 0x80 && k - j == 4 ? k - 1 : j;
+  }
   DecodeStep Next(const DecodeInput& in, WindowPosition& p, ShownChar& out) const {
     const std::uint8_t c = in.bytes[p] & in.mask;
     out.text_at = p;
