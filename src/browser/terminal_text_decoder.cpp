@@ -109,10 +109,12 @@ class SgrParameters {
     }
     return true;
   }
-  // The value of the next parameter, 0 after the last.
-  unsigned NextValue() {
+  // The value of the next parameter; false after the last.
+  bool NextValue(unsigned& value) {
     SgrParameter p;
-    return Next(p) ? p.parts[0] : 0;
+    if (!Next(p)) return false;
+    value = p.parts[0];
+    return true;
   }
 
  private:
@@ -141,12 +143,12 @@ platform::TextColour ExtendedColour(const SgrParameter& p, SgrParameters& rest) 
     }
     return {};
   }
-  const unsigned kind = rest.NextValue();
-  if (kind == 5) return PaletteColour(rest.NextValue());
-  if (kind == 2) {
-    const unsigned r = rest.NextValue(), g = rest.NextValue(), b = rest.NextValue();
+  // A colour cut short by the sequence's end is none.
+  unsigned kind = 0, index = 0, r = 0, g = 0, b = 0;
+  if (!rest.NextValue(kind)) return {};
+  if (kind == 5) return rest.NextValue(index) ? PaletteColour(index) : platform::TextColour{};
+  if (kind == 2 && rest.NextValue(r) && rest.NextValue(g) && rest.NextValue(b))
     return RgbColour(r, g, b);
-  }
   return {};
 }
 
