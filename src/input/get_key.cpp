@@ -44,6 +44,13 @@ std::uint16_t GetKey(screen::Runtime& rt) {
   auto& bios = rt.bios;
   if (rt.state.loop.info_line_on) ShowInfoLine(rt);
   rt.alt_tapped = false;
+  // A terminal smaller than the display keeps this window in view while it waits.
+  const screen::ScreenState& s = rt.state;
+  bios.SetViewFocus({.column = s.window_column + s.placement.column_shift,
+                     .row = s.window_row + s.placement.row_shift,
+                     .width = s.window_width,
+                     .height = s.window_height,
+                     .shadow = (s.window_flags & screen::window_flag::shadow) != 0});
   // Type-ahead is what arrived before the user could see this screen: its first wait presents
   // it and takes that moment, and every wait drops what came before.
   if (!rt.state.first_shown) rt.state.first_shown = bios.PresentForKeys();
