@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/bios_services.h"
+#include "screen/current_record.h"
 #include "screen/cursor.h"
 #include "screen/record_format.h"
 #include "screen/show_screen.h"
@@ -50,7 +51,9 @@ std::uint16_t GetKey(screen::Runtime& rt) {
                      .row = s.window_row + s.placement.row_shift,
                      .width = s.window_width,
                      .height = s.window_height,
-                     .shadow = (s.window_flags & screen::window_flag::shadow) != 0});
+                     .shadow = (s.window_flags & screen::window_flag::shadow) != 0,
+                     .cursor = s.loop.first_field + 2u <= s.record.size() &&
+                               !screen::FieldListEnd(rt, s.loop.first_field)});
   // Type-ahead is what arrived before the user could see this screen: its first wait presents
   // it and takes that moment, and every wait drops what came before.
   if (!rt.state.first_shown) rt.state.first_shown = bios.PresentForKeys();

@@ -81,7 +81,7 @@ ViewOrigin BiosServices::ViewOriginFor(DisplaySize view) const {
   const CellSpan columns = on_display(f.column, f.width, display.columns);
   const CellSpan rows = on_display(f.row, f.height, display.rows);
   const int cursor_column = video_.cursor_column, cursor_row = video_.cursor_row;
-  const bool cursor_in = (video_.cursor_shape & kCursorHidden) == 0 &&
+  const bool cursor_in = f.cursor && (video_.cursor_shape & kCursorHidden) == 0 &&
                          cursor_column >= columns.first && cursor_column <= columns.last &&
                          cursor_row >= rows.first && cursor_row <= rows.last;
   const CellSpan focus_column = cursor_in ? CellSpan{cursor_column, cursor_column} : CellSpan{};

@@ -34,11 +34,13 @@ inline constexpr std::uint8_t kLastColourMode = 3;
 inline constexpr std::uint8_t kVideoModeMonochrome = 7;
 
 // The window a screen waits in, in display cells (width 0 while no screen waits), with its
-// shadow or not: a terminal smaller than the display shows the part of the display around it
-// and the cursor (BiosServices::ViewOrigin).
+// shadow or not, and whether the cursor stands in one of its fields: a terminal smaller than
+// the display shows the part of the display around it and the cursor
+// (BiosServices::ViewOriginFor).
 struct ViewFocus {
   int column = 0, row = 0, width = 0, height = 0;
   bool shadow = false;
+  bool cursor = false;
   bool operator==(const ViewFocus&) const = default;
 };
 
