@@ -1,9 +1,13 @@
 // fbrowse: browse a text file on a Unix terminal. The command line is read here: --help and
-// --version are answered before the terminal is touched; otherwise the program runs on the
-// terminal backend and ends through its terminate service.
+// --version are answered before the terminal is touched; off a terminal the input is copied to
+// standard output; otherwise the program runs on the terminal backend and ends through its
+// terminate service.
+#include <unistd.h>
+
 #include <string>
 
 #include "browser/program_entry.h"
+#include "platform/pass_through.h"
 #include "platform/terminal_command_line.h"
 #include "platform/terminal_machine.h"
 
@@ -13,6 +17,7 @@ int main(int argc, char** argv) {
   if (request.kind != CommandLineRequest::Kind::browse) {
     return fbrowse::platform::AnswerCommandLine(request);
   }
+  if (!::isatty(STDOUT_FILENO)) return fbrowse::platform::PassThrough(request.name);
   using fbrowse::browser::ViewRequest;
   const ViewRequest view = request.view == CommandLineRequest::View::utf8 ? ViewRequest::utf8
                            : request.view == CommandLineRequest::View::code_page_437

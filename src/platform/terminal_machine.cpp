@@ -38,6 +38,27 @@ constexpr int kForegroundCheckMs = 100;
 constexpr char kPasteOn[] = "\x1b[?2004h";
 constexpr char kPasteOff[] = "\x1b[?2004l";
 
+// TERM as a message may show it: printable ASCII in quotes, anything else as "?".
+std::string TerminalTypeName() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr) term = "";
+  std::string name = "\"";
+  for (const char* c = term; *c != '\0'; ++c) name += *c >= 0x20 && *c < 0x7F ? *c : '?';
+  return name + '"';
+}
+
+// Why setupterm refused the terminal (`error` as it reported it).
+std::string UnknownTerminalNote(int error) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0')
+    return "fbrowse: TERM is not set, so the terminal type is unknown\n";
+  if (error == 1)
+    return "fbrowse: the terminal type " + TerminalTypeName() + " is a printing terminal\n";
+  if (error == 0)
+    return "fbrowse: the terminal type " + TerminalTypeName() + " is unknown (no terminfo entry)\n";
+  return "fbrowse: no terminfo database to look up the terminal type " + TerminalTypeName() + "\n";
+}
+
 }  // namespace
 
 struct TerminalMachine::Impl : TerminalScreen {
@@ -128,15 +149,26 @@ TerminalMachine::Impl::Impl(std::string file_name)
   bios.SetDisplaySize({kScreenColumns, kScreenRows});
   v.video_mode = kUnsupportedMode;
 
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return;
+  if (!::isatty(STDIN_FILENO)) {
+    dos.SetErrorNote("fbrowse: there is no terminal to read keys from\n");
+    return;
+  }
+  if (!::isatty(STDOUT_FILENO)) return;
   int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
+    dos.SetErrorNote(UnknownTerminalNote(error));
+    return;
+  }
   int colours = tigetnum("colors");
   // A terminal that cannot place the cursor (a "dumb" one) cannot show a screen.
   const char* cup = tigetstr("cup");
   bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
   del_curterm(cur_term);
-  if (!addressable) return;
+  if (!addressable) {
+    dos.SetErrorNote("fbrowse: the terminal type " + TerminalTypeName() +
+                     " cannot move the cursor\n");
+    return;
+  }
   usable = true;
 
   const char* no_color = std::getenv("NO_COLOR");
