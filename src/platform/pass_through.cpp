@@ -30,8 +30,8 @@ struct Outcome {
   int error = 0;
 };
 
-int Complain(std::string_view name, std::string_view reason) {
-  const std::string line = OpenFailureLine(name, reason);
+int Complain(std::string_view program, std::string_view name, std::string_view reason) {
+  const std::string line = OpenFailureLine(program, name, reason);
   WriteAll(STDERR_FILENO, line.data(), line.size());
   return kPassThroughFailed;
 }
@@ -112,18 +112,19 @@ Outcome Copy(int in, const struct stat& in_stat, int out, const struct stat& out
 
 }  // namespace
 
-int PassThrough(std::string_view name) {
+int PassThrough(std::string_view program, std::string_view name) {
   const bool standard_input = name.empty() || name == kStandardInputName;
   const std::string shown_name =
       standard_input ? std::string(kStandardInputName) : std::string(name);
   int in = STDIN_FILENO;
   if (standard_input) {
-    if (::fcntl(STDIN_FILENO, F_GETFD) < 0) return Complain(shown_name, std::strerror(errno));
-    if (::isatty(STDIN_FILENO)) return Complain(shown_name, kNothingPipedIn);
+    if (::fcntl(STDIN_FILENO, F_GETFD) < 0)
+      return Complain(program, shown_name, std::strerror(errno));
+    if (::isatty(STDIN_FILENO)) return Complain(program, shown_name, kNothingPipedIn);
   } else {
     // Without O_NONBLOCK: a FIFO is waited for until its writer comes, as for any reader.
     in = ::open(shown_name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (in < 0) return Complain(shown_name, std::strerror(errno));
+    if (in < 0) return Complain(program, shown_name, std::strerror(errno));
   }
   struct stat in_stat {};
   struct stat out_stat {};
@@ -141,16 +142,16 @@ int PassThrough(std::string_view name) {
   }
   if (refusal) {
     if (!standard_input) ::close(in);
-    return Complain(shown_name, refusal);
+    return Complain(program, shown_name, refusal);
   }
 
   const Outcome outcome = Copy(in, in_stat, STDOUT_FILENO, out_stat);
   if (!standard_input) ::close(in);
   switch (outcome.kind) {
     case Outcome::Kind::read_failed:
-      return Complain(shown_name, std::strerror(outcome.error));
+      return Complain(program, shown_name, std::strerror(outcome.error));
     case Outcome::Kind::write_failed:
-      return Complain(kStandardOutput, std::strerror(outcome.error));
+      return Complain(program, kStandardOutput, std::strerror(outcome.error));
     default:
       return 0;
   }

@@ -15,6 +15,7 @@ inline constexpr int kPassThroughFailed = 8;
 // (a closed pipe ends the copy quietly); kPassThroughFailed otherwise, after one line on
 // standard error naming the file and the reason. A standard input that is a terminal is not
 // read: nothing was piped in. A FIFO named is waited for until its writer opens it.
-int PassThrough(std::string_view name);
+// `program` begins that line.
+int PassThrough(std::string_view program, std::string_view name);
 
 }  // namespace fbrowse::platform

@@ -48,15 +48,13 @@ std::string TerminalTypeName() {
 }
 
 // Why setupterm refused the terminal (`error` as it reported it).
-std::string UnknownTerminalNote(int error) {
+std::string UnknownTerminalReason(int error) {
   const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0')
-    return "fbrowse: TERM is not set, so the terminal type is unknown\n";
-  if (error == 1)
-    return "fbrowse: the terminal type " + TerminalTypeName() + " is a printing terminal\n";
+  if (term == nullptr || *term == '\0') return "TERM is not set, so the terminal type is unknown";
+  if (error == 1) return "the terminal type " + TerminalTypeName() + " is a printing terminal";
   if (error == 0)
-    return "fbrowse: the terminal type " + TerminalTypeName() + " is unknown (no terminfo entry)\n";
-  return "fbrowse: no terminfo database to look up the terminal type " + TerminalTypeName() + "\n";
+    return "the terminal type " + TerminalTypeName() + " is unknown (no terminfo entry)";
+  return "no terminfo database to look up the terminal type " + TerminalTypeName();
 }
 
 }  // namespace
@@ -93,7 +91,7 @@ struct TerminalMachine::Impl : TerminalScreen {
     Impl& m_;
   };
 
-  explicit Impl(std::string file_name);
+  Impl(std::string program_name, std::string file_name);
   ~Impl();
 
   bool Take();
@@ -136,8 +134,8 @@ struct TerminalMachine::Impl : TerminalScreen {
   std::chrono::steady_clock::time_point last_present{};
 };
 
-TerminalMachine::Impl::Impl(std::string file_name)
-    : dos(std::move(file_name), MoveStandardInputAside(), bios, *this) {
+TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
+    : dos(std::move(program_name), std::move(file_name), MoveStandardInputAside(), bios, *this) {
   // An invalid locale setting leaves the "C" locale, and with it the ASCII stand-ins.
   if (std::setlocale(LC_ALL, "") != nullptr) {
     const char* codeset = nl_langinfo(CODESET);
@@ -149,14 +147,18 @@ TerminalMachine::Impl::Impl(std::string file_name)
   bios.SetDisplaySize({kScreenColumns, kScreenRows});
   v.video_mode = kUnsupportedMode;
 
+  // Why the screen cannot be shown, said before the fatal message.
+  auto note = [&](const std::string& reason) {
+    dos.SetErrorNote(dos.program_name() + ": " + reason + "\n");
+  };
   if (!::isatty(STDIN_FILENO)) {
-    dos.SetErrorNote("fbrowse: there is no terminal to read keys from\n");
+    note("there is no terminal to read keys from");
     return;
   }
   if (!::isatty(STDOUT_FILENO)) return;
   int error = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
-    dos.SetErrorNote(UnknownTerminalNote(error));
+    note(UnknownTerminalReason(error));
     return;
   }
   int colours = tigetnum("colors");
@@ -165,8 +167,7 @@ TerminalMachine::Impl::Impl(std::string file_name)
   bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
   del_curterm(cur_term);
   if (!addressable) {
-    dos.SetErrorNote("fbrowse: the terminal type " + TerminalTypeName() +
-                     " cannot move the cursor\n");
+    note("the terminal type " + TerminalTypeName() + " cannot move the cursor");
     return;
   }
   usable = true;
@@ -187,8 +188,9 @@ TerminalMachine::Impl::Impl(std::string file_name)
     bios.SetDisplaySize({size.ws_col, size.ws_row});
     v.video_mode = monochrome ? kVideoModeMonochrome : kVideoModeColour;
   } else {
-    dos.SetErrorNote("fbrowse: the terminal is " + std::to_string(size.ws_col) + " x " +
-                     std::to_string(size.ws_row) + "; fbrowse needs at least " +
+    const std::string& name = dos.program_name();
+    dos.SetErrorNote(name + ": the terminal is " + std::to_string(size.ws_col) + " x " +
+                     std::to_string(size.ws_row) + "; " + name + " needs at least " +
                      std::to_string(kMinScreenColumns) + " x " + std::to_string(kMinScreenRows) +
                      "\n");
   }
@@ -441,8 +443,8 @@ void TerminalMachine::Impl::WaitOnce(int timeout_ms) {
   if (session.resize_pending() || repaint_pending) Present();
 }
 
-TerminalMachine::TerminalMachine(std::string file_name)
-    : impl_(std::make_unique<Impl>(std::move(file_name))) {}
+TerminalMachine::TerminalMachine(std::string program_name, std::string file_name)
+    : impl_(std::make_unique<Impl>(std::move(program_name), std::move(file_name))) {}
 TerminalMachine::~TerminalMachine() = default;
 DosServices& TerminalMachine::dos() {
   return impl_->dos;
