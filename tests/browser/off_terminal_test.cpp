@@ -73,7 +73,7 @@ TEST_F(OffTerminal, CopiesTheInputByteForByte) {
                                      fbrowse + " < input.bin > out && cmp out input.bin",
                                      "cat input.bin | " + fbrowse + " - > out && cmp out input.bin",
                                      fbrowse + " --cp437 -- input.bin | cmp - input.bin",
-                                     "mkfifo fifo && { sleep 0.3; cat input.bin > fifo; } & " +
+                                     "mkfifo fifo; { sleep 0.3; cat input.bin > fifo; } & " +
                                          fbrowse + " fifo | cmp - input.bin",
                                      "test \"$(" + fbrowse + " /dev/null | wc -c)\" = 0"}) {
     SCOPED_TRACE(command);
