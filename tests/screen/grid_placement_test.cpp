@@ -475,7 +475,7 @@ namespace {
 // popup's while the popup waits) with its shadow, or, when it is larger, the cursor and as much
 // of it as fits; once the screen has closed, the display's top-left part again.
 TEST(GridPlacement, ATerminalSmallerThanTheDisplayShowsTheWindowThatWaits) {
-  using Catalogue = screen::records::ScreenCatalogue;
+  using Catalogue = browser::records::ScreenCatalogue;
   using Span = std::span<std::uint8_t>;
   struct OriginBios : platform::VirtualBios {
     void WaitForInput() override {
@@ -487,7 +487,7 @@ TEST(GridPlacement, ATerminalSmallerThanTheDisplayShowsTheWindowThatWaits) {
   struct Case {
     const char* what;
     DisplaySize display;
-    std::span<std::uint8_t> (*record)(screen::records::ScreenCatalogue&);
+    std::span<std::uint8_t> (*record)(browser::records::ScreenCatalogue&);
     std::vector<std::uint16_t> keys;
     std::vector<std::pair<platform::ViewOrigin, platform::ViewOrigin>> origins;  // at each wait
   };
@@ -519,10 +519,10 @@ TEST(GridPlacement, ATerminalSmallerThanTheDisplayShowsTheWindowThatWaits) {
   for (const Case& c : cases) {
     auto bios = std::make_unique<OriginBios>();
     bios->SetDisplaySize(c.display);
-    auto data = std::make_unique<screen::DataArea>();
+    auto data = std::make_unique<browser::DataArea>();
     screen::Runtime rt(*bios, screen::AreaBytes(*data));
-    screen::records::ScreenCatalogue catalogue;
-    fields::UseCheckPopups(rt, catalogue);
+    browser::records::ScreenCatalogue catalogue;
+    browser::records::UseCheckPopups(rt, catalogue);
     for (std::uint16_t key : c.keys) bios->ScriptKey(key);
     screen::ShowScreen(rt, c.record(catalogue));
     ASSERT_EQ(bios->origins.size(), c.origins.size()) << c.what;
