@@ -17,6 +17,7 @@
 #include "browser/records/data_area.h"
 #include "browser/records/screen_catalogue.h"
 #include "fields/validation.h"
+#include "platform/key_codes.h"
 #include "platform/virtual_machine.h"
 #include "screen/painter.h"
 #include "screen/records/record_builder.h"
@@ -31,7 +32,8 @@ using platform::DisplaySize;
 using screen::kYes;
 
 constexpr DisplaySize kSizes[] = {{80, 24}, {80, 25}, {132, 43}, {200, 60}};
-constexpr std::uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kAnyKey = 0x1E61;
+constexpr std::uint16_t kEnter = platform::kKeyEnter, kEsc = platform::kKeyEsc,
+                        kAnyKey = platform::LetterKey('a');
 
 std::string SizeName(DisplaySize s) {
   return std::to_string(s.columns) + " x " + std::to_string(s.rows);
@@ -241,7 +243,7 @@ TEST(GridPlacement, ClosingAWindowGivesEveryCellOfTheDisplayBack) {
        }},
       {"info line switched on and off in the search prompt, over the key-help line",
        [](Rig& r) {
-         r.bios.ScriptKeys({0x0C1F, kAnyKey, 0x0C1F, kEsc});
+         r.bios.ScriptKeys({platform::kKeyInfoLine, kAnyKey, platform::kKeyInfoLine, kEsc});
          screen::ShowScreen(r.rt, r.catalogue.search_prompt);
        },
        [](Rig& r) { Bar(r, r.catalogue.key_help_line); }},
