@@ -5,6 +5,7 @@
 #include "browser/display_geometry.h"
 #include "browser/file_window.h"
 #include "browser/key_table.h"
+#include "browser/navigation.h"
 #include "browser/screen_calls.h"
 
 namespace fbrowse::browser {
@@ -62,12 +63,16 @@ void RunCommandLoop(Browser& b) {
     // its own, a repaint.
     if (!WaitForKeyOrMoreData(wait)) {
       BeginCommand(b);
+      b.key_arrived.reset();
       ShowBar(b, b.screens.message_clear_bar);  // the end-of-file message may no longer hold
+      // Following the end, the page moves up as lines come in below.
+      if (b.following) b.top_of_page = LastScreenful(b, b.top_of_page);
       RepaintAfterSearch(b);
       continue;
     }
     const std::uint8_t c = ReadCommandCharacter(wait);
     BeginCommand(b);
+    b.key_arrived = b.bios.LastKeyArrived();
     // 00h: an extended key, whose scan code comes next.
     const KeyRow* row = c == 0 ? FindExtendedKey(KeyTable(), b.dos.ReadCharacter())
                                : FindCharacterKey(KeyTable(), c);

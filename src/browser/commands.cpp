@@ -53,6 +53,7 @@ AfterCommand Quit(CommandContext&, const KeyRow&) {
 AfterCommand FindText(CommandContext& context, const KeyRow&) {
   Browser& b = context.b;
   DropMatchHint(b);
+  b.following = false;
   b.top_of_page = Find(b, b.page_end);
   RepaintAfterSearch(b);
   context.after_search = true;
@@ -62,6 +63,7 @@ AfterCommand FindText(CommandContext& context, const KeyRow&) {
 AfterCommand FindAgain(CommandContext& context, const KeyRow&) {
   Browser& b = context.b;
   DropMatchHint(b);
+  b.following = false;
   b.top_of_page = FindNext(b, b.page_end);
   RepaintAfterSearch(b);
   context.after_search = true;
@@ -72,6 +74,7 @@ AfterCommand NextPage(CommandContext& context, const KeyRow&) {
   Browser& b = context.b;
   ForgetMatch(b);
   DropMatchHint(b);
+  b.following = false;
   b.top_of_page = PageDown(b, b.top_of_page);
   Repaint(b);
   return AfterCommand::read_key;
@@ -80,7 +83,7 @@ AfterCommand NextPage(CommandContext& context, const KeyRow&) {
 AfterCommand ShowHelpPage(CommandContext& context, const KeyRow&) {
   Browser& b = context.b;
   ForgetMatch(b);
-  ShowAndRun(b, b.screens.help_page);
+  ShowAskedFor(b, b.screens.help_page);
   return AfterCommand::read_key;
 }
 
@@ -89,6 +92,7 @@ AfterCommand Navigate(CommandContext& context, const KeyRow& row) {
   ForgetMatch(b);
   ShowBar(b, b.screens.message_clear_bar);
   b.match_hint_shown = false;  // the bar has covered it
+  b.following = false;
   b.top_of_page = row.move(b, b.top_of_page);
   Repaint(b);
   return AfterCommand::read_key;

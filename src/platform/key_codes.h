@@ -76,6 +76,10 @@ constexpr std::uint16_t CtrlKey(char c) {
 constexpr std::uint16_t AltKey(char c) {
   return KeyCode(LetterScan(c), 0);
 }
+// Not keys of the BIOS: a notch of the mouse wheel, which the terminal backend reports only when
+// asked to (scan codes no keyboard gives).
+inline constexpr std::uint8_t kScanWheelUp = 0xF0;
+inline constexpr std::uint8_t kScanWheelDown = 0xF1;
 
 // Whole key codes.
 inline constexpr std::uint16_t kKeyEsc = KeyCode(kScanEsc, kCharEsc);                    // 011Bh
@@ -99,6 +103,8 @@ inline constexpr std::uint16_t kKeyMinus = KeyCode(0x0C, '-');                  
 inline constexpr std::uint16_t kKeySpace = KeyCode(0x39, ' ');                           // 3920h
 inline constexpr std::uint16_t kKeyInfoLine = KeyCode(0x0C, kCharInfoLine);              // 0C1Fh
 inline constexpr std::uint16_t kKeyLoneAlt = 0xFFFF;  // Alt pressed and released alone
+inline constexpr std::uint16_t kKeyWheelUp = KeyCode(kScanWheelUp, 0);      // F000h
+inline constexpr std::uint16_t kKeyWheelDown = KeyCode(kScanWheelDown, 0);  // F100h
 // The terminal backend keeps these two for itself: Ctrl+L repaints, Ctrl+Z suspends.
 inline constexpr std::uint16_t kKeyCtrlL = CtrlKey('L');  // 260Ch
 inline constexpr std::uint16_t kKeyCtrlZ = CtrlKey('Z');  // 2C1Ah
