@@ -6,12 +6,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "browser/records/data_area.h"
 #include "browser/text_view.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
-#include "screen/records/data_area.h"
 #include "screen/runtime.h"
 
 namespace fbrowse::browser {
@@ -103,7 +104,7 @@ struct MatchSeen {
 
 struct Browser {
   Browser(platform::DosServices& d, platform::BiosServices& b, screen::Runtime& r,
-          screen::DataArea& a, BrowserScreens s)
+          browser::DataArea& a, BrowserScreens s)
       : dos(d), bios(b), rt(r), data(a), screens(s) {
     file_name.fill(' ');
   }
@@ -111,7 +112,7 @@ struct Browser {
   platform::DosServices& dos;
   platform::BiosServices& bios;
   screen::Runtime& rt;
-  screen::DataArea& data;  // name_entry and search_text
+  browser::DataArea& data;  // name_entry and search_text
   BrowserScreens screens;
 
   // Settings and display geometry, set at start-up.
@@ -133,6 +134,12 @@ struct Browser {
   FileWindow window;
 
   CommandNumber command = 0;  // the command being carried out; 0 during start-up
+  // When the key of the command being carried out arrived (none: no key asked for it). A
+  // screen that command opens takes the keys that came after it as its own.
+  std::optional<platform::KeyMoment> key_arrived;
+  // G: the page stands at the last screenful, and data that arrives at the end moves it on.
+  // Any command that moves the page ends it.
+  bool following = false;
 
   // Kept positions: every slide or reload of the window moves all of them.
   WindowPosition top_of_page = 0;  // first byte of the top line

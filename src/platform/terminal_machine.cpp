@@ -39,6 +39,28 @@ constexpr auto kReadPresentInterval = std::chrono::milliseconds(100);
 constexpr int kForegroundCheckMs = 100;
 constexpr char kPasteOn[] = "\x1b[?2004h";
 constexpr char kPasteOff[] = "\x1b[?2004l";
+// Button events (the wheel among them), reported in the SGR form.
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+
+// TERM as a message may show it: printable ASCII in quotes, anything else as "?".
+std::string TerminalTypeName() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr) term = "";
+  std::string name = "\"";
+  for (const char* c = term; *c != '\0'; ++c) name += *c >= 0x20 && *c < 0x7F ? *c : '?';
+  return name + '"';
+}
+
+// Why setupterm refused the terminal (`error` as it reported it).
+std::string UnknownTerminalReason(int error) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return "TERM is not set, so the terminal type is unknown";
+  if (error == 1) return "the terminal type " + TerminalTypeName() + " is a printing terminal";
+  if (error == 0)
+    return "the terminal type " + TerminalTypeName() + " is unknown (no terminfo entry)";
+  return "no terminfo database to look up the terminal type " + TerminalTypeName();
+}
 
 }  // namespace
 
@@ -52,8 +74,11 @@ struct TerminalMachine::Impl : TerminalScreen {
     }
     std::uint16_t ReadKey() override {
       while (m_.input.keys().empty()) WaitForInput();
-      return m_.input.keys().Pop().code;
+      const DecodedKey key = m_.input.keys().Pop();
+      last_arrived_ = key.arrived;
+      return key.code;
     }
+    KeyMoment LastKeyArrived() const override { return last_arrived_; }
     // A terminal cannot report Alt held alone.
     std::uint8_t ShiftFlags() override { return 0; }
     KeyMoment PresentForKeys() override {
@@ -64,6 +89,9 @@ struct TerminalMachine::Impl : TerminalScreen {
       return m_.input.NextMoment();
     }
     void DiscardTypeAhead(KeyMoment shown) override { m_.input.keys().DropBefore(shown); }
+    void DiscardPastesBefore(KeyMoment moment) override {
+      m_.input.keys().DropPastesBefore(moment);
+    }
     void DropPastes() override {
       m_.Drain();
       m_.input.keys().DropPastesBefore(m_.input.NextMoment());
@@ -72,9 +100,10 @@ struct TerminalMachine::Impl : TerminalScreen {
 
    private:
     Impl& m_;
+    KeyMoment last_arrived_{0};
   };
 
-  explicit Impl(std::string file_name);
+  Impl(std::string program_name, std::string file_name);
   ~Impl();
 
   bool Take();
@@ -113,13 +142,15 @@ struct TerminalMachine::Impl : TerminalScreen {
   std::string take_back;  // the alternate screen and bracketed paste, after a stop
 
   TerminalInput input;
+  bool mouse_wheel = false;          // --mouse: the terminal reports the wheel
   bool repaint_pending = false;      // Ctrl+L: the whole terminal is drawn again
   bool awaiting_foreground = false;  // continued in the background: the shell has the terminal
 
-  // What was drawn last, for drawing only what changed: the rows of cells, the display size,
-  // colours and blink state they were drawn with.
+  // What was drawn last, for drawing only what changed: the rows of cells the terminal shows,
+  // the display size, view origin, colours and blink state they were drawn with.
   DrawnRows drawn;
   DisplaySize drawn_size{0, 0};
+  ViewOrigin drawn_origin{};  // the display cell drawn in the terminal's top-left corner
   ColourMap drawn_colours{};
   bool drawn_blink = true;
   bool redraw_all = true;
@@ -144,8 +175,8 @@ struct TerminalMachine::Impl : TerminalScreen {
   std::chrono::steady_clock::time_point last_present{};
 };
 
-TerminalMachine::Impl::Impl(std::string file_name)
-    : dos(std::move(file_name), MoveStandardInputAside(), bios, *this) {
+TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
+    : dos(std::move(program_name), std::move(file_name), MoveStandardInputAside(), bios, *this) {
   // An invalid locale setting leaves the "C" locale, and with it the ASCII stand-ins.
   if (std::setlocale(LC_ALL, "") != nullptr) {
     const char* codeset = nl_langinfo(CODESET);
@@ -161,15 +192,29 @@ TerminalMachine::Impl::Impl(std::string file_name)
   bios.SetDisplaySize({kScreenColumns, kScreenRows});
   v.video_mode = kUnsupportedMode;
 
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return;
+  // Why the screen cannot be shown, said before the fatal message.
+  auto note = [&](const std::string& reason) {
+    dos.SetErrorNote(dos.program_name() + ": " + reason + "\n");
+  };
+  if (!::isatty(STDIN_FILENO)) {
+    note("there is no terminal to read keys from");
+    return;
+  }
+  if (!::isatty(STDOUT_FILENO)) return;
   int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
+    note(UnknownTerminalReason(error));
+    return;
+  }
   int colours = tigetnum("colors");
   // A terminal that cannot place the cursor (a "dumb" one) cannot show a screen.
   const char* cup = tigetstr("cup");
   bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
   del_curterm(cur_term);
-  if (!addressable) return;
+  if (!addressable) {
+    note("the terminal type " + TerminalTypeName() + " cannot move the cursor");
+    return;
+  }
   usable = true;
 
   const char* no_color = std::getenv("NO_COLOR");
@@ -188,8 +233,9 @@ TerminalMachine::Impl::Impl(std::string file_name)
     bios.SetDisplaySize({size.ws_col, size.ws_row});
     v.video_mode = monochrome ? kVideoModeMonochrome : kVideoModeColour;
   } else {
-    dos.SetErrorNote("fbrowse: the terminal is " + std::to_string(size.ws_col) + " x " +
-                     std::to_string(size.ws_row) + "; fbrowse needs at least " +
+    const std::string& name = dos.program_name();
+    dos.SetErrorNote(name + ": the terminal is " + std::to_string(size.ws_col) + " x " +
+                     std::to_string(size.ws_row) + "; " + name + " needs at least " +
                      std::to_string(kMinScreenColumns) + " x " + std::to_string(kMinScreenRows) +
                      "\n");
   }
@@ -246,18 +292,21 @@ bool TerminalMachine::Impl::Take() {
     if (s && s != reinterpret_cast<const char*>(-1)) give_back += s;
   }
   give_back += kPasteOff;
+  if (mouse_wheel) give_back += kMouseOff;
   session.Arm(give_back);
   take_back.clear();
   if (const char* s = tigetstr("smcup"); s && s != reinterpret_cast<const char*>(-1)) {
     take_back = s;
   }
   take_back += kPasteOn;
+  if (mouse_wheel) take_back += kMouseOn;
 
   taken = true;
   redraw_all = true;
   clear();
   refresh();
   WriteAll(STDOUT_FILENO, kPasteOn, sizeof kPasteOn - 1);
+  if (mouse_wheel) WriteAll(STDOUT_FILENO, kMouseOn, sizeof kMouseOn - 1);
   return true;
 }
 
@@ -265,6 +314,7 @@ void TerminalMachine::Impl::GiveBack() {
   if (!taken) return;
   taken = false;
   WriteAll(STDOUT_FILENO, kPasteOff, sizeof kPasteOff - 1);
+  if (mouse_wheel) WriteAll(STDOUT_FILENO, kMouseOff, sizeof kMouseOff - 1);
   curs_set(1);
   endwin();
   session.RestoreModes();
@@ -405,6 +455,8 @@ void TerminalMachine::Impl::Present() {
   VideoState& v = bios.video();
   ColourMap colours = MapColours(v, depth);
   const DisplaySize size = bios.Size();
+  // A terminal smaller than the display shows the part around the screen that waits.
+  const ViewOrigin origin = bios.ViewOriginFor({COLS, LINES});
   if (colours != drawn_colours || v.blink != drawn_blink) {
     // The pairs made for the colours before are left to the terminal library to reuse.
     for (AttributeLook& l : looks) l.made = false;
@@ -412,19 +464,22 @@ void TerminalMachine::Impl::Present() {
     drawn_blink = v.blink;
     redraw_all = true;
   }
-  if (size != drawn_size) {
-    drawn.Resize(size.columns, size.rows);
+  if (size != drawn_size || origin != drawn_origin) {
     drawn_size = size;
+    drawn_origin = origin;
     redraw_all = true;
   }
 
   // The displayed page, where the program says it starts (it stays 0 here); the terminal shows
   // as much of the display as fits.
-  const std::size_t row_bytes = std::size_t(size.columns) * 2;
-  const std::size_t display_bytes = row_bytes * std::size_t(size.rows);
+  const std::size_t display_bytes = std::size_t(size.columns) * std::size_t(size.rows) * 2;
   const std::size_t base = std::min<std::size_t>(v.page_offset, kVideoMemorySize - display_bytes);
-  const int shown_rows = std::min(LINES, size.rows);
-  const int shown_columns = std::min(COLS, size.columns);
+  const int shown_rows = std::min(LINES, size.rows - origin.row);
+  const int shown_columns = std::min(COLS, size.columns - origin.column);
+  if (drawn.rows() != shown_rows || drawn.columns() != shown_columns) {
+    drawn.Resize(shown_columns, shown_rows);
+    redraw_all = true;
+  }
   if (redraw_all) {
     erase();  // no cell of an earlier size stays on the terminal
     drawn.Forget();
@@ -434,18 +489,19 @@ void TerminalMachine::Impl::Present() {
   images.resize(std::size_t(shown_rows));
   int first = -1, last = -1;
   for (int r = 0; r < shown_rows; ++r) {
-    const std::size_t at = base + std::size_t(r) * row_bytes;
+    const std::size_t at =
+        base + (std::size_t(r + origin.row) * std::size_t(size.columns) + std::size_t(origin.column)) * 2;
     RowCharacters& characters = showing[std::size_t(r)];
     characters.clear();
     // Characters recorded beside the cells, on a terminal that can show them.
-    if (utf8 && v.characters.MayHold(at / 2, std::size_t(size.columns))) {
+    if (utf8 && v.characters.MayHold(at / 2, std::size_t(shown_columns))) {
       for (int c = 0; c < shown_columns; ++c) {
         const ShownCell shown =
             v.characters.Shown(at / 2 + std::size_t(c), video, c > 0, c + 1 < shown_columns);
         if (shown.kind != ShownCell::Kind::glyph) characters.push_back({std::uint16_t(c), shown});
       }
     }
-    images[std::size_t(r)] = {video.subspan(at, row_bytes), &characters};
+    images[std::size_t(r)] = {video.subspan(at, std::size_t(shown_columns) * 2), &characters};
     if (!drawn.Matches(r, images[std::size_t(r)])) {
       if (first < 0) first = r;
       last = r;
@@ -466,14 +522,15 @@ void TerminalMachine::Impl::Present() {
 
   // Cursor: 0607h the normal one, 0207h the block; start line bit 5 hides it, as on the
   // adapter. Off the drawn area it is hidden as well, and left wherever drawing left it.
-  bool hidden =
-      (v.cursor_shape & 0x2000) || v.cursor_row >= shown_rows || v.cursor_column >= shown_columns;
+  const int cursor_row = v.cursor_row - origin.row, cursor_column = v.cursor_column - origin.column;
+  bool hidden = (v.cursor_shape & kCursorHidden) || cursor_row < 0 || cursor_row >= shown_rows ||
+                cursor_column < 0 || cursor_column >= shown_columns;
   leaveok(stdscr, hidden ? TRUE : FALSE);
   if (hidden) {
     curs_set(0);
   } else {
     curs_set(v.cursor_shape == kCursorInsert ? 2 : 1);
-    move(v.cursor_row, v.cursor_column);
+    move(cursor_row, cursor_column);
   }
   refresh();
   last_present = std::chrono::steady_clock::now();
@@ -558,14 +615,17 @@ void TerminalMachine::Impl::WaitOnce(int timeout_ms) {
   if (session.resize_pending() || repaint_pending) Present();
 }
 
-TerminalMachine::TerminalMachine(std::string file_name)
-    : impl_(std::make_unique<Impl>(std::move(file_name))) {}
+TerminalMachine::TerminalMachine(std::string program_name, std::string file_name)
+    : impl_(std::make_unique<Impl>(std::move(program_name), std::move(file_name))) {}
 TerminalMachine::~TerminalMachine() = default;
 DosServices& TerminalMachine::dos() {
   return impl_->dos;
 }
 BiosServices& TerminalMachine::bios() {
   return impl_->bios;
+}
+void TerminalMachine::AskForMouseWheel() {
+  impl_->mouse_wheel = true;
 }
 
 }  // namespace fbrowse::platform

@@ -11,15 +11,20 @@ namespace fbrowse::platform {
 
 class TerminalMachine {
  public:
-  // `file_name` as the command line named it (empty: none). The machine never ends the
-  // process by itself: every exit goes through dos().Terminate.
-  explicit TerminalMachine(std::string file_name);
+  // `program_name` begins the lines the machine writes to standard error ("NAME: the terminal
+  // is ..."); `file_name` as the command line named it (empty: none). The machine never ends
+  // the process by itself: every exit goes through dos().Terminate.
+  TerminalMachine(std::string program_name, std::string file_name);
   ~TerminalMachine();
   TerminalMachine(const TerminalMachine&) = delete;
   TerminalMachine& operator=(const TerminalMachine&) = delete;
 
   DosServices& dos();
   BiosServices& bios();
+  // Asks the terminal for mouse reports while the program has it, and turns the wheel's
+  // notches into kKeyWheelUp / kKeyWheelDown (the clicks are dropped). Off by default, so that
+  // the terminal's own selection works. Call before the first drawing.
+  void AskForMouseWheel();
 
   struct Impl;
 

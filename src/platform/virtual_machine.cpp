@@ -91,6 +91,7 @@ void VirtualBios::WaitForInput() {
 std::uint16_t VirtualBios::ReadKey() {
   while (keys_.empty()) WaitForInput();
   const DecodedKey key = keys_.Pop();
+  last_arrived_ = key.arrived;
   Log(KeyEvent::Kind::read, key);
   return key.code;
 }
@@ -145,7 +146,6 @@ std::uint8_t VirtualDos::ReadCharacter() {
 }
 
 bool VirtualDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
-  AllowStreamsFurther();
   for (;;) {
     // This is the command loop's wait too: the display may take a new size here.
     keyboard_.TakeRequestedDisplaySize();
@@ -185,7 +185,7 @@ std::optional<FileHandle> VirtualDos::Open(const char* name) {
       if (!entry.stream) opened.fd = -1;
     }
     if (opened.fd < 0) {
-      errors_.push_back(OpenFailureLine(name, opened.reason));
+      errors_.push_back(OpenFailureLine(program_name_, name, opened.reason));
       return std::nullopt;
     }
     if (!entry.stream) entry.fd = opened.fd;

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/bios_services.h"
@@ -73,9 +74,11 @@ class VirtualBios : public BiosServices {
 
   bool KeyWaiting() override { return !keys_.empty(); }
   std::uint16_t ReadKey() override;
+  KeyMoment LastKeyArrived() const override { return last_arrived_; }
   std::uint8_t ShiftFlags() override { return shift_flags_; }
   KeyMoment PresentForKeys() override;
   void DiscardTypeAhead(KeyMoment shown) override { keys_.DropBefore(shown); }
+  void DiscardPastesBefore(KeyMoment moment) override { keys_.DropPastesBefore(moment); }
   void DropPastes() override;
   void WaitForInput() override;
 
@@ -97,6 +100,7 @@ class VirtualBios : public BiosServices {
   std::deque<Event> script_;
   KeyQueue keys_;
   KeyMoment clock_{0};
+  KeyMoment last_arrived_{0};
   std::uint8_t shift_flags_ = 0;
   std::size_t waits_ = 0;
   std::size_t presents_ = 0;
@@ -128,6 +132,8 @@ class VirtualDos : public DosServices {
   ~VirtualDos() override;
 
   void SetVersion(DosVersion v) { version_ = v; }
+  // The name that begins the lines written to standard error, as a program's would.
+  void SetProgramName(std::string name) { program_name_ = std::move(name); }
   // A DOS-style tail (the name is its first word) or, with whole_name, one Unix argument.
   void SetCommandLine(std::string text, bool whole_name = false);
   MemoryFile& AddFile(const std::string& name, std::string bytes);
@@ -180,6 +186,7 @@ class VirtualDos : public DosServices {
   void AllowStreamsFurther();
   VirtualBios& keyboard_;
   DosVersion version_{};
+  std::string program_name_ = "program";
   std::string command_line_;
   bool whole_name_ = false;
   std::map<std::string, MemoryFile> files_;

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace fbrowse::platform {
+namespace fbrowse::browser {
 
 struct CommandLineRequest {
   enum class Kind { browse, help, version, bad_option };
@@ -15,6 +15,7 @@ struct CommandLineRequest {
   Kind kind = Kind::browse;
   std::string_view name;  // browse: the file (empty: none given); bad_option: the option
   View view = View::by_content;
+  bool mouse = false;  // --mouse: the wheel moves the page
 };
 
 CommandLineRequest ParseCommandLine(int argc, const char* const* argv);
@@ -23,4 +24,4 @@ CommandLineRequest ParseCommandLine(int argc, const char* const* argv);
 // or a line on standard error for an unknown option. Returns the exit code (0, or 2).
 int AnswerCommandLine(const CommandLineRequest& request);
 
-}  // namespace fbrowse::platform
+}  // namespace fbrowse::browser
