@@ -29,7 +29,8 @@ struct OpenedFile {
 // opened.
 OpenedFile OpenReadOnly(const char* name, int standard_input = -1);
 
-// The line for standard error before "File Not Found": "fbrowse: NAME: REASON\n".
+// The line for standard error before "File Not Found": "fbrowse: NAME: REASON\n", the name and
+// the reason quoted where they hold anything but printable characters (QuotedForTerminal).
 std::string OpenFailureLine(std::string_view name, std::string_view reason);
 
 // The size of the open file `fd` (a regular file or a block device); 0 when unknown.

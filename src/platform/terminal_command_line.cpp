@@ -1,8 +1,11 @@
 // Command-line parsing and the options fbrowse answers by itself.
 #include "platform/terminal_command_line.h"
 
+#include <clocale>
 #include <cstdio>
+#include <string>
 
+#include "platform/quoted_text.h"
 #include "platform/version.h"
 
 namespace fbrowse::platform {
@@ -76,9 +79,14 @@ int AnswerCommandLine(const CommandLineRequest& request) {
       std::fwrite(kVersionText.data(), 1, kVersionText.size(), stdout);
       return 0;
     case CommandLineRequest::Kind::bad_option:
-      std::fprintf(stderr, "fbrowse: unknown option %.*s (try --help)\n", int(request.name.size()),
-                   request.name.data());
+    {
+      // The option is quoted as the locale's character set allows.
+      std::setlocale(LC_CTYPE, "");
+      const std::string line =
+          "fbrowse: unknown option " + QuotedForTerminal(request.name) + " (try --help)\n";
+      std::fwrite(line.data(), 1, line.size(), stderr);
       return 2;
+    }
     case CommandLineRequest::Kind::browse:
       break;
   }

@@ -43,13 +43,16 @@ std::uint8_t TerminalDos::ReadCharacter() {
     return s;
   }
   std::uint16_t key = keyboard_.ReadCommandKey();
+  // A command: the streams may be read on as far as it asks, up to the bound past what the
+  // commands before it reached. Only a key moves the bound: a repaint for data that came, or a
+  // line that does not end, never does.
+  AllowStreamsFurther();
   auto c = std::uint8_t(key & 0xFF);
   if (c == 0) pending_scan_ = key >> 8;
   return c;
 }
 
 bool TerminalDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
-  AllowStreamsFurther();
   for (;;) {
     // This is the command loop's wait too: the display may take a new size here.
     keyboard_.TakeRequestedDisplaySize();
