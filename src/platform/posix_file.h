@@ -29,9 +29,13 @@ struct OpenedFile {
 // opened.
 OpenedFile OpenReadOnly(const char* name, int standard_input = -1);
 
-// The line for standard error before "File Not Found": "fbrowse: NAME: REASON\n", the name and
+// The reason given when "-" names standard input and standard input is the terminal.
+inline constexpr const char* kNothingPipedIn = "standard input is a terminal; nothing was piped in";
+
+// The line for standard error before "File Not Found": "PROGRAM: NAME: REASON\n", the name and
 // the reason quoted where they hold anything but printable characters (QuotedForTerminal).
-std::string OpenFailureLine(std::string_view name, std::string_view reason);
+std::string OpenFailureLine(std::string_view program, std::string_view name,
+                            std::string_view reason);
 
 // The size of the open file `fd` (a regular file or a block device); 0 when unknown.
 std::uint64_t FileSizeOf(int fd);

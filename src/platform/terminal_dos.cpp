@@ -17,14 +17,16 @@ namespace {
 constexpr auto kGrowthInterval = std::chrono::milliseconds(100);
 }  // namespace
 
-TerminalDos::TerminalDos(std::string file_name, int standard_input, BiosServices& keyboard,
+TerminalDos::TerminalDos(std::string program_name, std::string file_name,
+                         StandardInput standard_input, BiosServices& keyboard,
                          TerminalScreen& screen)
-    : file_name_(std::move(file_name)),
+    : program_name_(std::move(program_name)),
+      file_name_(std::move(file_name)),
       standard_input_(standard_input),
       keyboard_(keyboard),
       screen_(screen) {
   // No name while standard input is not the terminal: standard input is the file.
-  if (file_name_.empty() && standard_input_ >= 0) file_name_ = kStandardInputName;
+  if (file_name_.empty() && standard_input_.aside >= 0) file_name_ = kStandardInputName;
 }
 
 TerminalDos::~TerminalDos() {
@@ -80,7 +82,9 @@ bool TerminalDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
 }
 
 std::optional<FileHandle> TerminalDos::Open(const char* name) {
-  OpenedFile opened = OpenReadOnly(name, standard_input_);
+  OpenedFile opened = OpenReadOnly(name, standard_input_.aside);
+  if (opened.fd < 0 && standard_input_.terminal && std::string_view(name) == kStandardInputName)
+    opened.reason = kNothingPipedIn;
   if (opened.fd >= 0 && opened.kind == FileKind::stream) {
     auto copy = StreamCopy::Start(opened.fd, &opened.reason);
     if (copy) {
@@ -90,7 +94,7 @@ std::optional<FileHandle> TerminalDos::Open(const char* name) {
     }
   }
   if (opened.fd < 0) {
-    pending_errors_ += OpenFailureLine(name, opened.reason);
+    pending_errors_ += OpenFailureLine(program_name_, name, opened.reason);
     return std::nullopt;
   }
   positions_[opened.fd] = 0;

@@ -13,6 +13,7 @@
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
 #include "platform/stream_copy.h"
+#include "platform/terminal_stdin.h"
 
 namespace fbrowse::platform {
 
@@ -32,14 +33,16 @@ class TerminalScreen {
 
 class TerminalDos : public DosServices {
  public:
-  // `standard_input`: what standard input was when it is not the terminal (-1: it is), the
-  // file that "-" and a missing name stand for.
-  TerminalDos(std::string file_name, int standard_input, BiosServices& keyboard,
-              TerminalScreen& screen);
+  // `program_name` begins the lines written to standard error; `standard_input`: what
+  // standard input was when it is not the terminal, the file that "-" and a missing name stand
+  // for.
+  TerminalDos(std::string program_name, std::string file_name, StandardInput standard_input,
+              BiosServices& keyboard, TerminalScreen& screen);
   ~TerminalDos() override;
 
   DosVersion Version() override { return {5, 0}; }
   CommandTail CommandLine() override { return {file_name_, true}; }
+  const std::string& program_name() const { return program_name_; }
   void WriteText(std::string_view text) override;
   std::uint8_t ReadCharacter() override;
   bool WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) override;
@@ -71,8 +74,9 @@ class TerminalDos : public DosServices {
   [[noreturn]] void DoTerminate(int code) override;
 
  private:
+  std::string program_name_;
   std::string file_name_;
-  int standard_input_;
+  StandardInput standard_input_;
   BiosServices& keyboard_;
   TerminalScreen& screen_;
   std::string pending_errors_;

@@ -38,6 +38,25 @@ constexpr int kForegroundCheckMs = 100;
 constexpr char kPasteOn[] = "\x1b[?2004h";
 constexpr char kPasteOff[] = "\x1b[?2004l";
 
+// TERM as a message may show it: printable ASCII in quotes, anything else as "?".
+std::string TerminalTypeName() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr) term = "";
+  std::string name = "\"";
+  for (const char* c = term; *c != '\0'; ++c) name += *c >= 0x20 && *c < 0x7F ? *c : '?';
+  return name + '"';
+}
+
+// Why setupterm refused the terminal (`error` as it reported it).
+std::string UnknownTerminalReason(int error) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return "TERM is not set, so the terminal type is unknown";
+  if (error == 1) return "the terminal type " + TerminalTypeName() + " is a printing terminal";
+  if (error == 0)
+    return "the terminal type " + TerminalTypeName() + " is unknown (no terminfo entry)";
+  return "no terminfo database to look up the terminal type " + TerminalTypeName();
+}
+
 }  // namespace
 
 struct TerminalMachine::Impl : TerminalScreen {
@@ -72,7 +91,7 @@ struct TerminalMachine::Impl : TerminalScreen {
     Impl& m_;
   };
 
-  explicit Impl(std::string file_name);
+  Impl(std::string program_name, std::string file_name);
   ~Impl();
 
   bool Take();
@@ -115,8 +134,8 @@ struct TerminalMachine::Impl : TerminalScreen {
   std::chrono::steady_clock::time_point last_present{};
 };
 
-TerminalMachine::Impl::Impl(std::string file_name)
-    : dos(std::move(file_name), MoveStandardInputAside(), bios, *this) {
+TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
+    : dos(std::move(program_name), std::move(file_name), MoveStandardInputAside(), bios, *this) {
   // An invalid locale setting leaves the "C" locale, and with it the ASCII stand-ins.
   if (std::setlocale(LC_ALL, "") != nullptr) {
     const char* codeset = nl_langinfo(CODESET);
@@ -128,15 +147,29 @@ TerminalMachine::Impl::Impl(std::string file_name)
   bios.SetDisplaySize({kScreenColumns, kScreenRows});
   v.video_mode = kUnsupportedMode;
 
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return;
+  // Why the screen cannot be shown, said before the fatal message.
+  auto note = [&](const std::string& reason) {
+    dos.SetErrorNote(dos.program_name() + ": " + reason + "\n");
+  };
+  if (!::isatty(STDIN_FILENO)) {
+    note("there is no terminal to read keys from");
+    return;
+  }
+  if (!::isatty(STDOUT_FILENO)) return;
   int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
+    note(UnknownTerminalReason(error));
+    return;
+  }
   int colours = tigetnum("colors");
   // A terminal that cannot place the cursor (a "dumb" one) cannot show a screen.
   const char* cup = tigetstr("cup");
   bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
   del_curterm(cur_term);
-  if (!addressable) return;
+  if (!addressable) {
+    note("the terminal type " + TerminalTypeName() + " cannot move the cursor");
+    return;
+  }
   usable = true;
 
   const char* no_color = std::getenv("NO_COLOR");
@@ -155,8 +188,9 @@ TerminalMachine::Impl::Impl(std::string file_name)
     bios.SetDisplaySize({size.ws_col, size.ws_row});
     v.video_mode = monochrome ? kVideoModeMonochrome : kVideoModeColour;
   } else {
-    dos.SetErrorNote("fbrowse: the terminal is " + std::to_string(size.ws_col) + " x " +
-                     std::to_string(size.ws_row) + "; fbrowse needs at least " +
+    const std::string& name = dos.program_name();
+    dos.SetErrorNote(name + ": the terminal is " + std::to_string(size.ws_col) + " x " +
+                     std::to_string(size.ws_row) + "; " + name + " needs at least " +
                      std::to_string(kMinScreenColumns) + " x " + std::to_string(kMinScreenRows) +
                      "\n");
   }
@@ -408,8 +442,8 @@ void TerminalMachine::Impl::WaitOnce(int timeout_ms) {
   if (session.resize_pending() || repaint_pending) Present();
 }
 
-TerminalMachine::TerminalMachine(std::string file_name)
-    : impl_(std::make_unique<Impl>(std::move(file_name))) {}
+TerminalMachine::TerminalMachine(std::string program_name, std::string file_name)
+    : impl_(std::make_unique<Impl>(std::move(program_name), std::move(file_name))) {}
 TerminalMachine::~TerminalMachine() = default;
 DosServices& TerminalMachine::dos() {
   return impl_->dos;

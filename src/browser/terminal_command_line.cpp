@@ -1,14 +1,14 @@
 // Command-line parsing and the options fbrowse answers by itself.
-#include "platform/terminal_command_line.h"
+#include "browser/terminal_command_line.h"
 
 #include <clocale>
 #include <cstdio>
 #include <string>
 
+#include "browser/version.h"
 #include "platform/quoted_text.h"
-#include "platform/version.h"
 
-namespace fbrowse::platform {
+namespace fbrowse::browser {
 namespace {
 
 // The options and keys listed here are those of the manual page (docs/fbrowse.1): a test
@@ -93,4 +93,4 @@ int AnswerCommandLine(const CommandLineRequest& request) {
   return 0;
 }
 
-}  // namespace fbrowse::platform
+}  // namespace fbrowse::browser
