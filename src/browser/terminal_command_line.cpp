@@ -83,7 +83,7 @@ int AnswerCommandLine(const CommandLineRequest& request) {
       // The option is quoted as the locale's character set allows.
       std::setlocale(LC_CTYPE, "");
       const std::string line =
-          "fbrowse: unknown option " + QuotedForTerminal(request.name) + " (try --help)\n";
+          "fbrowse: unknown option " + platform::QuotedForTerminal(request.name) + " (try --help)\n";
       std::fwrite(line.data(), 1, line.size(), stderr);
       return 2;
     }
