@@ -5,16 +5,17 @@
 #include <cstdio>
 #include <string>
 
+#include "browser/key_table.h"
 #include "browser/version.h"
 #include "platform/quoted_text.h"
 
 namespace fbrowse::browser {
 namespace {
 
-// The options and keys listed here are those of the manual page (docs/fbrowse.1): a test
-// compares the two lists.
-constexpr std::string_view kUsageText =
-    "Usage: fbrowse [--utf8 | --cp437] [--] [FILE]\n"
+// The options listed here, and the keys the key table adds after "Keys:", are those of the
+// manual page (docs/fbrowse.1): a test compares the two lists.
+constexpr std::string_view kUsageHead =
+    "Usage: fbrowse [--utf8 | --cp437] [--mouse] [--] [FILE]\n"
     "Browse the text file FILE a page at a time. FILE may be - (standard input), a pipe, a\n"
     "FIFO or a character device such as /dev/zero: it is copied as it arrives into a\n"
     "temporary file, and data that arrives later is seen; `command | fbrowse` reads standard\n"
@@ -26,22 +27,14 @@ constexpr std::string_view kUsageText =
     "  --utf8     draw UTF-8 as characters, other bytes as their glyphs (the default\n"
     "             for a file of valid UTF-8 in a UTF-8 locale; the title says UTF-8)\n"
     "  --cp437    draw every byte as its code page 437 glyph (the default otherwise)\n"
+    "  --mouse    the mouse wheel moves the page three lines (the terminal's own\n"
+    "             selection then needs Shift held)\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "  --         the next argument is the file name, even if it starts with \"-\"\n"
     "\n"
-    "Keys:\n"
-    "  Down, Up        one line down, up\n"
-    "  PgDn, Enter, -  one page down\n"
-    "  PgUp            one page up\n"
-    "  Home, End       the start, the end of the file\n"
-    "  Right, Left     shift the view sideways, back to column 0\n"
-    "  F               find a text (the case of a-z is ignored)\n"
-    "  N               find the next occurrence\n"
-    "  F1              the help page\n"
-    "  Esc, Q, X       quit\n"
-    "  Ctrl+L          redraw the screen\n"
-    "  Ctrl+Z          suspend fbrowse until the shell resumes it\n"
+    "Keys:\n";
+constexpr std::string_view kUsageTail =
     "\n"
     "See man fbrowse for the prompts' keys, the settings and the exit status.\n";
 
@@ -62,6 +55,10 @@ CommandLineRequest ParseCommandLine(int argc, const char* const* argv) {
                                      : CommandLineRequest::View::code_page_437;
       continue;
     }
+    if (arg == "--mouse") {
+      request.mouse = true;
+      continue;
+    }
     if (arg.size() > 1 && arg[0] == '-') return {CommandLineRequest::Kind::bad_option, arg};
     // The name, as the shell gave it (blanks and all); whatever follows is ignored.
     request.name = arg;
@@ -73,8 +70,13 @@ CommandLineRequest ParseCommandLine(int argc, const char* const* argv) {
 int AnswerCommandLine(const CommandLineRequest& request) {
   switch (request.kind) {
     case CommandLineRequest::Kind::help:
-      std::fwrite(kUsageText.data(), 1, kUsageText.size(), stdout);
+    {
+      std::string text(kUsageHead);
+      text += KeyHelpLines(KeyTable());
+      text += kUsageTail;
+      std::fwrite(text.data(), 1, text.size(), stdout);
       return 0;
+    }
     case CommandLineRequest::Kind::version:
       std::fwrite(kVersionText.data(), 1, kVersionText.size(), stdout);
       return 0;

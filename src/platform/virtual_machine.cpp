@@ -91,6 +91,7 @@ void VirtualBios::WaitForInput() {
 std::uint16_t VirtualBios::ReadKey() {
   while (keys_.empty()) WaitForInput();
   const DecodedKey key = keys_.Pop();
+  last_arrived_ = key.arrived;
   Log(KeyEvent::Kind::read, key);
   return key.code;
 }
