@@ -629,7 +629,6 @@ void TerminalMachine::Impl::Resume() {
 
 void TerminalMachine::Impl::Wait() {
   Present();
-  dos.AllowStreamsFurther();
   while (input.keys().empty()) {
     // A stream is copied while the program waits, a share at a time, so no key waits long.
     if (Pump(input.WaitTimeout())) dos.CopyStreams();
