@@ -18,10 +18,10 @@ struct CommandLineRequest {
   bool mouse = false;  // --mouse: the wheel moves the page
 };
 
-CommandLineRequest ParseCommandLine(int argc, const char* const* argv);
+[[nodiscard]] CommandLineRequest ParseCommandLine(int argc, const char* const* argv);
 
 // Answers a request that is not `browse`: the usage text or the version on standard output,
 // or a line on standard error for an unknown option. Returns the exit code (0, or 2).
-int AnswerCommandLine(const CommandLineRequest& request);
+[[nodiscard]] int AnswerCommandLine(const CommandLineRequest& request);
 
 }  // namespace fbrowse::browser
