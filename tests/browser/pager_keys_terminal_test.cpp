@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "browser/key_table.h"
+#include "browser/records/key_list.h"
 #include "terminal/tmux_session.h"
 
 namespace fbrowse::browser {
@@ -245,8 +247,8 @@ TEST_F(PagerKeysTerminal, ThreeHundredSpacesInOneWriteMoveThreeHundredPages) {
 template <typename Append>
 void FollowAndStop(TmuxSession& s, int last_row, Append append) {
   for (int n = 1; n <= 3; ++n) append(n);
-  ASSERT_TRUE(s.WaitForText("written 3")) << s.Capture();
   s.SendKeys({"G"});
+  ASSERT_TRUE(WaitForRow(s, last_row, "written 3")) << s.Capture();
   int n = 3;
   for (auto until = std::chrono::steady_clock::now() + 3s; std::chrono::steady_clock::now() < until;) {
     std::this_thread::sleep_for(200ms);
@@ -312,6 +314,51 @@ TEST_F(PagerKeysTerminal, GFollowsASlowFifoUntilAnotherCommand) {
   }
 }
 
+// What the key list shows in its two columns: every name (the names of an entry are parted by
+// ", ", and wrap after a comma), and the labels of each column run together (a label wraps
+// between words).
+struct ListedKeys {
+  std::vector<std::string> names;
+  std::string labels;
+};
+// The list is an 80 x 25 window, placed on a larger display as the runtime places windows: its
+// title, at its top left, tells where.
+constexpr const char* kKeyListTitle = " fbrowse: every key";
+ListedKeys ReadKeyList(const std::string& capture) {
+  using namespace records;
+  std::vector<std::string> all = Rows(capture);
+  std::size_t top = 0, left = std::string::npos;
+  for (; top < all.size() && left == std::string::npos; ++top) left = all[top].find(kKeyListTitle);
+  if (left == std::string::npos) return {};
+  --top;
+  std::vector<std::string> rows;
+  for (std::size_t r = top; r < all.size(); ++r) rows.push_back(all[r].substr(std::min(left, all[r].size())));
+  rows.resize(kKeyListLastRow + 1);
+  auto trimmed = [](std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text.substr(std::min(text.size(), text.find_first_not_of(' ')));
+  };
+  ListedKeys listed;
+  for (std::size_t column : {kKeyListLeftColumn, kKeyListRightColumn}) {
+    for (std::size_t r = kKeyListFirstRow; r <= kKeyListLastRow; ++r) {
+      std::string row = rows[r];
+      row.resize(column + kKeyListNameWidth + kKeyListLabelGap + kKeyListLabelWidth, ' ');
+      const std::string names = trimmed(row.substr(column, kKeyListNameWidth));
+      const std::string label =
+          trimmed(row.substr(column + kKeyListNameWidth + kKeyListLabelGap, kKeyListLabelWidth));
+      if (!label.empty()) listed.labels += label + " ";
+      for (std::size_t at = 0; at < names.size();) {
+        std::size_t comma = names.find(',', at);
+        if (comma == std::string::npos) comma = names.size();
+        listed.names.push_back(trimmed(names.substr(at, comma - at)));
+        at = comma + 1;
+      }
+    }
+    listed.labels += "| ";
+  }
+  return listed;
+}
+
 // h lists every row of the key table that has a label, each key's name and its label; any key
 // closes it and the page is as it was, cell for cell.
 TEST_F(PagerKeysTerminal, HListsEveryKeyAndGivesThePageBack) {
@@ -323,23 +370,54 @@ TEST_F(PagerKeysTerminal, HListsEveryKeyAndGivesThePageBack) {
     TmuxSession s(Program(path), size.columns, size.rows);
     ASSERT_TRUE(WaitForRow(s, 1, "line 1")) << s.Capture();
     s.SendKeys({"Space", "j"});
-    ASSERT_TRUE(WaitForRow(s, 1, "line 24")) << s.Capture();
+    const std::string top = "line " + std::to_string(size.rows - 1);  // a page and a line on
+    ASSERT_TRUE(WaitForRow(s, 1, top)) << s.Capture();
     const std::string page = s.CaptureWithEscapes();
     s.SendKeys({"h"});
-    ASSERT_TRUE(s.WaitForTextGone("line 24")) << s.Capture();
+    ASSERT_TRUE(s.WaitForText(kKeyListTitle)) << s.Capture();
     const std::string list = s.Capture();
+    const ListedKeys listed = ReadKeyList(list);
     for (const KeyRow& row : KeyTable()) {
       if (row.label.empty()) continue;
-      EXPECT_NE(list.find(std::string(row.name)), std::string::npos) << row.name << "\n" << list;
-      EXPECT_NE(list.find(std::string(row.label)), std::string::npos) << row.label << "\n"
-                                                                       << list;
+      EXPECT_NE(std::find(listed.names.begin(), listed.names.end(), row.name), listed.names.end())
+          << row.name << "\n" << list;
+      EXPECT_NE(listed.labels.find(std::string(row.label)), std::string::npos)
+          << row.label << "\n" << list;
     }
     s.SendKeys({"x"});
-    ASSERT_TRUE(s.WaitForText("line 24")) << s.Capture();
+    ASSERT_TRUE(WaitForRow(s, 1, top)) << s.Capture();
     EXPECT_EQ(s.CaptureWithEscapes(), page);
     s.SendKeys({"q"});
     EXPECT_EQ(s.WaitForExit(), 0);
   }
+}
+
+// --mouse asks the terminal for mouse reports (SGR form), and a notch of the wheel moves three
+// lines; the terminal's modes are given back on quit. Without it no mouse mode is asked for.
+TEST_F(PagerKeysTerminal, TheWheelMovesThreeLinesOnlyWithMouse) {
+  std::string text;
+  for (int i = 1; i <= 100; ++i) text += "line " + std::to_string(i) + "\n";
+  const std::string path = Write("lines.txt", text);
+  const std::string kFlags = "#{mouse_standard_flag} #{mouse_sgr_flag}";
+  {
+    TmuxSession s(BinaryPath("fbrowse") + " --mouse " + ShellQuote(path) + "; sleep 5");
+    ASSERT_TRUE(WaitForRow(s, 1, "line 1")) << s.Capture();
+    EXPECT_EQ(s.Query(kFlags), "1 1");
+    s.SendBytes("\x1b[<65;10;5M\x1b[<65;10;5m");  // down, and its release
+    ASSERT_TRUE(WaitForRow(s, 1, "line 4")) << s.Capture();
+    s.SendBytes("\x1b[<64;10;5M\x1b[<0;10;5M\x1b[<0;10;5m");  // up, then a click
+    ASSERT_TRUE(WaitForRow(s, 1, "line 1")) << s.Capture();
+    s.SendKeys({"j"});
+    ASSERT_TRUE(WaitForRow(s, 1, "line 2")) << s.Capture();
+    s.SendKeys({"q"});
+    ASSERT_TRUE(s.WaitForTextGone("line 2")) << s.Capture();
+    EXPECT_EQ(s.Query(kFlags), "0 0");
+  }
+  TmuxSession s(Program(path));
+  ASSERT_TRUE(WaitForRow(s, 1, "line 1")) << s.Capture();
+  EXPECT_EQ(s.Query(kFlags), "0 0");
+  s.SendKeys({"q"});
+  EXPECT_EQ(s.WaitForExit(), 0);
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ TEST(PagerKeys, HShowsTheKeyListAndGivesThePageBack) {
   r->vm.bios.ScriptAction([&] { after = video(); });
   r->vm.bios.ScriptBurst({LetterKey('H'), Character('x')});
   r->vm.bios.ScriptKey(platform::kKeyF1);
-  r->vm.bios.ScriptAction([&] { EXPECT_NE(r->Row(0).find("Help"), std::string::npos) << r->Row(0); });
+  r->vm.bios.ScriptAction([&] { EXPECT_NE(r->Row(1).find("Help"), std::string::npos) << r->Row(1); });
   r->vm.bios.ScriptKeys({Character('x'), kQuit});
   EXPECT_EQ(RunToExit(*r), -1);
   EXPECT_NE(list, page);

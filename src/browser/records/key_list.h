@@ -2,12 +2,13 @@
 // full screen, made at compile time from the table, so the list is always the table. Rows with
 // the same label, one after the other in their group, share an entry: their names joined by
 // ", " (wrapped after a comma), then the label (wrapped between words). A group starts with its
-// heading; the groups fill the left column, then the right one. A table that does not fit stops
-// the compilation.
+// heading; the entries fill the left column, then the right one. A table that does not fit
+// stops the compilation.
 //
 //   constexpr auto kKeyList = MakeRecord<[] { return DescribeKeyList(KeyRows()); }>();
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -124,52 +125,77 @@ constexpr std::vector<Entry> Entries(std::span<const KeyRow> table, KeyGroup gro
 }  // namespace key_list
 
 // The record of the key list, screen "00426": 80 x 25, no fields, so that any key closes it.
+// The colours are runs, as in every record: the bars, the names, the headings, the rest.
 constexpr screen::records::RecordBuilder DescribeKeyList(std::span<const KeyRow> table) {
   using screen::records::Chars;
   using screen::records::Pad;
-  screen::records::RecordBuilder r;
-  r.SetWindow({.width = 80, .height = 25, .screen_id = "00426"});
-  r.Split(kKeyListBarAttribute, 80, 80);
-  r.Split(kKeyListAttribute, 80 * 23, 240);
-  r.Split(kKeyListBarAttribute, 80, 80);
-  r.Text(0, 0, Pad(" fbrowse: every key", 80));
-  r.Text(0, 24, Pad(" Any key goes back to the page. Letters act in either case, but g and G.", 80));
+  struct Placed {
+    std::uint8_t column, row;
+    Chars text;
+    std::uint8_t attribute;
+  };
+  std::vector<Placed> placed;
+  // The way out stands at the top left too: a small display shows that corner.
+  placed.push_back(
+      {0, 0, Pad(" fbrowse: every key - any key goes back", 80), kKeyListBarAttribute});
+  placed.push_back(
+      {0, 24, Pad(" Any key goes back to the page. Letters act in either case, but g and G.", 80),
+       kKeyListBarAttribute});
 
+  // Entries flow down the left column and on into the right one; a group's heading stays with
+  // its first entry, and a blank row parts two groups within a column.
   std::uint8_t column = kKeyListLeftColumn;
-  std::uint8_t row = kKeyListFirstRow;
-  for (KeyGroup group : {KeyGroup::moving, KeyGroup::searching, KeyGroup::help_and_quitting,
-                         KeyGroup::terminal}) {
-    const std::vector<key_list::Entry> entries = key_list::Entries(table, group);
-    if (entries.empty()) continue;
-    // How many rows the group takes: its heading, then each entry's lines.
-    std::vector<std::vector<char>> stores(entries.size() * 2);
-    std::vector<std::vector<std::string_view>> names, labels;
-    std::size_t height = 1;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      names.push_back(key_list::Wrap(entries[i].names, " ", kKeyListNameWidth, ",", stores[2 * i]));
-      labels.push_back(key_list::Wrap(key_list::Words(entries[i].label), " ", kKeyListLabelWidth,
-                                      "", stores[2 * i + 1]));
-      height += std::max(names.back().size(), labels.back().size());
-    }
-    // A blank row between two groups of a column; the right column when the left one is full.
-    if (row > kKeyListFirstRow) ++row;
+  std::size_t row = kKeyListFirstRow;
+  auto place = [&](std::size_t height) {
     if (row + height - 1 > kKeyListLastRow && column == kKeyListLeftColumn) {
       column = kKeyListRightColumn;
       row = kKeyListFirstRow;
     }
     if (row + height - 1 > kKeyListLastRow) key_list::KeyTableDoesNotFitTheKeyList();
-    r.Text(column, row++, Chars(KeyGroupHeading(group)), kKeyListHeadingAttribute);
+  };
+  for (KeyGroup group : {KeyGroup::moving, KeyGroup::searching, KeyGroup::help_and_quitting,
+                         KeyGroup::terminal}) {
+    const std::vector<key_list::Entry> entries = key_list::Entries(table, group);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      const std::size_t lines = std::max(names[i].size(), labels[i].size());
+      std::vector<char> name_store, label_store;
+      const std::vector<std::string_view> names =
+          key_list::Wrap(entries[i].names, " ", kKeyListNameWidth, ",", name_store);
+      const std::vector<std::string_view> labels = key_list::Wrap(
+          key_list::Words(entries[i].label), " ", kKeyListLabelWidth, "", label_store);
+      const std::size_t lines = std::max(names.size(), labels.size());
+      if (i == 0) {
+        if (row > kKeyListFirstRow) ++row;
+        place(1 + lines);
+        placed.push_back({column, std::uint8_t(row++), Chars(KeyGroupHeading(group)),
+                          kKeyListHeadingAttribute});
+      } else {
+        place(lines);
+      }
       for (std::size_t k = 0; k < lines; ++k, ++row) {
-        if (k < names[i].size())
-          r.Text(column, row, Chars(names[i][k]), kKeyListNameAttribute);
-        if (k < labels[i].size())
-          r.Text(std::uint8_t(column + kKeyListNameWidth + kKeyListLabelGap), row,
-                 Chars(labels[i][k]));
+        if (k < names.size())
+          placed.push_back({column, std::uint8_t(row), Chars(names[k]), kKeyListNameAttribute});
+        if (k < labels.size())
+          placed.push_back({std::uint8_t(column + kKeyListNameWidth + kKeyListLabelGap),
+                            std::uint8_t(row), Chars(labels[k]), kKeyListAttribute});
       }
     }
   }
+
+  // The attribute of every cell, then as runs row by row.
+  std::vector<std::uint8_t> cells(80 * 25, kKeyListAttribute);
+  for (const Placed& p : placed) {
+    for (std::size_t k = 0; k < p.text.size(); ++k)
+      cells[std::size_t(p.row) * 80 + p.column + k] = p.attribute;
+  }
+  screen::records::RecordBuilder r;
+  r.SetWindow({.width = 80, .height = 25, .screen_id = "00426"});
+  for (std::size_t at = 0; at < cells.size();) {
+    std::size_t n = 1;
+    while (at + n < cells.size() && cells[at + n] == cells[at] && n < 255) ++n;
+    r.Join(cells[at], std::uint8_t(n));
+    at += n;
+  }
+  for (const Placed& p : placed) r.Text(p.column, p.row, p.text);
   return r;
 }
 
