@@ -125,6 +125,7 @@ struct Browser {
   std::uint16_t horizontal_offset = 0;  // columns hidden at the left; wraps at 65,536
   ViewRequest view_request = ViewRequest::by_content;  // from the command line
   TextView view = TextView::code_page_437;             // chosen when the file is opened
+  bool quit_if_one_screen = false;  // -F: an input that fits on the first page is shown at once
 
   // The file.
   std::array<char, kFileNameSize> file_name{};  // NUL-terminated

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/code_page.h"
 #include "platform/key_codes.h"
 #include "platform/terminal_dos.h"
 #include "platform/terminal_input.h"
@@ -86,6 +87,9 @@ struct TerminalMachine::Impl : TerminalScreen {
       m_.input.keys().DropPastesBefore(m_.input.NextMoment());
     }
     void WaitForInput() override { m_.Wait(); }
+    void PrintRows(int first_row, int count, std::uint8_t plain_attribute) override {
+      m_.PrintRows(first_row, count, plain_attribute);
+    }
 
    private:
     Impl& m_;
@@ -106,6 +110,7 @@ struct TerminalMachine::Impl : TerminalScreen {
   void Resume();
   void Wait();
   void HandleResize();
+  void PrintRows(int first_row, int count, std::uint8_t plain_attribute);
 
   Bios bios{*this};
   TerminalDos dos;
@@ -362,6 +367,91 @@ void TerminalMachine::Impl::Present() {
   }
   refresh();
   last_present = std::chrono::steady_clock::now();
+}
+
+// The rows become lines of the terminal's own screen, drawn with the terminal's own sequences
+// for their colours and attributes (never a byte of the input), a change of look at a time.
+void TerminalMachine::Impl::PrintRows(int first_row, int count, std::uint8_t plain_attribute) {
+  GiveBack();
+  int error = 0;
+  if (!usable || setupterm(nullptr, STDOUT_FILENO, &error) != OK) return;
+  auto capability = [](const char* name) -> const char* {
+    const char* s = tigetstr(name);
+    return s != reinterpret_cast<const char*>(-1) ? s : nullptr;
+  };
+  const char* plain_sequence = capability("sgr0");
+  const char* bold = capability("bold");
+  const char* underline = capability("smul");
+  const char* reverse = capability("rev");
+  const char* blink = capability("blink");
+  const char* foreground = capability("setaf");
+  const char* background = capability("setab");
+
+  const VideoState& v = bios.video();
+  const ColourMap colours = MapColours(v, depth);
+  // What the plain attribute looks like stands for the terminal's own look.
+  const CellLook plain = LookOfCell(' ', plain_attribute, colours, v.blink, depth, utf8);
+  const DisplaySize size = bios.Size();
+  const std::size_t row_bytes = std::size_t(size.columns) * 2;
+  std::string out;
+  auto put = [&out](const char* sequence) {
+    if (sequence) out += sequence;
+  };
+  for (int r = first_row; r < first_row + count && r < size.rows; ++r) {
+    const std::size_t row = std::size_t(r) * row_bytes;
+    int end = size.columns;
+    while (end > 0) {
+      const std::size_t at = row + std::size_t(end - 1) * 2;
+      if (v.video_memory[at] != ' ' || v.video_memory[at + 1] != plain_attribute ||
+          v.characters.Current(at / 2, v.video_memory))
+        break;
+      --end;
+    }
+    CellLook drawn{};  // the terminal's own look, in which each line starts and ends
+    for (int c = 0; c < end; ++c) {
+      const std::size_t at = row + std::size_t(c) * 2;
+      const ShownCell shown = utf8 ? v.characters.Shown(at / 2, v.video_memory, c > 0,
+                                                        c + 1 < size.columns)
+                                   : ShownCell{};
+      if (shown.kind == ShownCell::Kind::covered) continue;
+      const char32_t recorded = shown.kind == ShownCell::Kind::glyph ? 0 : shown.character;
+      CellLook look = LookOfCell(v.video_memory[at], v.video_memory[at + 1], colours, v.blink,
+                                 depth, utf8, recorded);
+      if (look.foreground == plain.foreground) look.foreground = -1;
+      if (look.background == plain.background) look.background = -1;
+      look.bold = look.bold && !plain.bold;
+      look.underline = look.underline && !plain.underline;
+      look.reverse = look.reverse && !plain.reverse;
+      look.blink = look.blink && !plain.blink;
+      CellLook style = look;
+      style.character = drawn.character;
+      style.glyph = drawn.glyph;
+      style.glyph_size = drawn.glyph_size;
+      if (style != drawn) {
+        put(plain_sequence);
+        if (look.bold) put(bold);
+        if (look.underline) put(underline);
+        if (look.reverse) put(reverse);
+        if (look.blink) put(blink);
+        if (look.foreground >= 0 && foreground) put(tiparm(foreground, int(look.foreground)));
+        if (look.background >= 0 && background) put(tiparm(background, int(look.background)));
+      }
+      drawn = look;
+      out.append(look.glyph.data(), look.glyph_size);
+      if (recorded != 0 && look.character == recorded) {
+        for (std::size_t i = 0; i < shown.marks.size() && shown.marks[i] != 0; ++i) {
+          std::array<char, 4> mark;
+          out.append(mark.data(), std::size_t(EncodeUtf8(shown.marks[i], mark)));
+        }
+      }
+    }
+    if (drawn.foreground != -1 || drawn.background != -1 || drawn.bold || drawn.underline ||
+        drawn.reverse || drawn.blink)
+      put(plain_sequence);
+    out += '\n';
+  }
+  del_curterm(cur_term);
+  WriteAll(STDOUT_FILENO, out.data(), out.size());
 }
 
 bool TerminalMachine::Impl::Pump(int timeout_ms) {
