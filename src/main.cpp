@@ -24,5 +24,6 @@ int main(int argc, char** argv) {
                                ? ViewRequest::code_page_437
                                : ViewRequest::by_content;
   fbrowse::platform::TerminalMachine machine{"fbrowse", std::string(request.name)};
+  if (request.mouse) machine.AskForMouseWheel();
   fbrowse::browser::ProgramEntry(machine.dos(), machine.bios(), view);
 }

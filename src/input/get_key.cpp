@@ -45,9 +45,17 @@ std::uint16_t GetKey(screen::Runtime& rt) {
   if (rt.state.loop.info_line_on) ShowInfoLine(rt);
   rt.alt_tapped = false;
   // Type-ahead is what arrived before the user could see this screen: its first wait presents
-  // it and takes that moment, and every wait drops what came before.
+  // it and takes that moment, and every wait drops what came before. For a screen that a key
+  // asked for, it is what arrived before that key: what was typed after it is the screen's,
+  // and so is a paste begun after it.
   if (!rt.state.first_shown) rt.state.first_shown = bios.PresentForKeys();
-  bios.DiscardTypeAhead(*rt.state.first_shown);
+  const platform::KeyMoment shown = *rt.state.first_shown;
+  if (const auto asked = rt.state.asked_by_key) {
+    bios.DiscardTypeAhead(std::min(shown, *asked));
+    bios.DiscardPastesBefore(std::min(shown, *asked + platform::KeyMoment(1)));
+  } else {
+    bios.DiscardTypeAhead(shown);
+  }
   for (;;) {
     if (bios.ShiftFlags() & platform::kShiftAlt) break;
     if (bios.KeyWaiting()) return bios.ReadKey();

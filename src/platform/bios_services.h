@@ -126,6 +126,8 @@ class BiosServices {
   virtual bool KeyWaiting() = 0;
   // Waits for a key and removes it: scan code in the high byte, character in the low byte.
   virtual std::uint16_t ReadKey() = 0;
+  // The moment the key that ReadKey returned last arrived (a pasted key: its paste began).
+  virtual KeyMoment LastKeyArrived() const = 0;
   virtual std::uint8_t ShiftFlags() = 0;
 
   // Type-ahead. Every key carries the moment it arrived (a pasted key: the moment its paste
@@ -137,6 +139,9 @@ class BiosServices {
   // the command loop or a later screen.
   virtual KeyMoment PresentForKeys() = 0;
   virtual void DiscardTypeAhead(KeyMoment shown) = 0;
+  // Drops the pasted keys whose paste began before `moment` (also those still on their way);
+  // typed keys stay. For a screen a key asked for: a paste begun with that key is not its own.
+  virtual void DiscardPastesBefore(KeyMoment moment) = 0;
   virtual void DropPastes() = 0;
   // Blocks until a key is waiting, the shift flags may have changed or the backend has
   // requested a new display size. The terminal backend presents the screen first.

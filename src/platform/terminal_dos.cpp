@@ -44,6 +44,9 @@ std::uint8_t TerminalDos::ReadCharacter() {
     pending_scan_ = -1;
     return s;
   }
+  // The user is pressing a key: the streams may be read further ahead. Only here, so that a
+  // page that follows a stream's end moves the bound no further than the keys do.
+  AllowStreamsFurther();
   std::uint16_t key = keyboard_.ReadCommandKey();
   auto c = std::uint8_t(key & 0xFF);
   if (c == 0) pending_scan_ = key >> 8;
@@ -51,7 +54,6 @@ std::uint8_t TerminalDos::ReadCharacter() {
 }
 
 bool TerminalDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
-  AllowStreamsFurther();
   for (;;) {
     // This is the command loop's wait too: the display may take a new size here.
     keyboard_.TakeRequestedDisplaySize();

@@ -38,6 +38,9 @@ constexpr auto kReadPresentInterval = std::chrono::milliseconds(100);
 constexpr int kForegroundCheckMs = 100;
 constexpr char kPasteOn[] = "\x1b[?2004h";
 constexpr char kPasteOff[] = "\x1b[?2004l";
+// Button events (the wheel among them), reported in the SGR form.
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
 
 // TERM as a message may show it: printable ASCII in quotes, anything else as "?".
 std::string TerminalTypeName() {
@@ -70,8 +73,11 @@ struct TerminalMachine::Impl : TerminalScreen {
     }
     std::uint16_t ReadKey() override {
       while (m_.input.keys().empty()) WaitForInput();
-      return m_.input.keys().Pop().code;
+      const DecodedKey key = m_.input.keys().Pop();
+      last_arrived_ = key.arrived;
+      return key.code;
     }
+    KeyMoment LastKeyArrived() const override { return last_arrived_; }
     // A terminal cannot report Alt held alone.
     std::uint8_t ShiftFlags() override { return 0; }
     KeyMoment PresentForKeys() override {
@@ -82,6 +88,9 @@ struct TerminalMachine::Impl : TerminalScreen {
       return m_.input.NextMoment();
     }
     void DiscardTypeAhead(KeyMoment shown) override { m_.input.keys().DropBefore(shown); }
+    void DiscardPastesBefore(KeyMoment moment) override {
+      m_.input.keys().DropPastesBefore(moment);
+    }
     void DropPastes() override {
       m_.Drain();
       m_.input.keys().DropPastesBefore(m_.input.NextMoment());
@@ -93,6 +102,7 @@ struct TerminalMachine::Impl : TerminalScreen {
 
    private:
     Impl& m_;
+    KeyMoment last_arrived_{0};
   };
 
   Impl(std::string program_name, std::string file_name);
@@ -125,6 +135,7 @@ struct TerminalMachine::Impl : TerminalScreen {
   std::string take_back;  // the alternate screen and bracketed paste, after a stop
 
   TerminalInput input;
+  bool mouse_wheel = false;          // --mouse: the terminal reports the wheel
   bool repaint_pending = false;      // Ctrl+L: the whole terminal is drawn again
   bool awaiting_foreground = false;  // continued in the background: the shell has the terminal
 
@@ -241,18 +252,21 @@ bool TerminalMachine::Impl::Take() {
     if (s && s != reinterpret_cast<const char*>(-1)) give_back += s;
   }
   give_back += kPasteOff;
+  if (mouse_wheel) give_back += kMouseOff;
   session.Arm(give_back);
   take_back.clear();
   if (const char* s = tigetstr("smcup"); s && s != reinterpret_cast<const char*>(-1)) {
     take_back = s;
   }
   take_back += kPasteOn;
+  if (mouse_wheel) take_back += kMouseOn;
 
   taken = true;
   redraw_all = true;
   clear();
   refresh();
   WriteAll(STDOUT_FILENO, kPasteOn, sizeof kPasteOn - 1);
+  if (mouse_wheel) WriteAll(STDOUT_FILENO, kMouseOn, sizeof kMouseOn - 1);
   return true;
 }
 
@@ -260,6 +274,7 @@ void TerminalMachine::Impl::GiveBack() {
   if (!taken) return;
   taken = false;
   WriteAll(STDOUT_FILENO, kPasteOff, sizeof kPasteOff - 1);
+  if (mouse_wheel) WriteAll(STDOUT_FILENO, kMouseOff, sizeof kMouseOff - 1);
   curs_set(1);
   endwin();
   session.RestoreModes();
@@ -541,6 +556,9 @@ DosServices& TerminalMachine::dos() {
 }
 BiosServices& TerminalMachine::bios() {
   return impl_->bios;
+}
+void TerminalMachine::AskForMouseWheel() {
+  impl_->mouse_wheel = true;
 }
 
 }  // namespace fbrowse::platform

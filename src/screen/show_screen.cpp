@@ -4,6 +4,7 @@
 #include "screen/show_screen.h"
 
 #include <algorithm>
+#include <utility>
 
 // ShowScreen runs the field loop (input/run_fields.h) and waits for keys (input/get_key.h):
 // the one place where the runtime calls up from screen/ to input/; the popups those show call
@@ -121,6 +122,7 @@ Result ShowScreen(Runtime& rt, std::span<std::uint8_t> record, std::uint16_t hea
   s.saved_cursor_column = s.loop.cursor_column;
   s.saved_cursor_row = s.loop.cursor_row;
   s.first_shown.reset();
+  s.asked_by_key = std::exchange(s.asked_at, std::nullopt);
 
   if (!rt.monochrome_known) {
     rt.monochrome = bios.VideoMode() == platform::kVideoModeMonochrome;
