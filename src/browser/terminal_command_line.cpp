@@ -77,8 +77,8 @@ bool TakeLetter(char letter, CommandLineRequest& request) {
 // Applies the option `word` (not --help, --version or --); false when it is none of ours.
 bool TakeOption(std::string_view word, CommandLineRequest& request) {
   if (word == "--utf8" || word == "--cp437") {
-    request.view = word == "--utf8" ? CommandLineRequest::View::utf8
-                                    : CommandLineRequest::View::code_page_437;
+    request.view =
+        word == "--utf8" ? CommandLineRequest::View::utf8 : CommandLineRequest::View::code_page_437;
   } else if (word == "--mouse") {
     request.mouse = true;
   } else if (word == "--quit-if-one-screen") {

@@ -425,9 +425,9 @@ void TerminalMachine::Impl::PrintRows(int first_row, int count, std::uint8_t pla
     CellLook drawn{};  // the terminal's own look, in which each line starts and ends
     for (int c = 0; c < end; ++c) {
       const std::size_t at = row + std::size_t(c) * 2;
-      const ShownCell shown = utf8 ? v.characters.Shown(at / 2, v.video_memory, c > 0,
-                                                        c + 1 < size.columns)
-                                   : ShownCell{};
+      const ShownCell shown =
+          utf8 ? v.characters.Shown(at / 2, v.video_memory, c > 0, c + 1 < size.columns)
+               : ShownCell{};
       if (shown.kind == ShownCell::Kind::covered) continue;
       const char32_t recorded = shown.kind == ShownCell::Kind::glyph ? 0 : shown.character;
       CellLook look = LookOfCell(v.video_memory[at], v.video_memory[at + 1], colours, v.blink,
