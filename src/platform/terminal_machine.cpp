@@ -144,6 +144,7 @@ struct TerminalMachine::Impl : TerminalScreen {
   std::array<std::uint8_t, kVideoMemorySize> drawn{};
   std::array<ShownCell, kVideoMemorySize / 2> drawn_characters{};  // one a cell
   DisplaySize drawn_size{};
+  ViewOrigin drawn_origin{};  // the display cell drawn in the terminal's top-left corner
   ColourMap drawn_colours{};
   bool drawn_blink = true;
   bool redraw_all = true;
@@ -313,7 +314,10 @@ void TerminalMachine::Impl::Present() {
   VideoState& v = bios.video();
   ColourMap colours = MapColours(v, depth);
   const DisplaySize size = bios.Size();
-  if (colours != drawn_colours || v.blink != drawn_blink || size != drawn_size) {
+  // A terminal smaller than the display shows the part around the screen that waits.
+  const ViewOrigin origin = bios.ViewOriginFor({COLS, LINES});
+  if (colours != drawn_colours || v.blink != drawn_blink || size != drawn_size ||
+      origin != drawn_origin) {
     redraw_all = true;
   }
 
@@ -321,12 +325,14 @@ void TerminalMachine::Impl::Present() {
   // as much of the display as fits.
   const std::size_t display_bytes = std::size_t(size.columns) * std::size_t(size.rows) * 2;
   const std::size_t base = std::min<std::size_t>(v.page_offset, kVideoMemorySize - display_bytes);
-  const int shown_rows = std::min(LINES, size.rows);
-  const int shown_columns = std::min(COLS, size.columns);
+  const int shown_rows = std::min(LINES, size.rows - origin.row);
+  const int shown_columns = std::min(COLS, size.columns - origin.column);
   if (redraw_all) erase();  // no cell of an earlier size stays on the terminal
   for (int r = 0; r < shown_rows; ++r) {
     for (int c = 0; c < shown_columns; ++c) {
-      std::size_t at = (std::size_t(r) * std::size_t(size.columns) + std::size_t(c)) * 2;
+      std::size_t at = (std::size_t(r + origin.row) * std::size_t(size.columns) +
+                        std::size_t(c + origin.column)) *
+                       2;
       std::uint8_t character = v.video_memory[base + at];
       std::uint8_t attribute = v.video_memory[base + at + 1];
       // A character recorded beside the cell, on a terminal that can show it.
@@ -368,17 +374,19 @@ void TerminalMachine::Impl::Present() {
   drawn_colours = colours;
   drawn_blink = v.blink;
   drawn_size = size;
+  drawn_origin = origin;
   redraw_all = false;
 
   // Cursor: 0607h the normal one, 0207h the block; start line bit 5 hides it, as on the
   // adapter. Off the drawn area it is hidden as well.
-  bool hidden =
-      (v.cursor_shape & 0x2000) || v.cursor_row >= shown_rows || v.cursor_column >= shown_columns;
+  const int cursor_row = v.cursor_row - origin.row, cursor_column = v.cursor_column - origin.column;
+  bool hidden = (v.cursor_shape & kCursorHidden) || cursor_row < 0 || cursor_row >= shown_rows ||
+                cursor_column < 0 || cursor_column >= shown_columns;
   if (hidden) {
     curs_set(0);
   } else {
     curs_set(v.cursor_shape == kCursorInsert ? 2 : 1);
-    move(v.cursor_row, v.cursor_column);
+    move(cursor_row, cursor_column);
   }
   refresh();
   last_present = std::chrono::steady_clock::now();

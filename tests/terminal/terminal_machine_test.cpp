@@ -206,7 +206,7 @@ TEST_F(TerminalMachineTest, ResizeRedrawsAndNeverCrashes) {
 }
 
 TEST_F(TerminalMachineTest, SmallTerminalIsAnUnsupportedMode) {
-  for (auto [columns, rows] : {std::pair{79, 24}, std::pair{80, 23}}) {
+  for (auto [columns, rows] : {std::pair{39, 10}, std::pair{40, 9}, std::pair{39, 9}}) {
     auto s = Start(columns, rows);
     EXPECT_EQ(s->WaitForExit(), 8);
     EXPECT_NE(s->Capture().find("Unsupported video mode"), std::string::npos) << s->Capture();
