@@ -28,5 +28,12 @@ int main(int argc, char** argv) {
                                : ViewRequest::by_content;
   fbrowse::platform::TerminalMachine machine{"fbrowse", std::string(request.name)};
   if (request.mouse) machine.AskForMouseWheel();
-  fbrowse::browser::ProgramEntry(machine.dos(), machine.bios(), view, request.quit_if_one_screen);
+  using fbrowse::browser::TerminalTextRequest;
+  const TerminalTextRequest terminal_text =
+      request.terminal_text == CommandLineRequest::TerminalText::on ? TerminalTextRequest::on
+      : request.terminal_text == CommandLineRequest::TerminalText::off
+          ? TerminalTextRequest::off
+          : TerminalTextRequest::by_input;
+  fbrowse::browser::ProgramEntry(machine.dos(), machine.bios(), view, terminal_text,
+                                 request.quit_if_one_screen);
 }

@@ -1,11 +1,13 @@
 // Command-line parsing and the options fbrowse answers by itself.
 #include "browser/terminal_command_line.h"
 
+#include <clocale>
 #include <cstdio>
 #include <string>
 
 #include "browser/key_table.h"
 #include "browser/version.h"
+#include "platform/quoted_text.h"
 
 namespace fbrowse::browser {
 namespace {
@@ -141,8 +143,7 @@ CommandLineRequest ParseCommandLine(int argc, const char* const* argv, const cha
 
 int AnswerCommandLine(const CommandLineRequest& request) {
   switch (request.kind) {
-    case CommandLineRequest::Kind::help:
-    {
+    case CommandLineRequest::Kind::help: {
       std::string text(kUsageHead);
       text += KeyHelpLines(KeyTable());
       text += kUsageTail;
@@ -152,11 +153,15 @@ int AnswerCommandLine(const CommandLineRequest& request) {
     case CommandLineRequest::Kind::version:
       std::fwrite(kVersionText.data(), 1, kVersionText.size(), stdout);
       return 0;
-    case CommandLineRequest::Kind::bad_option:
-      std::fprintf(stderr, "fbrowse: unknown option %.*s%s (try --help)\n",
-                   int(request.name.size()), request.name.data(),
-                   request.from_environment ? " in FBROWSE" : "");
+    case CommandLineRequest::Kind::bad_option: {
+      // The option is quoted as the locale's character set allows.
+      std::setlocale(LC_CTYPE, "");
+      const std::string line = "fbrowse: unknown option " +
+                               platform::QuotedForTerminal(request.name) +
+                               (request.from_environment ? " in FBROWSE" : "") + " (try --help)\n";
+      std::fwrite(line.data(), 1, line.size(), stderr);
       return 2;
+    }
     case CommandLineRequest::Kind::browse:
       break;
   }

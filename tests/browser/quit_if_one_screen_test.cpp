@@ -35,7 +35,7 @@ Rows LineRows(int n) {
 // Runs the whole program with -F on `vm` (keys scripted beforehand); its exit code.
 int RunWithQuitIfOneScreen(platform::VirtualMachine& vm) {
   try {
-    ProgramEntry(vm.dos, vm.bios, ViewRequest::by_content, true);
+    ProgramEntry(vm.dos, vm.bios, ViewRequest::by_content, TerminalTextRequest::by_input, true);
   } catch (const platform::Terminated& t) {
     return t.code;
   }
