@@ -80,6 +80,10 @@ class CellCharacters {
     return std::span(marks_[cell]).first(entries_[cell].marks);
   }
   void Forget(std::size_t first, std::size_t count);
+  // False when nothing is recorded in cells [first, first + count): they all show their glyphs.
+  bool MayHold(std::size_t first, std::size_t count) const {
+    return first < recorded_end_ && first + count > recorded_first_;
+  }
   // The entry of `cell` while the cell in `video` (character byte, attribute byte per cell)
   // still holds what was written with it; nullptr otherwise.
   const CellCharacter* Current(std::size_t cell, std::span<const std::uint8_t> video) const;
