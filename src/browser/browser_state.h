@@ -68,6 +68,7 @@ struct BrowserScreens {
   std::span<std::uint8_t> title_line;           // 00421
   std::span<std::uint8_t> key_help_line;        // 00402
   std::span<std::uint8_t> help_page;            // 00425
+  std::span<std::uint8_t> key_list;             // 00426
   std::span<std::uint8_t> end_of_file_message;  // 00403
   std::span<std::uint8_t> message_clear_bar;    // 00404
   std::span<std::uint8_t> search_prompt;        // 00406
@@ -127,6 +128,7 @@ struct Browser {
   TerminalTextRequest terminal_text_request = TerminalTextRequest::by_input;
   TextView view = TextView::code_page_437;  // chosen when the file is opened
   bool terminal_text = false;               // and this with it
+  bool quit_if_one_screen = false;  // -F: an input that fits on the first page is shown at once
 
   // The file.
   std::array<char, kFileNameSize> file_name{};  // NUL-terminated

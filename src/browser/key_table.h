@@ -49,6 +49,9 @@ std::span<const KeyRow> KeyTable();
 // The row of an extended key, by its scan code, or nullptr.
 [[nodiscard]] const KeyRow* FindExtendedKey(std::span<const KeyRow> table, std::uint8_t scan);
 
+// The record of the key list (screen 00426), made from the table at compile time.
+std::span<const std::uint8_t> KeyListRecord();
+
 // The key lines of --help: one line per run of rows with the same label, the names joined by
 // ", " in a column 16 wide, then the label.
 std::string KeyHelpLines(std::span<const KeyRow> table);
