@@ -33,12 +33,13 @@ void LayOutAgain(void* context) {
   }
 }
 
-// While the page shows the end of the data (a stream still being written, a growing file),
-// waits for a key or for more data; false when data came first. The data may end before the
-// file does (a read answered fail): only growth beyond what the file holds now counts.
+// While the page shows the end of the data (a stream still being written, a growing file), or
+// the view of a stream waits for its first 32 KB, waits for a key or for more data; false when
+// data came first. The data may end before the file does (a read answered fail): only growth
+// beyond what the file holds now counts.
 bool WaitForKeyOrMoreData(CommandContext& wait) {
   Browser& b = wait.b;
-  if (!ShowsTheEndOfTheData(b)) return true;
+  if (!ShowsTheEndOfTheData(b) && b.view_settled) return true;
   b.bios.SetDisplayChangeHandler(&LayOutAgain, &wait);
   const bool key = b.dos.WaitForKeyOrGrowth(b.file_handle, b.dos.FileSize(b.file_handle));
   b.bios.SetDisplayChangeHandler(nullptr, nullptr);
