@@ -26,6 +26,8 @@ void LayOutAgain(void* context) {
   ReadDisplayGeometry(b);
   ShowBar(b, b.screens.title_line);
   ShowBar(b, b.screens.key_help_line);
+  // Following the end, the last page is a page of the new size.
+  if (b.following) b.top_of_page = LastScreenful(b, b.top_of_page);
   if (wait.after_search) {
     RepaintAfterSearch(b);
   } else {

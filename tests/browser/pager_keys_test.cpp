@@ -145,6 +145,55 @@ TEST(PagerKeys, GFollowsAFileThatGrowsUntilAnotherCommand) {
   EXPECT_EQ(top_rows.back(), "line 128");
 }
 
+// Every command that moves the page ends the following; the help page and the key list do
+// not, and what arrived meanwhile shows when they close.
+TEST(PagerKeys, OnlyACommandThatMovesThePageEndsTheFollowing) {
+  struct Case {
+    std::vector<std::uint16_t> keys;  // after G
+    bool following;
+  };
+  const std::uint16_t esc = platform::kKeyEsc;
+  const Case cases[] = {
+      {{LetterKey('j')}, false},          {{kSpace}, false},
+      {{platform::kKeyHome}, false},      {{kEnd}, false},
+      {{platform::kKeyRight}, false},     {{platform::kKeyEnter}, false},
+      {{LetterKey('f'), esc}, false},     {{LetterKey('n')}, false},
+      {{LetterKey('G')}, true},           {{platform::kKeyF1, Character('x')}, true},
+      {{LetterKey('h'), Character('x')}, true}, {{Character('a')}, true},
+  };
+  for (const Case& c : cases) {
+    auto r = MakeRig();
+    r->Open(Numbered(1, 100));
+    platform::MemoryFile& f = *r->vm.dos.File("file.txt");
+    std::string last_row;
+    r->vm.bios.ScriptKey(LetterKey('G'));
+    for (std::uint16_t k : c.keys) r->vm.bios.ScriptKey(k);
+    r->vm.bios.ScriptAction([&f] { f.bytes += Numbered(101, 110); });
+    r->vm.bios.ScriptAction([&] { last_row = r->Row(22); });
+    r->vm.bios.ScriptKey(kQuit);
+    RunCommandLoop(r->b);
+    EXPECT_EQ(r->b.following, c.following) << std::hex << c.keys[0];
+    if (c.following) {
+      EXPECT_EQ(last_row, "line 110") << std::hex << c.keys[0];
+    } else {
+      EXPECT_NE(last_row, "line 110") << std::hex << c.keys[0];
+    }
+  }
+}
+
+// A display that grows while the page follows: the last page of the new size.
+TEST(PagerKeys, FollowingTheLastPageFitsANewDisplaySize) {
+  auto r = MakeRig();
+  r->vm.dos.AddFile("f.txt", Numbered(1, 100));
+  r->vm.dos.SetCommandLine("f.txt");
+  r->vm.bios.ScriptKey(LetterKey('G'));
+  r->vm.bios.ScriptResize({80, 30});
+  r->vm.bios.ScriptKey(kQuit);
+  EXPECT_EQ(RunToExit(*r), -1);
+  EXPECT_EQ(r->Row(1), "line 74");
+  EXPECT_EQ(r->Row(27), "line 100");
+}
+
 // `yes | fbrowse` and G: the page follows what the copy takes in, but the copy stops one bound
 // past what the last key reached, and stays there until another key; the page then shows the
 // last screenful of what was copied. A key ends it at once.
