@@ -124,7 +124,12 @@ WindowPosition FindNext(Browser& b, WindowPosition p) {
     b.search_line_start = pos;
   }
 
-  const SearchPattern pattern = MakeSearchPattern(b.data.search_text.text);
+  // Typed beyond ASCII, a character is its code page 437 byte; a text decoded as UTF-8 holds
+  // it as UTF-8.
+  std::array<std::uint8_t, kSearchPatternBytes> in_utf8;
+  const SearchPattern pattern = MakeSearchPattern(
+      b.view == TextView::utf8 ? SearchTextInUtf8(b.data.search_text.text, in_utf8)
+                               : std::span<const std::uint8_t>(b.data.search_text.text));
   // Terminal text is searched as it is shown: from the last match's first character (which
   // the scan leaves out), or from the line start.
   const ScanResult result =

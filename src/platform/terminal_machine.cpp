@@ -703,6 +703,7 @@ void TerminalMachine::Impl::Drain() {
 void TerminalMachine::Impl::AfterInput() {
   if (input.TakeRepaint()) repaint_pending = true;
   if (input.TakeSuspend()) session.Suspend();
+  if (input.TakeRefused()) beep();
   Resume();
 }
 
