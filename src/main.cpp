@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "browser/program_entry.h"
@@ -20,9 +21,12 @@ int main(int argc, char** argv) {
   if (request.kind != CommandLineRequest::Kind::browse) {
     return fbrowse::browser::AnswerCommandLine(request);
   }
+  std::optional<fbrowse::browser::CharsetChoice> charset;
+  if (auto answered = fbrowse::browser::AnswerCharset(request, charset)) return *answered;
   if (!::isatty(STDOUT_FILENO)) return fbrowse::platform::PassThrough("fbrowse", request.name);
   using fbrowse::browser::ViewRequest;
-  const ViewRequest view = request.view == CommandLineRequest::View::utf8 ? ViewRequest::utf8
+  const ViewRequest view = charset                                          ? ViewRequest::as_named
+                           : request.view == CommandLineRequest::View::utf8 ? ViewRequest::utf8
                            : request.view == CommandLineRequest::View::code_page_437
                                ? ViewRequest::code_page_437
                                : ViewRequest::by_content;
@@ -35,5 +39,5 @@ int main(int argc, char** argv) {
           ? TerminalTextRequest::off
           : TerminalTextRequest::by_input;
   fbrowse::browser::ProgramEntry(machine.dos(), machine.bios(), view, terminal_text,
-                                 request.quit_if_one_screen);
+                                 request.quit_if_one_screen, charset ? &*charset : nullptr);
 }

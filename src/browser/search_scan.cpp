@@ -14,10 +14,10 @@
 
 namespace fbrowse::browser {
 
-SearchPattern MakeSearchPattern(std::span<const std::uint8_t> text) {
+SearchPattern MakeSearchPattern(std::span<const std::uint8_t> text, bool ends_at_nul) {
   SearchPattern pattern;
   std::size_t n = 0;
-  while (n < text.size() && n < kSearchPatternBytes && text[n] != 0) {
+  while (n < text.size() && n < kSearchPatternBytes && (text[n] != 0 || !ends_at_nul)) {
     std::uint8_t c = text[n];
     if (c >= 0x61 && c <= 0x7A) return SearchPattern{};  // no folded byte is a small letter
     if (c == 0x0A && n > 0) return SearchPattern{};      // a line feed ends every candidate

@@ -14,8 +14,8 @@ namespace fbrowse::browser {
 
 inline constexpr std::size_t kSearchTextWidth = 32;
 // The bytes a search text may take once written in the encoding of the view: each of its
-// characters at most three bytes of UTF-8.
-inline constexpr std::size_t kSearchPatternBytes = 3 * kSearchTextWidth;
+// characters at most four bytes (UTF-32).
+inline constexpr std::size_t kSearchPatternBytes = 4 * kSearchTextWidth;
 
 // A search text made ready for the scan. A file byte b matches character i when
 // (b | mask[i]) == want[i]: for the capitals A to Z mask is 20h and want the small letter, so
@@ -27,11 +27,12 @@ struct SearchPattern {
 };
 
 // Prepares the text in `text` (a field buffer's characters, or what SearchTextInUtf8 made of
-// them): it ends at the first 00h byte, at the end of `text` or after kSearchPatternBytes bytes. A text that holds a small letter a to z can match nothing,
+// them): it ends at the first 00h byte (unless not `ends_at_nul`: a text written in units of
+// UTF-16 or UTF-32 holds 00h bytes), at the end of `text` or after kSearchPatternBytes bytes. A text that holds a small letter a to z can match nothing,
 // since a folded file byte is never a small letter, and so can one with a line feed after its
 // first character, since a line feed ends every candidate; both get length 0, as does an empty
 // text.
-SearchPattern MakeSearchPattern(std::span<const std::uint8_t> text);
+SearchPattern MakeSearchPattern(std::span<const std::uint8_t> text, bool ends_at_nul = true);
 
 // The search text `text` (code page 437 bytes, as typed, ending at the first 00h or after
 // kSearchTextWidth characters) as the UTF-8 text the UTF-8 view holds: ASCII as it is, every

@@ -22,6 +22,8 @@ namespace {
 constexpr std::string_view kEllipsis = "...";
 constexpr std::string_view kStandardInput = "standard input";
 constexpr std::string_view kUtf8Tag = "UTF-8";
+constexpr std::string_view kUtf16Tag = "UTF-16";
+constexpr std::string_view kUtf32Tag = "UTF-32";
 constexpr std::string_view kTerminalTextTag = "TTY";         // terminal text of bytes
 constexpr std::string_view kTerminalTextUtf8Tag = "TTY-U8";  // of UTF-8
 
@@ -256,8 +258,26 @@ void WriteTitleLine(Browser& b) {
   view_tag.fill(' ');
   if (b.terminal_text) {
     Put(view_tag, 0, b.view == TextView::utf8 ? kTerminalTextUtf8Tag : kTerminalTextTag);
-  } else if (b.view == TextView::utf8) {
-    Put(view_tag, 0, kUtf8Tag);
+  } else {
+    switch (b.view) {
+      case TextView::utf8:
+        Put(view_tag, 0, kUtf8Tag);
+        break;
+      case TextView::charset:
+        Put(view_tag, 0, std::string_view(b.charset.tag.data(), ::strnlen(b.charset.tag.data(),
+                                                                          b.charset.tag.size())));
+        break;
+      case TextView::utf16le:
+      case TextView::utf16be:
+        Put(view_tag, 0, kUtf16Tag);
+        break;
+      case TextView::utf32le:
+      case TextView::utf32be:
+        Put(view_tag, 0, kUtf32Tag);
+        break;
+      case TextView::code_page_437:
+        break;
+    }
   }
   write(kTitleViewTagColumn, view_tag);
   // The name runs to the column before the last, however wide the display; the last stays
