@@ -68,6 +68,10 @@ bool ReadTable(iconv_t cd, CharsetTable& table) {
 
 std::optional<CharsetChoice> LoadCharset(std::string_view name, std::string& reason) {
   CharsetChoice choice;
+  if (name.empty()) {
+    reason = "no character set named";
+    return std::nullopt;
+  }
   if (auto form = UnicodeForm(name)) {
     choice.kind = *form;
     return choice;
