@@ -4,20 +4,20 @@
 #include <string>
 
 #include "browser/program_entry.h"
-#include "platform/terminal_command_line.h"
+#include "browser/terminal_command_line.h"
 #include "platform/terminal_machine.h"
 
 int main(int argc, char** argv) {
-  using fbrowse::platform::CommandLineRequest;
-  const CommandLineRequest request = fbrowse::platform::ParseCommandLine(argc, argv);
+  using fbrowse::browser::CommandLineRequest;
+  const CommandLineRequest request = fbrowse::browser::ParseCommandLine(argc, argv);
   if (request.kind != CommandLineRequest::Kind::browse) {
-    return fbrowse::platform::AnswerCommandLine(request);
+    return fbrowse::browser::AnswerCommandLine(request);
   }
   using fbrowse::browser::ViewRequest;
   const ViewRequest view = request.view == CommandLineRequest::View::utf8 ? ViewRequest::utf8
                            : request.view == CommandLineRequest::View::code_page_437
                                ? ViewRequest::code_page_437
                                : ViewRequest::by_content;
-  fbrowse::platform::TerminalMachine machine{std::string(request.name)};
+  fbrowse::platform::TerminalMachine machine{"fbrowse", std::string(request.name)};
   fbrowse::browser::ProgramEntry(machine.dos(), machine.bios(), view);
 }

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <span>
 
+#include "browser/records/data_area.h"
 #include "browser/text_view.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
-#include "screen/records/data_area.h"
 #include "screen/runtime.h"
 
 namespace fbrowse::browser {
@@ -103,7 +103,7 @@ struct MatchSeen {
 
 struct Browser {
   Browser(platform::DosServices& d, platform::BiosServices& b, screen::Runtime& r,
-          screen::DataArea& a, BrowserScreens s)
+          browser::DataArea& a, BrowserScreens s)
       : dos(d), bios(b), rt(r), data(a), screens(s) {
     file_name.fill(' ');
   }
@@ -111,7 +111,7 @@ struct Browser {
   platform::DosServices& dos;
   platform::BiosServices& bios;
   screen::Runtime& rt;
-  screen::DataArea& data;  // name_entry and search_text
+  browser::DataArea& data;  // name_entry and search_text
   BrowserScreens screens;
 
   // Settings and display geometry, set at start-up.

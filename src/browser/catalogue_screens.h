@@ -2,11 +2,11 @@
 #pragma once
 
 #include "browser/browser_state.h"
-#include "screen/records/screen_catalogue.h"
+#include "browser/records/screen_catalogue.h"
 
 namespace fbrowse::browser {
 
-inline BrowserScreens CatalogueScreens(screen::records::ScreenCatalogue& c) {
+inline BrowserScreens CatalogueScreens(browser::records::ScreenCatalogue& c) {
   return {
       .start_screen = c.start_screen,
       .file_name_prompt = c.file_name_prompt,

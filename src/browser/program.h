@@ -11,11 +11,11 @@
 #include <span>
 
 #include "browser/browser_state.h"
+#include "browser/records/data_area.h"
+#include "browser/records/screen_catalogue.h"
 #include "criterr/critical_error.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
-#include "screen/records/data_area.h"
-#include "screen/records/screen_catalogue.h"
 #include "screen/runtime.h"
 
 namespace fbrowse::browser {
@@ -26,8 +26,8 @@ struct Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  screen::DataArea data;
-  screen::records::ScreenCatalogue catalogue;
+  browser::DataArea data;
+  browser::records::ScreenCatalogue catalogue;
   screen::Runtime rt;
   criterr::CriticalErrorContext context;
   Browser browser;

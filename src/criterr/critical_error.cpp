@@ -51,10 +51,11 @@ void InstallCriticalErrorHandler(platform::DosServices& dos, CriticalErrorContex
   dos.SetCriticalErrorHandler(&Trampoline, &context);
 }
 
-void SetErrorText(screen::DataArea& data, std::uint8_t code, std::uint8_t drive) {
+void SetErrorText(screen::FieldBuffer<kErrorTextWidth>& error_text, std::uint8_t code,
+                  std::uint8_t drive) {
   const auto& message =
       kCriticalErrorMessages[code < kCriticalErrorCodes ? code : kGeneralErrorCode];
-  auto& text = data.error_text.text;
+  auto& text = error_text.text;
   std::size_t n = 0;
   while (n < kErrorTextWidth && n < message.size() && message[n] != 0) {
     text[n] = std::uint8_t(message[n]);
@@ -71,13 +72,13 @@ void SetErrorText(screen::DataArea& data, std::uint8_t code, std::uint8_t drive)
 
 int OnCriticalError(CriticalErrorContext& context, std::uint8_t code, std::uint8_t drive) {
   context.error_drive = drive;
-  SetErrorText(context.data, code, drive);
+  SetErrorText(context.error_text, code, drive);
   // The index byte keeps the previous error's choice; the dialog overwrites it only when a
   // choice is made.
   if (screen::ShowScreen(context.rt, context.dialog) == screen::Result::cancel) {
-    context.data.error_choice.index = kCancelIndex;
+    context.error_choice.index = kCancelIndex;
   }
-  return context.data.error_choice.index == kRetryIndex ? platform::kCriticalRetry
+  return context.error_choice.index == kRetryIndex ? platform::kCriticalRetry
                                                         : platform::kCriticalFail;
 }
 

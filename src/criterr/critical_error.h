@@ -3,7 +3,8 @@
 // retry or fail. It reaches the screen only through ShowScreen, as any other window does, so
 // the page under the dialog comes back when it closes.
 //
-//   criterr::CriticalErrorContext context{rt, data, screens.critical_error_dialog};
+//   criterr::CriticalErrorContext context{rt, data.error_text, data.error_choice,
+//                                         screens.critical_error_dialog};
 //   criterr::InstallCriticalErrorHandler(dos, context);  // first thing at program entry
 #pragma once
 
@@ -13,7 +14,7 @@
 #include <span>
 
 #include "platform/dos_services.h"
-#include "screen/records/data_area.h"
+#include "screen/field_buffer.h"
 #include "screen/runtime.h"
 
 namespace fbrowse::criterr {
@@ -32,8 +33,9 @@ extern const std::array<std::array<char, kLongestMessage>, kCriticalErrorCodes>
 // What the handler works with; the program makes one at entry and keeps it for the whole run.
 struct CriticalErrorContext {
   screen::Runtime& rt;
-  screen::DataArea& data;          // error_text and error_choice, shown by the dialog
-  std::span<std::uint8_t> dialog;  // the catalogue's record "00082"
+  screen::FieldBuffer<kErrorTextWidth>& error_text;     // the dialog's message field
+  screen::ChoiceResult<kErrorTextWidth>& error_choice;  // the dialog's choice field
+  std::span<std::uint8_t> dialog;  // the program's copy of the record "00082"
   std::uint8_t error_drive = 0;    // the drive DOS passed at the last error (0 = A)
 };
 
@@ -42,7 +44,8 @@ void InstallCriticalErrorHandler(platform::DosServices& dos, CriticalErrorContex
 
 // Puts the message of `code` into error_text: the text, then " X:" with the drive letter when
 // it ends in "e" (as every "... Drive" message does), blanks to 45 characters.
-void SetErrorText(screen::DataArea& data, std::uint8_t code, std::uint8_t drive);
+void SetErrorText(screen::FieldBuffer<kErrorTextWidth>& error_text, std::uint8_t code,
+                  std::uint8_t drive);
 
 // Shows the dialog for `code` on `drive`; answers platform::kCriticalRetry when "Retry" is the
 // choice, platform::kCriticalFail for "Cancel - Return to Program" or Esc. A dialog ended

@@ -235,12 +235,6 @@ void ApplyStartingText(screen::Runtime& rt, std::uint16_t field_offset) {
               });
 }
 
-void UseCheckPopups(screen::Runtime& rt, screen::records::ScreenCatalogue& catalogue) {
-  rt.check_popups = {catalogue.not_a_number_popup, catalogue.too_large_popup,
-                     catalogue.required_popup, catalogue.too_small_popup,
-                     catalogue.not_allowed_popup};
-}
-
 // A popup whose record the program has not set is not shown; the check fails all the same.
 void ShowCheckMessage(screen::Runtime& rt, CheckMessage message) {
   std::span<std::uint8_t> record = PopupRecord(rt.check_popups, message);

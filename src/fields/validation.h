@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <span>
 
-#include "screen/records/screen_catalogue.h"
 #include "screen/runtime.h"
 
 namespace fbrowse::fields {
@@ -37,8 +36,6 @@ bool CheckField(screen::Runtime& rt);
 bool CheckRemainingFields(screen::Runtime& rt);
 // The painter's step before a text or display field's text is written (rules 7 and 9).
 void ApplyStartingText(screen::Runtime& rt, std::uint16_t field);
-// Points the runtime at the catalogue's five popup records.
-void UseCheckPopups(screen::Runtime& rt, screen::records::ScreenCatalogue& catalogue);
 // Shows a popup between SaveScreenState and RestoreScreenState and waits for its key.
 void ShowCheckMessage(screen::Runtime& rt, CheckMessage message);
 

@@ -51,8 +51,10 @@ OpenedFile OpenReadOnly(const char* name, int standard_input) {
   return opened;
 }
 
-std::string OpenFailureLine(std::string_view name, std::string_view reason) {
-  std::string line = "fbrowse: ";
+std::string OpenFailureLine(std::string_view program, std::string_view name,
+                            std::string_view reason) {
+  std::string line(program);
+  line += ": ";
   line.append(name);
   line += ": ";
   line.append(reason);

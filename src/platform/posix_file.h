@@ -29,8 +29,9 @@ struct OpenedFile {
 // opened.
 OpenedFile OpenReadOnly(const char* name, int standard_input = -1);
 
-// The line for standard error before "File Not Found": "fbrowse: NAME: REASON\n".
-std::string OpenFailureLine(std::string_view name, std::string_view reason);
+// The line for standard error before "File Not Found": "PROGRAM: NAME: REASON\n".
+std::string OpenFailureLine(std::string_view program, std::string_view name,
+                            std::string_view reason);
 
 // The size of the open file `fd` (a regular file or a block device); 0 when unknown.
 std::uint64_t FileSizeOf(int fd);

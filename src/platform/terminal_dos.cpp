@@ -17,9 +17,10 @@ namespace {
 constexpr auto kGrowthInterval = std::chrono::milliseconds(100);
 }  // namespace
 
-TerminalDos::TerminalDos(std::string file_name, int standard_input, BiosServices& keyboard,
-                         TerminalScreen& screen)
-    : file_name_(std::move(file_name)),
+TerminalDos::TerminalDos(std::string program_name, std::string file_name, int standard_input,
+                         BiosServices& keyboard, TerminalScreen& screen)
+    : program_name_(std::move(program_name)),
+      file_name_(std::move(file_name)),
       standard_input_(standard_input),
       keyboard_(keyboard),
       screen_(screen) {
@@ -87,7 +88,7 @@ std::optional<FileHandle> TerminalDos::Open(const char* name) {
     }
   }
   if (opened.fd < 0) {
-    pending_errors_ += OpenFailureLine(name, opened.reason);
+    pending_errors_ += OpenFailureLine(program_name_, name, opened.reason);
     return std::nullopt;
   }
   positions_[opened.fd] = 0;

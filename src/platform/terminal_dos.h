@@ -32,14 +32,16 @@ class TerminalScreen {
 
 class TerminalDos : public DosServices {
  public:
-  // `standard_input`: what standard input was when it is not the terminal (-1: it is), the
-  // file that "-" and a missing name stand for.
-  TerminalDos(std::string file_name, int standard_input, BiosServices& keyboard,
-              TerminalScreen& screen);
+  // `program_name` begins the lines written to standard error; `standard_input`: what
+  // standard input was when it is not the terminal (-1: it is), the file that "-" and a
+  // missing name stand for.
+  TerminalDos(std::string program_name, std::string file_name, int standard_input,
+              BiosServices& keyboard, TerminalScreen& screen);
   ~TerminalDos() override;
 
   DosVersion Version() override { return {5, 0}; }
   CommandTail CommandLine() override { return {file_name_, true}; }
+  const std::string& program_name() const { return program_name_; }
   void WriteText(std::string_view text) override;
   std::uint8_t ReadCharacter() override;
   bool WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) override;
@@ -71,6 +73,7 @@ class TerminalDos : public DosServices {
   [[noreturn]] void DoTerminate(int code) override;
 
  private:
+  std::string program_name_;
   std::string file_name_;
   int standard_input_;
   BiosServices& keyboard_;

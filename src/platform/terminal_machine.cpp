@@ -72,7 +72,7 @@ struct TerminalMachine::Impl : TerminalScreen {
     Impl& m_;
   };
 
-  explicit Impl(std::string file_name);
+  Impl(std::string program_name, std::string file_name);
   ~Impl();
 
   bool Take();
@@ -115,8 +115,8 @@ struct TerminalMachine::Impl : TerminalScreen {
   std::chrono::steady_clock::time_point last_present{};
 };
 
-TerminalMachine::Impl::Impl(std::string file_name)
-    : dos(std::move(file_name), MoveStandardInputAside(), bios, *this) {
+TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
+    : dos(std::move(program_name), std::move(file_name), MoveStandardInputAside(), bios, *this) {
   // An invalid locale setting leaves the "C" locale, and with it the ASCII stand-ins.
   if (std::setlocale(LC_ALL, "") != nullptr) {
     const char* codeset = nl_langinfo(CODESET);
@@ -155,8 +155,9 @@ TerminalMachine::Impl::Impl(std::string file_name)
     bios.SetDisplaySize({size.ws_col, size.ws_row});
     v.video_mode = monochrome ? kVideoModeMonochrome : kVideoModeColour;
   } else {
-    dos.SetErrorNote("fbrowse: the terminal is " + std::to_string(size.ws_col) + " x " +
-                     std::to_string(size.ws_row) + "; fbrowse needs at least " +
+    const std::string& name = dos.program_name();
+    dos.SetErrorNote(name + ": the terminal is " + std::to_string(size.ws_col) + " x " +
+                     std::to_string(size.ws_row) + "; " + name + " needs at least " +
                      std::to_string(kMinScreenColumns) + " x " + std::to_string(kMinScreenRows) +
                      "\n");
   }
@@ -409,8 +410,8 @@ void TerminalMachine::Impl::WaitOnce(int timeout_ms) {
   if (session.resize_pending() || repaint_pending) Present();
 }
 
-TerminalMachine::TerminalMachine(std::string file_name)
-    : impl_(std::make_unique<Impl>(std::move(file_name))) {}
+TerminalMachine::TerminalMachine(std::string program_name, std::string file_name)
+    : impl_(std::make_unique<Impl>(std::move(program_name), std::move(file_name))) {}
 TerminalMachine::~TerminalMachine() = default;
 DosServices& TerminalMachine::dos() {
   return impl_->dos;

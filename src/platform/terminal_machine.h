@@ -11,9 +11,10 @@ namespace fbrowse::platform {
 
 class TerminalMachine {
  public:
-  // `file_name` as the command line named it (empty: none). The machine never ends the
-  // process by itself: every exit goes through dos().Terminate.
-  explicit TerminalMachine(std::string file_name);
+  // `program_name` begins the lines the machine writes to standard error ("NAME: the terminal
+  // is ..."); `file_name` as the command line named it (empty: none). The machine never ends
+  // the process by itself: every exit goes through dos().Terminate.
+  TerminalMachine(std::string program_name, std::string file_name);
   ~TerminalMachine();
   TerminalMachine(const TerminalMachine&) = delete;
   TerminalMachine& operator=(const TerminalMachine&) = delete;

@@ -185,7 +185,7 @@ std::optional<FileHandle> VirtualDos::Open(const char* name) {
       if (!entry.stream) opened.fd = -1;
     }
     if (opened.fd < 0) {
-      errors_.push_back(OpenFailureLine(name, opened.reason));
+      errors_.push_back(OpenFailureLine(program_name_, name, opened.reason));
       return std::nullopt;
     }
     if (!entry.stream) entry.fd = opened.fd;

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/bios_services.h"
@@ -128,6 +129,8 @@ class VirtualDos : public DosServices {
   ~VirtualDos() override;
 
   void SetVersion(DosVersion v) { version_ = v; }
+  // The name that begins the lines written to standard error, as a program's would.
+  void SetProgramName(std::string name) { program_name_ = std::move(name); }
   // A DOS-style tail (the name is its first word) or, with whole_name, one Unix argument.
   void SetCommandLine(std::string text, bool whole_name = false);
   MemoryFile& AddFile(const std::string& name, std::string bytes);
@@ -180,6 +183,7 @@ class VirtualDos : public DosServices {
   void AllowStreamsFurther();
   VirtualBios& keyboard_;
   DosVersion version_{};
+  std::string program_name_ = "program";
   std::string command_line_;
   bool whole_name_ = false;
   std::map<std::string, MemoryFile> files_;

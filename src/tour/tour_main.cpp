@@ -49,6 +49,6 @@ int main(int argc, char** argv) {
     directory = arg;
     break;
   }
-  fbrowse::platform::TerminalMachine machine{std::string()};
+  fbrowse::platform::TerminalMachine machine{"fbrowse-tour", std::string()};
   fbrowse::tour::RunTour(machine.dos(), machine.bios(), directory.c_str());
 }

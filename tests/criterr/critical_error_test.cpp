@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "browser/records/data_area.h"
+#include "browser/records/screen_catalogue.h"
 #include "platform/virtual_machine.h"
-#include "screen/records/screen_catalogue.h"
 
 namespace fbrowse::criterr {
 namespace {
@@ -26,10 +27,10 @@ constexpr std::uint16_t kLetterC = 0x2E63;
 
 struct Machine {
   platform::VirtualMachine vm;
-  screen::DataArea data;
+  browser::DataArea data;
   screen::Runtime rt{vm.bios, screen::AreaBytes(data)};
-  screen::records::ScreenCatalogue screens;
-  CriticalErrorContext context{rt, data, screens.critical_error_dialog};
+  browser::records::ScreenCatalogue screens;
+  CriticalErrorContext context{rt, data.error_text, data.error_choice, screens.critical_error_dialog};
 
   Machine() {
     auto video = vm.bios.VideoMemory();
@@ -102,9 +103,9 @@ TEST(SetErrorText, AppendsTheDriveLetterAfterADriveMessageAndPadsTo45) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "code " << int(c.code) << " drive " << int(c.drive));
-    screen::DataArea data;
+    browser::DataArea data;
     data.error_text.text.fill('#');
-    SetErrorText(data, c.code, c.drive);
+    SetErrorText(data.error_text, c.code, c.drive);
     EXPECT_EQ(std::string(data.error_text.text.begin(), data.error_text.text.end()),
               Padded(c.text));
     EXPECT_EQ(data.error_text.terminator, 0);

@@ -4,10 +4,10 @@
 
 #include <cstddef>
 
+#include "browser/records/data_area.h"
+#include "browser/records/screen_catalogue.h"
 #include "fields/validation.h"
 #include "input/field_screen.h"
-#include "screen/records/data_area.h"
-#include "screen/records/screen_catalogue.h"
 #include "screen/show_screen.h"
 
 namespace fbrowse::testing {
@@ -18,12 +18,12 @@ using namespace key;
 class CatalogueScreens : public ::testing::Test {
  protected:
   platform::VirtualMachine vm;
-  screen::DataArea area;
+  browser::DataArea area;
   screen::Runtime rt{vm.bios, screen::AreaBytes(area)};
-  screen::records::ScreenCatalogue catalogue;
+  browser::records::ScreenCatalogue catalogue;
 
   void SetUp() override {
-    fields::UseCheckPopups(rt, catalogue);
+    browser::records::UseCheckPopups(rt, catalogue);
     rt.info_line = catalogue.info_line;
   }
   template <std::size_t N>

@@ -8,9 +8,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "browser/records/data_area.h"
 #include "fields/list_builder.h"
 #include "platform/virtual_machine.h"
-#include "screen/records/data_area.h"
 #include "screen/records/record_builder.h"
 #include "screen/runtime.h"
 #include "screen/show_screen.h"

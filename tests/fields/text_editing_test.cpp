@@ -2,8 +2,8 @@
 // Ins and the info line switch. Every case checks the buffer and the field's cells.
 #include <gtest/gtest.h>
 
+#include "browser/records/screen_catalogue.h"
 #include "input/field_screen.h"
-#include "screen/records/screen_catalogue.h"
 
 namespace fbrowse::testing {
 namespace {
@@ -138,7 +138,7 @@ TEST(TextEditing, InfoLineToggledTwicePutsRowTwentyFourBack) {
 
 TEST(TextEditing, InfoLineShownInBetweenIsTakenAwayByTheSecondToggle) {
   EditScreen s("");
-  screen::records::ScreenCatalogue catalogue;
+  browser::records::ScreenCatalogue catalogue;
   s.rt.info_line = catalogue.info_line;
   auto video = s.vm.bios.VideoMemory();
   for (int i = 0; i < 160; ++i) video[24 * 160 + i] = std::uint8_t(i);

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "browser/records/data_area.h"
+#include "browser/records/screen_catalogue.h"
 #include "platform/virtual_machine.h"
 #include "screen/cursor.h"
-#include "screen/records/data_area.h"
 #include "screen/records/record_builder.h"
-#include "screen/records/screen_catalogue.h"
 #include "screen/screen_text.h"
 #include "screen/show_screen.h"
 
@@ -23,7 +23,7 @@ namespace {
 class GetKeyTest : public ::testing::Test {
  protected:
   platform::VirtualMachine vm;
-  screen::DataArea data;
+  browser::DataArea data;
   screen::Runtime rt{vm.bios, screen::AreaBytes(data)};
 };
 
@@ -116,7 +116,7 @@ class InfoLineTest : public GetKeyTest {
     rt.state.current_screen_id = {'0', '0', '4', '0', '6'};
   }
   std::string Row24() { return ScreenText(vm.bios.VideoMemory(), {0, 24, 40, 1}); }
-  screen::records::ScreenCatalogue catalogue;
+  browser::records::ScreenCatalogue catalogue;
 };
 
 TEST_F(InfoLineTest, ShowsCursorAndScreenBeforeTheWaitAndLeavesTheStateAlone) {

@@ -27,20 +27,23 @@
 #define FIELD_LOOP_FUZZ_DEATH_CALLBACK 1
 #endif
 
+#include "browser/records/data_area.h"
+#include "browser/records/screen_catalogue.h"
 #include "fields/list_block.h"
 #include "fields/list_builder.h"
 #include "fields/list_control_block.h"
 #include "fields/validation.h"
 #include "platform/virtual_machine.h"
 #include "screen/record_format.h"
-#include "screen/records/data_area.h"
 #include "screen/records/record_builder.h"
-#include "screen/records/screen_catalogue.h"
 #include "screen/runtime.h"
 #include "screen/show_screen.h"
 
 namespace fbrowse::screen::records {
 namespace {
+
+using browser::DataArea;
+using browser::records::ScreenCatalogue;
 
 namespace type = field_type;
 namespace option = field_option;
@@ -573,7 +576,7 @@ void RunSession(std::uint32_t seed, platform::DisplaySize size, std::size_t& run
   auto catalogue = std::make_unique<ScreenCatalogue>();
   Runtime rt(bios, data);
   rt.list_blocks = fields::ListBlockMap(s.block_spans);
-  fields::UseCheckPopups(rt, *catalogue);
+  browser::records::UseCheckPopups(rt, *catalogue);
   auto video = bios.VideoMemory();
   for (std::size_t i = 0; i < video.size(); ++i) video[i] = std::uint8_t(rng());
   // All of video memory is checked, also the bytes past the display's cells.

@@ -11,15 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "browser/records/data_area.h"
 #include "platform/virtual_machine.h"
 #include "screen/record_format.h"
-#include "screen/records/data_area.h"
 #include "screen/records/record_builder.h"
 #include "screen/runtime.h"
 #include "screen/show_screen.h"
 
 namespace fbrowse::screen::records {
 namespace {
+
+using browser::DataArea;
 
 constexpr std::array<std::uint8_t, 16> kTextColourRegisters = {
     0, 1, 2, 3, 4, 5, 0x14, 7, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
@@ -161,6 +163,8 @@ TEST(RecordPainterRobustness, RandomRecordsShownAndClosedGiveTheScreenBack) {
 
 namespace fbrowse::screen::records {
 namespace {
+
+using browser::DataArea;
 
 // Shows `record` over a patterned screen, closes it with Esc, and reports every cell that did
 // not come back.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "browser/records/screen_catalogue.h"
 #include "fields/validation.h"
-#include "screen/records/screen_catalogue.h"
 #include "screen/show_screen.h"
 #include "screen_fixture.h"
 #include "screen_text.h"
@@ -36,7 +36,7 @@ class CatalogueShowTest : public ScreenTest {
     return ScreenTextWithAttributes(vm.bios.VideoMemory(), {column, row, columns, 1});
   }
 
-  screen::records::ScreenCatalogue catalogue;
+  browser::records::ScreenCatalogue catalogue;
 };
 
 // The registers that the sixteen text colours use.
@@ -95,10 +95,10 @@ struct ScreenAtWaitBios : platform::VirtualBios {
 
 TEST(CatalogueShow, RequiredPopupOverTheSearchPromptLeavesThePromptAsItWas) {
   ScreenAtWaitBios bios;
-  screen::DataArea data;
+  browser::DataArea data;
   screen::Runtime rt(bios, screen::AreaBytes(data));
-  screen::records::ScreenCatalogue catalogue;
-  fields::UseCheckPopups(rt, catalogue);
+  browser::records::ScreenCatalogue catalogue;
+  browser::records::UseCheckPopups(rt, catalogue);
   bios.rt = &rt;
   for (int cell = 0; cell < 2000; ++cell)
     bios.VideoMemory()[std::size_t(cell * 2)] = 'a' + cell % 26;

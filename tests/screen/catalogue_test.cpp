@@ -14,11 +14,14 @@
 #include <tuple>
 #include <vector>
 
-#include "screen/records/data_area.h"
-#include "screen/records/screen_catalogue.h"
+#include "browser/records/data_area.h"
+#include "browser/records/screen_catalogue.h"
 
 namespace fbrowse::screen::records {
 namespace {
+
+using browser::DataArea;
+using browser::records::ScreenCatalogue;
 
 using Span = std::span<const std::uint8_t>;
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "browser/records/data_area.h"
+#include "browser/records/screen_catalogue.h"
 #include "fields/validation.h"
 #include "platform/virtual_machine.h"
 #include "screen/painter.h"
-#include "screen/records/data_area.h"
 #include "screen/records/record_builder.h"
-#include "screen/records/screen_catalogue.h"
 #include "screen/runtime.h"
 #include "screen/save_stack.h"
 #include "screen/show_screen.h"
@@ -50,13 +50,13 @@ struct DisplayAtWaitBios : platform::VirtualBios {
 struct Rig {
   explicit Rig(DisplaySize size) {
     bios.SetDisplaySize(size);
-    fields::UseCheckPopups(rt, catalogue);
+    browser::records::UseCheckPopups(rt, catalogue);
     rt.info_line = catalogue.info_line;
   }
   DisplayAtWaitBios bios;
-  screen::DataArea data;
+  browser::DataArea data;
   screen::Runtime rt{bios, screen::AreaBytes(data)};
-  screen::records::ScreenCatalogue catalogue;
+  browser::records::ScreenCatalogue catalogue;
 };
 
 // Cell (column, row) of a display `columns` wide: character, then attribute.
@@ -365,17 +365,17 @@ TEST(GridPlacement, AShadowIsDrawnOnlyOnDisplayCellsThatTheCloseGivesBack) {
                         .width = 20,
                         .type = screen::field_type::text,
                         .options = screen::field_option::required,
-                        .data = offsetof(screen::DataArea, search_text)});
+                        .data = offsetof(browser::DataArea, search_text)});
     }
     std::vector<std::uint8_t> record = builder.Build();
     for (DisplaySize s : sizes) {
       SCOPED_TRACE(std::string(c.what) + " at " + SizeName(s));
       auto bios = std::make_unique<KeepingBios>();
       bios->SetDisplaySize(s);
-      auto data = std::make_unique<screen::DataArea>();
+      auto data = std::make_unique<browser::DataArea>();
       screen::Runtime rt(*bios, screen::AreaBytes(*data));
-      screen::records::ScreenCatalogue catalogue;
-      fields::UseCheckPopups(rt, catalogue);
+      browser::records::ScreenCatalogue catalogue;
+      browser::records::UseCheckPopups(rt, catalogue);
       bios->rt = &rt;
       auto& memory = bios->video().video_memory;
       for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = std::uint8_t(i * 7 + i / 13);

@@ -193,7 +193,7 @@ TEST_F(PaintTest, FieldsArePaintedByTypeAndPutBackRelative) {
   data.search_text.text.fill('x');
   std::copy_n("find me", 7, data.search_text.text.begin());
   data.search_text.text[10] = 0;
-  const auto search = std::uint16_t(offsetof(screen::DataArea, search_text));
+  const auto search = std::uint16_t(offsetof(browser::DataArea, search_text));
   auto record = BuildRecord(
       {2,
        3,

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "screen/records/data_area.h"
+#include "browser/records/data_area.h"
 #include "screen/records/record_builder.h"
 
 namespace fbrowse::screen::records {
 namespace {
+
+using browser::DataArea;
 
 // A small record using most parts: a choice field with items, a text field with rules.
 constinit auto kSample = MakeRecord<[] {

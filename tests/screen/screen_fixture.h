@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "browser/records/data_area.h"
 #include "platform/virtual_machine.h"
-#include "screen/records/data_area.h"
 #include "screen/runtime.h"
 
 namespace fbrowse::testing {
@@ -36,7 +36,7 @@ class ScreenTest : public ::testing::Test {
   }
 
   platform::VirtualMachine vm;
-  screen::DataArea data;
+  browser::DataArea data;
   screen::Runtime rt{vm.bios, screen::AreaBytes(data)};
 };
 

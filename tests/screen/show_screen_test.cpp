@@ -148,7 +148,7 @@ TEST_F(ShowScreenTest, PersistentPaletteWindowGivesTheColoursBackWhenClosed) {
 
 TEST_F(ShowScreenTest, DisplayOnlyScreenStaysAndIsRepaintedInPlace) {
   std::copy_n("ab", 2, data.info_column.text.begin());
-  const auto column = std::uint16_t(offsetof(screen::DataArea, info_column));
+  const auto column = std::uint16_t(offsetof(browser::DataArea, info_column));
   auto record = BuildRecord({0,
                              24,
                              80,
@@ -339,7 +339,7 @@ struct ProbeBios : platform::VirtualBios {
 
 TEST(ShowScreen, BlinkWindowBlinksWhileShownAndTheIdIsTheShownScreens) {
   ProbeBios bios;
-  screen::DataArea data;
+  browser::DataArea data;
   screen::Runtime rt(bios, screen::AreaBytes(data));
   bios.rt = &rt;
   ASSERT_TRUE(bios.video().blink);

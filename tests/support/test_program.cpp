@@ -3,6 +3,6 @@
 
 namespace fbrowse::testing {
 
-TestProgram::TestProgram() = default;
+TestProgram::TestProgram() { vm.dos.SetProgramName("fbrowse"); }
 
 }  // namespace fbrowse::testing

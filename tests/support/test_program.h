@@ -8,9 +8,9 @@
 
 #include "browser/browser_state.h"
 #include "browser/program.h"
+#include "browser/records/data_area.h"
+#include "browser/records/screen_catalogue.h"
 #include "platform/virtual_machine.h"
-#include "screen/records/data_area.h"
-#include "screen/records/screen_catalogue.h"
 #include "screen/runtime.h"
 
 namespace fbrowse::testing {
@@ -22,8 +22,8 @@ struct TestProgram {
 
   platform::VirtualMachine vm;
   browser::Program program{vm.dos, vm.bios};
-  screen::DataArea& data = program.data;
-  screen::records::ScreenCatalogue& catalogue = program.catalogue;
+  browser::DataArea& data = program.data;
+  browser::records::ScreenCatalogue& catalogue = program.catalogue;
   screen::Runtime& rt = program.rt;
   browser::Browser& b = program.browser;
 };

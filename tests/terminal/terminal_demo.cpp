@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/terminal_command_line.h"
+#include "browser/terminal_command_line.h"
 #include "platform/terminal_machine.h"
 
 namespace {
@@ -39,12 +39,12 @@ std::string Hex(unsigned value, int digits) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using fbrowse::platform::CommandLineRequest;
-  const CommandLineRequest request = fbrowse::platform::ParseCommandLine(argc, argv);
+  using fbrowse::browser::CommandLineRequest;
+  const CommandLineRequest request = fbrowse::browser::ParseCommandLine(argc, argv);
   if (request.kind != CommandLineRequest::Kind::browse) {
-    return fbrowse::platform::AnswerCommandLine(request);
+    return fbrowse::browser::AnswerCommandLine(request);
   }
-  fbrowse::platform::TerminalMachine machine{std::string(request.name)};
+  fbrowse::platform::TerminalMachine machine{"fbrowse", std::string(request.name)};
   auto& bios = machine.bios();
   auto& dos = machine.dos();
   std::uint8_t mode = bios.VideoMode();

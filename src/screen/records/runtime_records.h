@@ -1,6 +1,7 @@
 // The records the runtime shows on its own behalf, for a program to make its own copies of:
-// the five check popups (Runtime::check_popups) and the info line (Runtime::info_line), laid
-// out as the runtime's messages are, and the colours of a start screen's palette.
+// the five check popups (Runtime::check_popups), the info line (Runtime::info_line) and the
+// critical-error dialog (criterr::CriticalErrorContext::dialog), laid out as the runtime's
+// messages are, and the colours of a start screen's palette.
 //
 //   constexpr auto kRequired = MakeRecord<[] { return CheckPopup("00049", 22, "Cannot be empty");
 //   }>();
@@ -77,6 +78,56 @@ constexpr RecordBuilder InfoLine(std::uint16_t column_buffer, std::uint16_t row_
                 .type = field_type::display,
                 .data = f.buffer});
   }
+  return r;
+}
+
+// The critical-error dialog "00082": a framed window of 47 x 8 cells at column 16, row 11,
+// with the error's text in a display field and the Retry / Cancel choice under it, over a
+// FieldBuffer<45> and a ChoiceResult<45> at the data-area offsets given.
+constexpr RecordBuilder CriticalErrorDialog(std::uint16_t text_buffer,
+                                            std::uint16_t choice_buffer) {
+  constexpr std::uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kBottomRight = 0xBC,
+                         kHorizontal = 0xCD, kVertical = 0xBA;
+  constexpr std::uint8_t kDoubleBang = 0x13, kUp = 0x18, kDown = 0x19;
+  RecordBuilder r;
+  r.SetWindow({.column = 16,
+               .row = 11,
+               .width = 47,
+               .height = 8,
+               .flags = window_flag::shadow,
+               .separator = 0,
+               .screen_id = "00082"});
+  r.Row(0, {{47, 0x6F}});
+  r.Row(1, {{1, 0x6F}, {1, 0x80}, {44, 0x8E}, {1, 0x6F}});
+  r.Row(2, {{47, 0x6F}});
+  r.Row(3, {{1, 0x6F}, {45, 0x1F}, {1, 0x6F}});
+  r.Row(4, {{1, 0x6F}, {45, 0x17}, {1, 0x6F}});
+  r.Row(5, {{1, 0x6F}, {45, 0x0B}, {1, 0x6F}});
+  r.Row(6, {{1, 0x6F}, {45, 0x0B}, {1, 0x6F}});
+  r.Row(7, {{47, 0x6F}});
+  TextId edge = r.AddText(Byte(kVertical));
+  r.Text(0, 0, 47, FrameLine(47, kTopLeft, kHorizontal, kTopRight));
+  r.Text(0, 1, 10, Byte(kVertical) + Byte(kDoubleBang) + Pad(" Error", 8));
+  r.Item(46, 1, edge);
+  for (std::uint8_t row : {2, 3, 5, 6}) r.Item(0, row, edge).Item(46, row, edge);
+  r.Text(0, 4, 35,
+         Byte(kVertical) +
+             Pad(Chars(" Choose with ") + Byte(kUp) + Byte(kDown) + " and press Enter", 34));
+  r.Item(46, 4, edge);
+  r.Text(0, 7, 47, FrameLine(47, kBottomLeft, kHorizontal, kBottomRight));
+  r.AddField({.column = 1,
+              .row = 2,
+              .attribute = 0x6F,
+              .width = 45,
+              .type = field_type::display,
+              .data = text_buffer});
+  r.AddField({.column = 1,
+              .row = 5,
+              .attribute = 0x0B,
+              .width = 45,
+              .type = field_type::choice,
+              .result = choice_buffer,
+              .items = {"Retry", "Cancel - Return to Program"}});
   return r;
 }
 

@@ -1,4 +1,5 @@
-// The system's screen records, one member per screen, named by role. The program owns one
+// The browser's screen records, one member per screen, named by role, with its copies of the
+// runtime's own messages (built by screen/records/runtime_records.h). The program owns one
 // ScreenCatalogue; the records are mutable while shown (placed positions are written into them
 // and put back, the start screen's palette block keeps the colours it swapped out), so each
 // ScreenCatalogue starts as a fresh copy of the built records.
@@ -8,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace fbrowse::screen::records {
+#include "screen/runtime.h"
+
+namespace fbrowse::browser::records {
 
 // Record sizes in bytes (whole 16-byte units); the catalogue's source checks each against the
 // record it builds.
@@ -60,7 +63,8 @@ struct ScreenCatalogue {
   Record<kRequiredPopupSize> required_popup;               // 00049
   Record<kTooSmallPopupSize> too_small_popup;              // 00050
   Record<kNotAllowedPopupSize> not_allowed_popup;          // 00060
-  // Messages of the list-file routines, which nothing in the browser shows.
+  // Messages of the list-file routines, which nothing in the browser shows: kept so that the
+  // catalogue holds every message of the system, laid out and tested as the others are.
   Record<kListFileMissingSize> list_file_missing;        // 00041
   Record<kListFileUnreadableSize> list_file_unreadable;  // 00042
   Record<kListFileUnwritableSize> list_file_unwritable;  // 00043
@@ -68,4 +72,7 @@ struct ScreenCatalogue {
   Record<kListMemoryMessageSize> list_memory_message;    // 00081
 };
 
-}  // namespace fbrowse::screen::records
+// Points the runtime at the catalogue's five check popups.
+void UseCheckPopups(screen::Runtime& rt, ScreenCatalogue& catalogue);
+
+}  // namespace fbrowse::browser::records

@@ -1,11 +1,11 @@
 // The Unix command line: which argument is the name, and the options answered at once.
-#include "platform/terminal_command_line.h"
+#include "browser/terminal_command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace fbrowse::platform {
+namespace fbrowse::browser {
 namespace {
 
 using Kind = CommandLineRequest::Kind;
@@ -65,4 +65,4 @@ TEST(TerminalCommandLine, ViewOptionsComeBeforeTheName) {
 }
 
 }  // namespace
-}  // namespace fbrowse::platform
+}  // namespace fbrowse::browser

@@ -1,11 +1,11 @@
 // Command-line parsing and the options fbrowse answers by itself.
-#include "platform/terminal_command_line.h"
+#include "browser/terminal_command_line.h"
 
 #include <cstdio>
 
-#include "platform/version.h"
+#include "browser/version.h"
 
-namespace fbrowse::platform {
+namespace fbrowse::browser {
 namespace {
 
 // The options and keys listed here are those of the manual page (docs/fbrowse.1): a test
@@ -85,4 +85,4 @@ int AnswerCommandLine(const CommandLineRequest& request) {
   return 0;
 }
 
-}  // namespace fbrowse::platform
+}  // namespace fbrowse::browser

@@ -1,15 +1,20 @@
-// The system's 23 screen records, described for the record builder. Texts are code page 437
+// The browser's 23 screen records, described for the record builder. Texts are code page 437
 // bytes; frames use its box-drawing characters.
-#include "screen/records/screen_catalogue.h"
+#include "browser/records/screen_catalogue.h"
 
 #include <cstddef>
 
-#include "screen/records/data_area.h"
+#include "browser/records/data_area.h"
 #include "screen/records/record_builder.h"
 #include "screen/records/runtime_records.h"
 
-namespace fbrowse::screen::records {
+namespace fbrowse::browser::records {
 namespace {
+
+namespace window_flag = screen::window_flag;
+namespace field_type = screen::field_type;
+namespace field_option = screen::field_option;
+using namespace screen::records;  // the record builder and the runtime's own records
 
 // Code page 437 box drawing: double lines for windows, single lines inside the help page.
 namespace box {
@@ -19,7 +24,6 @@ inline constexpr std::uint8_t kThinTopLeft = 0xDA, kThinTopRight = 0xBF, kThinBo
                               kThinBottomRight = 0xD9, kThinHorizontal = 0xC4, kThinVertical = 0xB3;
 }  // namespace box
 inline constexpr std::uint8_t kSquare = 0xFE;      // small filled square
-inline constexpr std::uint8_t kDoubleBang = 0x13;  // two exclamation marks
 inline constexpr std::uint8_t kUp = 0x18, kDown = 0x19, kRight = 0x1A, kLeft = 0x1B;
 
 constexpr Chars TopFrame(std::size_t n) {
@@ -344,45 +348,7 @@ constexpr auto kMessageBar = MakeRecord<[] {
 // --- The critical-error dialog and the info line ---
 
 constexpr auto kCriticalErrorDialog = MakeRecord<[] {
-  RecordBuilder r;
-  r.SetWindow({.column = 16,
-               .row = 11,
-               .width = 47,
-               .height = 8,
-               .flags = window_flag::shadow,
-               .separator = 0,
-               .screen_id = "00082"});
-  r.Row(0, {{47, 0x6F}});
-  r.Row(1, {{1, 0x6F}, {1, 0x80}, {44, 0x8E}, {1, 0x6F}});
-  r.Row(2, {{47, 0x6F}});
-  r.Row(3, {{1, 0x6F}, {45, 0x1F}, {1, 0x6F}});
-  r.Row(4, {{1, 0x6F}, {45, 0x17}, {1, 0x6F}});
-  r.Row(5, {{1, 0x6F}, {45, 0x0B}, {1, 0x6F}});
-  r.Row(6, {{1, 0x6F}, {45, 0x0B}, {1, 0x6F}});
-  r.Row(7, {{47, 0x6F}});
-  TextId edge = r.AddText(Edge());
-  r.Text(0, 0, 47, TopFrame(47));
-  r.Text(0, 1, 10, Edge() + Byte(kDoubleBang) + Pad(" Error", 8));
-  r.Item(46, 1, edge);
-  for (std::uint8_t row : {2, 3, 5, 6}) r.Item(0, row, edge).Item(46, row, edge);
-  r.Text(0, 4, 35,
-         Edge() + Pad(Chars(" Choose with ") + Byte(kUp) + Byte(kDown) + " and press Enter", 34));
-  r.Item(46, 4, edge);
-  r.Text(0, 7, 47, BottomFrame(47));
-  r.AddField({.column = 1,
-              .row = 2,
-              .attribute = 0x6F,
-              .width = 45,
-              .type = field_type::display,
-              .data = offsetof(DataArea, error_text)});
-  r.AddField({.column = 1,
-              .row = 5,
-              .attribute = 0x0B,
-              .width = 45,
-              .type = field_type::choice,
-              .result = offsetof(DataArea, error_choice),
-              .items = {"Retry", "Cancel - Return to Program"}});
-  return r;
+  return CriticalErrorDialog(offsetof(DataArea, error_text), offsetof(DataArea, error_choice));
 }>();
 
 constexpr auto kInfoLine = MakeRecord<[] {
@@ -519,4 +485,10 @@ ScreenCatalogue::ScreenCatalogue() {
   Copy(list_memory_message, kListMemoryMessage);
 }
 
-}  // namespace fbrowse::screen::records
+void UseCheckPopups(screen::Runtime& rt, ScreenCatalogue& catalogue) {
+  rt.check_popups = {catalogue.not_a_number_popup, catalogue.too_large_popup,
+                     catalogue.required_popup, catalogue.too_small_popup,
+                     catalogue.not_allowed_popup};
+}
+
+}  // namespace fbrowse::browser::records

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace fbrowse::platform {
+namespace fbrowse::browser {
 
 struct CommandLineRequest {
   enum class Kind { browse, help, version, bad_option };
@@ -23,4 +23,4 @@ CommandLineRequest ParseCommandLine(int argc, const char* const* argv);
 // or a line on standard error for an unknown option. Returns the exit code (0, or 2).
 int AnswerCommandLine(const CommandLineRequest& request);
 
-}  // namespace fbrowse::platform
+}  // namespace fbrowse::browser
