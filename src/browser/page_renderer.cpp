@@ -8,6 +8,7 @@
 
 #include "browser/file_window.h"
 #include "browser/line_skip.h"
+#include "browser/page_matches.h"
 #include "browser/screen_calls.h"
 #include "browser/utf8_page.h"
 #include "platform/key_codes.h"
@@ -64,6 +65,7 @@ void PaintPage(Browser& b) {
   std::uint64_t column = 0;
   std::size_t cell = row_start(1);
   bool drawing = row <= rows;
+  PageMatchCursor highlight;
 
   while (ReadyForward(b, p)) {
     const WindowPosition limit = DataLimit(b);
@@ -97,7 +99,7 @@ void PaintPage(Browser& b) {
         drawing = row <= rows;
         continue;
       }
-      const bool in_match = b.match_recorded && at >= b.match_start && at <= b.match_end;
+      const bool in_match = Highlighted(b, at, at, highlight);
       if (in_match && at == b.match_start) b.match_seen = {true, false, column};
       const std::uint8_t attribute = in_match ? kHighlightAttribute : b.text_attribute;
       std::uint64_t count = 1;

@@ -8,6 +8,7 @@
 
 #include "browser/file_window.h"
 #include "browser/line_skip.h"
+#include "browser/page_matches.h"
 #include "platform/char_width.h"
 #include "platform/code_page.h"
 #include "platform/key_codes.h"
@@ -52,9 +53,9 @@ WindowPosition PaintUtf8Lines(Browser& b, const LineFeedFreeRun& known, WindowPo
     }
     ++column;
   };
+  PageMatchCursor highlight;
   auto attribute_of = [&](WindowPosition first, WindowPosition last) {
-    return b.match_recorded && last >= b.match_start && first <= b.match_end ? kHighlightAttribute
-                                                                             : b.text_attribute;
+    return Highlighted(b, first, last, highlight) ? kHighlightAttribute : b.text_attribute;
   };
 
   // The character a mark is drawn over: the line's last one if it is printable, 0 where a mark
