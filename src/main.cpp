@@ -1,10 +1,14 @@
 // fbrowse: browse a text file on a Unix terminal. The command line is read here: --help and
-// --version are answered before the terminal is touched; otherwise the program runs on the
-// terminal backend and ends through its terminate service.
+// --version are answered before the terminal is touched; off a terminal the input is copied to
+// standard output; otherwise the program runs on the terminal backend and ends through its
+// terminate service.
+#include <unistd.h>
+
 #include <string>
 
 #include "browser/program_entry.h"
 #include "browser/terminal_command_line.h"
+#include "platform/pass_through.h"
 #include "platform/terminal_machine.h"
 
 int main(int argc, char** argv) {
@@ -13,11 +17,13 @@ int main(int argc, char** argv) {
   if (request.kind != CommandLineRequest::Kind::browse) {
     return fbrowse::browser::AnswerCommandLine(request);
   }
+  if (!::isatty(STDOUT_FILENO)) return fbrowse::platform::PassThrough("fbrowse", request.name);
   using fbrowse::browser::ViewRequest;
   const ViewRequest view = request.view == CommandLineRequest::View::utf8 ? ViewRequest::utf8
                            : request.view == CommandLineRequest::View::code_page_437
                                ? ViewRequest::code_page_437
                                : ViewRequest::by_content;
   fbrowse::platform::TerminalMachine machine{"fbrowse", std::string(request.name)};
+  if (request.mouse) machine.AskForMouseWheel();
   fbrowse::browser::ProgramEntry(machine.dos(), machine.bios(), view);
 }

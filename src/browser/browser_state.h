@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "browser/records/data_area.h"
@@ -176,6 +177,12 @@ struct Browser {
   FileWindow window;
 
   CommandNumber command = 0;  // the command being carried out; 0 during start-up
+  // When the key of the command being carried out arrived (none: no key asked for it). A
+  // screen that command opens takes the keys that came after it as its own.
+  std::optional<platform::KeyMoment> key_arrived;
+  // G: the page stands at the last screenful, and data that arrives at the end moves it on.
+  // Any command that moves the page ends it.
+  bool following = false;
 
   // Kept positions: every slide or reload of the window moves all of them.
   WindowPosition top_of_page = 0;  // first byte of the top line

@@ -100,17 +100,22 @@ void RunCommandLoop(Browser& b) {
     // its own, a repaint.
     if (!WaitForKeyOrMoreData(wait)) {
       BeginCommand(b);
+      b.key_arrived.reset();
       ShowBar(b, b.screens.message_clear_bar);  // the end-of-file message may no longer hold
+      // Following the end, the page moves up as lines come in below.
+      if (b.following) b.top_of_page = LastScreenful(b, b.top_of_page);
       RepaintAfterSearch(b);
       continue;
     }
     std::uint8_t c = ReadCommandCharacter(wait);
     BeginCommand(b);
+    b.key_arrived = b.bios.LastKeyArrived();
     if (c == platform::kCharEsc) return;
     c &= kFold;
     if (c == 'Q' || c == 'X') return;
     if (c == 'F') {
       DropMatchHint(b);
+      b.following = false;
       b.top_of_page = Find(b, b.page_end);
       RepaintAfterSearch(b);
       wait.after_search = true;
@@ -118,6 +123,7 @@ void RunCommandLoop(Browser& b) {
     }
     if (c == 'N') {
       DropMatchHint(b);
+      b.following = false;
       b.top_of_page = FindNext(b, b.page_end);
       RepaintAfterSearch(b);
       wait.after_search = true;
@@ -126,6 +132,7 @@ void RunCommandLoop(Browser& b) {
     ForgetMatch(b);
     if (c == platform::kCharCarriageReturn) {
       DropMatchHint(b);
+      b.following = false;
       b.top_of_page = PageDown(b, b.top_of_page);
       Repaint(b);
       continue;
@@ -133,12 +140,13 @@ void RunCommandLoop(Browser& b) {
     if (c != 0) continue;
     const std::uint8_t scan = b.dos.ReadCharacter();
     if (scan == platform::kScanF1) {
-      ShowAndRun(b, b.screens.help_page);
+      ShowAskedFor(b, b.screens.help_page);
       continue;
     }
     if (scan >= kFirstNavigationScan && scan <= kLastNavigationScan) {
       ShowBar(b, b.screens.message_clear_bar);
       b.match_hint_shown = false;  // the bar has covered it
+      b.following = false;
       b.top_of_page = kNavigationHandlers[scan - kFirstNavigationScan](b, b.top_of_page);
       Repaint(b);
     }

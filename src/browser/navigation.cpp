@@ -72,12 +72,15 @@ WindowPosition LineDown(Browser& b, WindowPosition p) {
 }
 
 WindowPosition PageUp(Browser& b, WindowPosition p) {
-  for (std::uint8_t n = PageLines(b); n > 0; --n) p = LineUp(b, p);
-  return p;
+  return LinesUp(b, p, PageLines(b));
 }
 
 WindowPosition PageDown(Browser& b, WindowPosition p) {
-  for (std::uint8_t n = PageLines(b); n > 0; --n) {
+  return LinesDown(b, p, PageLines(b));
+}
+
+WindowPosition LinesDown(Browser& b, WindowPosition p, std::uint32_t lines) {
+  for (; lines > 0; --lines) {
     LineDownResult r = LineDownFrom(b, p);
     p = r.position;
     // Once a line runs to the end of the data, every further LineDown gives the same place
@@ -85,6 +88,36 @@ WindowPosition PageDown(Browser& b, WindowPosition p) {
     if (r.reached_end) break;
   }
   return p;
+}
+
+WindowPosition LinesUp(Browser& b, WindowPosition p, std::uint32_t lines) {
+  for (; lines > 0; --lines) p = LineUp(b, p);
+  return p;
+}
+
+WindowPosition HalfPageDown(Browser& b, WindowPosition p) {
+  return LinesDown(b, p, b.body_rows / 2u);
+}
+
+WindowPosition HalfPageUp(Browser& b, WindowPosition p) {
+  return LinesUp(b, p, b.body_rows / 2u);
+}
+
+WindowPosition WheelDown(Browser& b, WindowPosition p) {
+  return LinesDown(b, p, kWheelLines);
+}
+
+WindowPosition WheelUp(Browser& b, WindowPosition p) {
+  return LinesUp(b, p, kWheelLines);
+}
+
+// The data's last line is the one that ends at the end of the data (with its line feed, when
+// there is one): LineUp from the end finds its start, and the page that shows it on its last
+// row starts PageLines - 1 lines above that.
+WindowPosition LastScreenful(Browser& b, WindowPosition p) {
+  if (PageLines(b) == 0) return p;
+  ReadToDataEnd(b);
+  return LinesUp(b, b.window.data_end, PageLines(b));
 }
 
 // Repeated PageDown stops once it gives back the same file byte it was given. From the end of

@@ -19,6 +19,21 @@ WindowPosition ShiftRight(Browser& b, WindowPosition p);
 WindowPosition Home(Browser& b, WindowPosition p);     // LoadFromStart
 WindowPosition StayPut(Browser& b, WindowPosition p);  // 4Ah, 4Ch, 4Eh
 
+// Moves of the pager keys beyond the handler table, by the same line rules.
+// `lines` LineDowns (stopping once a line runs to the end of the data) / LineUps.
+WindowPosition LinesDown(Browser& b, WindowPosition p, std::uint32_t lines);
+WindowPosition LinesUp(Browser& b, WindowPosition p, std::uint32_t lines);
+// body_rows / 2 lines (rounded down) down / up.
+WindowPosition HalfPageDown(Browser& b, WindowPosition p);
+WindowPosition HalfPageUp(Browser& b, WindowPosition p);
+// A notch of the mouse wheel: kWheelLines lines down / up.
+inline constexpr std::uint32_t kWheelLines = 3;
+WindowPosition WheelDown(Browser& b, WindowPosition p);
+WindowPosition WheelUp(Browser& b, WindowPosition p);
+// The last screenful: the page whose last line is the data's last line; on data shorter than
+// a page, its first line. p is not looked at.
+WindowPosition LastScreenful(Browser& b, WindowPosition p);
+
 using NavigationHandler = WindowPosition (*)(Browser&, WindowPosition);
 
 inline constexpr std::uint8_t kFirstNavigationScan = 0x47;

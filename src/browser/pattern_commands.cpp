@@ -94,9 +94,12 @@ bool RunPrompt(Browser& b, SearchDirection direction) {
   SetFieldText(b, {});
   for (;;) {
     b.rt.state.exit_keys = {kKeyUp, kKeyDown};
-    const screen::Result result = ShowAndRun(b, prompt);
+    const screen::Result result = ShowAskedFor(b, prompt);
     const std::uint16_t key = b.rt.state.exit_key;
     if (key == 0) return result == screen::Result::done;
+    // The prompt comes back at once with the other text: what was typed after Up or Down is
+    // its own.
+    b.key_arrived = b.bios.LastKeyArrived();
     if (shown == s.history_count) {
       const std::string_view typed = EditedText(b);
       draft_size = typed.size();
@@ -223,13 +226,6 @@ WindowPosition SearchAgain(Browser& b, bool reverse) {
   return Search(b, direction);
 }
 
-WindowPosition LastScreenful(Browser& b) {
-  ReadToDataEnd(b);
-  WindowPosition p = b.window.data_end;
-  for (int i = 1; i < b.body_rows; ++i) p = LineUp(b, p);
-  return p;
-}
-
 WindowPosition GoToLine(Browser& b, std::uint64_t line) {
   ForgetMatch(b);
   const CountResult r = FindLine(b, b.pattern.lines, std::max<std::uint64_t>(line, 1), kCountWatch);
@@ -239,7 +235,7 @@ WindowPosition GoToLine(Browser& b, std::uint64_t line) {
       return PositionOf(b, r.place.offset);
     case CountOutcome::ended:
       EndMessage(b);
-      return LastScreenful(b);
+      return LastScreenful(b, b.top_of_page);
     case CountOutcome::stopped:
       ShowMessage(b, kCountStopped);
       return b.top_of_page;

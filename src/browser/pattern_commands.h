@@ -28,9 +28,6 @@ WindowPosition GoToPercent(Browser& b, std::uint64_t percent);
 // = and Ctrl+G: the file, the top line's number, its byte offset, the size and the percent.
 void ShowWhereThePageIs(Browser& b);
 
-// The page whose last line is the data's last line (a file shorter than a page: its first line).
-WindowPosition LastScreenful(Browser& b);
-
 // Writes `text` on the message line; the next command gives the key-help line back.
 void ShowMessage(Browser& b, std::string_view text);
 // Called before each command: gives the key-help line back after a message.

@@ -20,4 +20,11 @@ inline screen::Result ShowAndRun(Browser& b, std::span<std::uint8_t> record) {
   return screen::ShowScreen(b.rt, record);
 }
 
+// A screen run in full that the key of the current command asked for (a prompt, the help
+// page): the keys typed after that key belong to it, however fast they came.
+inline screen::Result ShowAskedFor(Browser& b, std::span<std::uint8_t> record) {
+  b.rt.state.asked_at = b.key_arrived;
+  return screen::ShowScreen(b.rt, record);
+}
+
 }  // namespace fbrowse::browser

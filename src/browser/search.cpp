@@ -67,7 +67,7 @@ WindowPosition Find(Browser& b, WindowPosition p) {
   // The field is edited in place and Esc keeps what was typed; a cancelled entry must not
   // become the text that N searches for, so the last search text comes back.
   const auto last_text = b.data.search_text;
-  if (ShowAndRun(b, b.screens.search_prompt) == screen::Result::cancel) {
+  if (ShowAskedFor(b, b.screens.search_prompt) == screen::Result::cancel) {
     b.data.search_text = last_text;
     return p;
   }

@@ -11,7 +11,7 @@ namespace {
 // The options and keys listed here are those of the manual page (docs/fbrowse.1): a test
 // compares the two lists.
 constexpr std::string_view kUsageText =
-    "Usage: fbrowse [--utf8 | --cp437] [--] [FILE]\n"
+    "Usage: fbrowse [--utf8 | --cp437] [--mouse] [--] [FILE]\n"
     "Browse the text file FILE a page at a time. FILE may be - (standard input), a pipe, a\n"
     "FIFO or a character device such as /dev/zero: it is copied as it arrives into a\n"
     "temporary file, and data that arrives later is seen; `command | fbrowse` reads standard\n"
@@ -23,6 +23,8 @@ constexpr std::string_view kUsageText =
     "  --utf8     draw UTF-8 as characters, other bytes as their glyphs (the default\n"
     "             for a file of valid UTF-8 in a UTF-8 locale; the title says UTF-8)\n"
     "  --cp437    draw every byte as its code page 437 glyph (the default otherwise)\n"
+    "  --mouse    the mouse wheel moves the page three lines (the terminal's own\n"
+    "             selection then needs Shift held)\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "  --         the next argument is the file name, even if it starts with \"-\"\n"
@@ -57,6 +59,10 @@ CommandLineRequest ParseCommandLine(int argc, const char* const* argv) {
     if (arg == "--utf8" || arg == "--cp437") {
       request.view = arg == "--utf8" ? CommandLineRequest::View::utf8
                                      : CommandLineRequest::View::code_page_437;
+      continue;
+    }
+    if (arg == "--mouse") {
+      request.mouse = true;
       continue;
     }
     if (arg.size() > 1 && arg[0] == '-') return {CommandLineRequest::Kind::bad_option, arg};

@@ -15,6 +15,7 @@ struct CommandLineRequest {
   Kind kind = Kind::browse;
   std::string_view name;  // browse: the file (empty: none given); bad_option: the option
   View view = View::by_content;
+  bool mouse = false;  // --mouse: the wheel moves the page
 };
 
 CommandLineRequest ParseCommandLine(int argc, const char* const* argv);

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/bios_services.h"
+#include "screen/current_record.h"
 #include "screen/cursor.h"
 #include "screen/record_format.h"
 #include "screen/show_screen.h"
@@ -44,10 +45,27 @@ std::uint16_t GetKey(screen::Runtime& rt) {
   auto& bios = rt.bios;
   if (rt.state.loop.info_line_on) ShowInfoLine(rt);
   rt.alt_tapped = false;
+  // A terminal smaller than the display keeps this window in view while it waits.
+  const screen::ScreenState& s = rt.state;
+  bios.SetViewFocus({.column = s.window_column + s.placement.column_shift,
+                     .row = s.window_row + s.placement.row_shift,
+                     .width = s.window_width,
+                     .height = s.window_height,
+                     .shadow = (s.window_flags & screen::window_flag::shadow) != 0,
+                     .cursor = s.loop.first_field + 2u <= s.record.size() &&
+                               !screen::FieldListEnd(rt, s.loop.first_field)});
   // Type-ahead is what arrived before the user could see this screen: its first wait presents
-  // it and takes that moment, and every wait drops what came before.
+  // it and takes that moment, and every wait drops what came before. For a screen that a key
+  // asked for, it is what arrived before that key: what was typed after it is the screen's,
+  // and so is a paste begun after it.
   if (!rt.state.first_shown) rt.state.first_shown = bios.PresentForKeys();
-  bios.DiscardTypeAhead(*rt.state.first_shown);
+  const platform::KeyMoment shown = *rt.state.first_shown;
+  if (const auto asked = rt.state.asked_by_key) {
+    bios.DiscardTypeAhead(std::min(shown, *asked));
+    bios.DiscardPastesBefore(std::min(shown, *asked + platform::KeyMoment(1)));
+  } else {
+    bios.DiscardTypeAhead(shown);
+  }
   for (;;) {
     if (bios.ShiftFlags() & platform::kShiftAlt) break;
     if (bios.KeyWaiting()) return bios.ReadKey();

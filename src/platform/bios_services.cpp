@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/view_fit.h"
+
 namespace fbrowse::platform {
 
 VideoState::VideoState() {
@@ -59,11 +61,34 @@ bool BiosServices::TakeRequestedDisplaySize() {
 }
 
 std::uint16_t BiosServices::ReadCommandKey() {
+  // No screen waits while the command loop does.
+  video_.view_focus = {};
   for (;;) {
     TakeRequestedDisplaySize();
     if (KeyWaiting()) return ReadKey();
     WaitForInput();
   }
+}
+
+ViewOrigin BiosServices::ViewOriginFor(DisplaySize view) const {
+  const DisplaySize display = Size();
+  const ViewFocus& f = video_.view_focus;
+  if (f.width <= 0 || f.height <= 0) return {};
+  // The window as far as it lies on the display, and the cursor when it stands in it.
+  auto on_display = [](int first, int size, int cells) {
+    return CellSpan{std::max(first, 0), std::min(first + size, cells) - 1};
+  };
+  const CellSpan columns = on_display(f.column, f.width, display.columns);
+  const CellSpan rows = on_display(f.row, f.height, display.rows);
+  const int cursor_column = video_.cursor_column, cursor_row = video_.cursor_row;
+  const bool cursor_in = f.cursor && (video_.cursor_shape & kCursorHidden) == 0 &&
+                         cursor_column >= columns.first && cursor_column <= columns.last &&
+                         cursor_row >= rows.first && cursor_row <= rows.last;
+  const CellSpan focus_column = cursor_in ? CellSpan{cursor_column, cursor_column} : CellSpan{};
+  const CellSpan focus_row = cursor_in ? CellSpan{cursor_row, cursor_row} : CellSpan{};
+  const int shadow = f.shadow ? 1 : 0;
+  return {FirstShownCell(view.columns, display.columns, columns, 2 * shadow, focus_column, false),
+          FirstShownCell(view.rows, display.rows, rows, shadow, focus_row, true)};
 }
 
 CursorPosition BiosServices::GetCursorPosition(std::uint8_t /*page*/) const {

@@ -24,6 +24,7 @@ using KeyMoment = std::chrono::milliseconds;
 inline constexpr std::size_t kVideoMemorySize = std::size_t(kMaxScreenColumns) * kMaxScreenRows * 2;
 inline constexpr std::uint16_t kCursorNormal = 0x0607;
 inline constexpr std::uint16_t kCursorInsert = 0x0207;
+inline constexpr std::uint16_t kCursorHidden = 0x2000;  // start line bit 5: no cursor shows
 inline constexpr std::uint8_t kShiftAlt = 0x08;
 inline constexpr std::uint8_t kDisplayCombinationSupported = 0x1A;
 inline constexpr std::uint8_t kDisplayVgaColour = 0x08;
@@ -31,6 +32,17 @@ inline constexpr std::uint8_t kDisplayVgaColour = 0x08;
 inline constexpr std::uint8_t kVideoModeColour = 3;
 inline constexpr std::uint8_t kLastColourMode = 3;
 inline constexpr std::uint8_t kVideoModeMonochrome = 7;
+
+// The window a screen waits in, in display cells (width 0 while no screen waits), with its
+// shadow or not, and whether the cursor stands in one of its fields: a terminal smaller than
+// the display shows the part of the display around it and the cursor
+// (BiosServices::ViewOriginFor).
+struct ViewFocus {
+  int column = 0, row = 0, width = 0, height = 0;
+  bool shadow = false;
+  bool cursor = false;
+  bool operator==(const ViewFocus&) const = default;
+};
 
 // Everything a text-mode adapter holds, as plain data. Both backends keep one; the terminal
 // backend presents `video_memory` on the terminal.
@@ -52,6 +64,7 @@ struct VideoState {
   CellCharacters characters{kVideoMemorySize / 2};
   // The display shows Unicode characters (the locale's character set is UTF-8).
   bool utf8_locale = false;
+  ViewFocus view_focus{};
 
   VideoState();  // standard VGA text colours in the registers
 };
@@ -69,6 +82,12 @@ using DisplayChangeHandler = void (*)(void* context);
 struct CursorPosition {
   std::uint8_t row;
   std::uint8_t column;
+};
+
+// The display cell a view of the display shows in its top-left corner.
+struct ViewOrigin {
+  int column = 0, row = 0;
+  bool operator==(const ViewOrigin&) const = default;
 };
 
 class BiosServices {
@@ -100,6 +119,14 @@ class BiosServices {
   void SetCursorPosition(std::uint8_t page, std::uint8_t row, std::uint8_t column);
   CursorPosition GetCursorPosition(std::uint8_t page) const;
   void SetCursorShape(std::uint16_t shape) { video_.cursor_shape = shape; }
+  // The runtime names the window a screen waits in before each wait, and nothing once the
+  // screen has closed.
+  void SetViewFocus(const ViewFocus& focus) { video_.view_focus = focus; }
+  // Where a view of `view` cells (a terminal smaller than the display) starts on the display:
+  // at the top-left corner, unless a screen waits; then the window it waits in shows, or, when
+  // it is larger than the view, the cursor and as much of the window as fits, as the runtime
+  // places a window larger than the display (platform/view_fit.h).
+  ViewOrigin ViewOriginFor(DisplaySize view) const;
 
   VideoState& video() { return video_; }
   const VideoState& video() const { return video_; }
@@ -126,6 +153,8 @@ class BiosServices {
   virtual bool KeyWaiting() = 0;
   // Waits for a key and removes it: scan code in the high byte, character in the low byte.
   virtual std::uint16_t ReadKey() = 0;
+  // The moment the key that ReadKey returned last arrived (a pasted key: its paste began).
+  virtual KeyMoment LastKeyArrived() const = 0;
   virtual std::uint8_t ShiftFlags() = 0;
 
   // Type-ahead. Every key carries the moment it arrived (a pasted key: the moment its paste
@@ -137,6 +166,9 @@ class BiosServices {
   // the command loop or a later screen.
   virtual KeyMoment PresentForKeys() = 0;
   virtual void DiscardTypeAhead(KeyMoment shown) = 0;
+  // Drops the pasted keys whose paste began before `moment` (also those still on their way);
+  // typed keys stay. For a screen a key asked for: a paste begun with that key is not its own.
+  virtual void DiscardPastesBefore(KeyMoment moment) = 0;
   virtual void DropPastes() = 0;
   // Blocks until a key is waiting, the shift flags may have changed or the backend has
   // requested a new display size. The terminal backend presents the screen first.

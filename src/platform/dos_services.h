@@ -60,10 +60,12 @@ class DosServices {
   // Writes `text` up to (not including) its first '$' to standard output, then a newline.
   virtual void WriteText(std::string_view text) = 0;
 
-  // Waits for a key; an extended key arrives as 00h and the next call gives its scan code.
+  // Waits for a key; an extended key arrives as 00h and the next call gives its scan code. A
+  // key read here moves on the bound of a stream's read-ahead (from the furthest byte read).
   virtual std::uint8_t ReadCharacter() = 0;
   // Waits until a key is waiting (true; ReadCharacter then reads it at once) or the file has
-  // more than `size` bytes (false), which is told at most about ten times a second.
+  // more than `size` bytes (false), which is told at most about ten times a second. It leaves
+  // the read-ahead bound where the last key put it, so data arriving without a key stops there.
   virtual bool WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) = 0;
 
   // Opens a file read-only: a regular file or a block device in place, a stream (standard

@@ -50,6 +50,10 @@ inline constexpr std::uint8_t kScanDown = 0x50;
 inline constexpr std::uint8_t kScanPageDown = 0x51;
 inline constexpr std::uint8_t kScanIns = 0x52;
 inline constexpr std::uint8_t kScanDel = 0x53;
+// Not keys of the BIOS: a notch of the mouse wheel, which the terminal backend reports only when
+// asked to (scan codes no keyboard gives).
+inline constexpr std::uint8_t kScanWheelUp = 0xF0;
+inline constexpr std::uint8_t kScanWheelDown = 0xF1;
 
 // Whole key codes.
 inline constexpr std::uint16_t kKeyEsc = KeyCode(kScanEsc, kCharEsc);                    // 011Bh
@@ -60,6 +64,8 @@ inline constexpr std::uint16_t kKeyEnter = KeyCode(kScanEnter, kCharCarriageRetu
 inline constexpr std::uint16_t kKeyCtrlEnter = KeyCode(kScanCtrlEnter, kCharLineFeed);   // 240Ah
 inline constexpr std::uint16_t kKeyF1 = KeyCode(kScanF1, 0);                             // 3B00h
 inline constexpr std::uint16_t kKeyLoneAlt = 0xFFFF;  // Alt pressed and released alone
+inline constexpr std::uint16_t kKeyWheelUp = KeyCode(kScanWheelUp, 0);      // F000h
+inline constexpr std::uint16_t kKeyWheelDown = KeyCode(kScanWheelDown, 0);  // F100h
 // The terminal backend keeps these two for itself: Ctrl+L repaints, Ctrl+Z suspends.
 inline constexpr std::uint16_t kKeyCtrlL = KeyCode(0x26, 0x0C);  // 260Ch
 inline constexpr std::uint16_t kKeyCtrlZ = KeyCode(0x2C, 0x1A);  // 2C1Ah

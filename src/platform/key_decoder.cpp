@@ -184,7 +184,7 @@ DecodedKeys KeyDecoder::Tick(KeyClock now) {
   if (state_ == State::ground || now < started_ + kEscTimeout) return out;
   if (state_ == State::escape) {
     EmitSequenceKey(kKeyEsc, out);
-  } else if (state_ == State::csi && parameter_count_ == 0 && !overflow_) {
+  } else if (state_ == State::csi && parameter_count_ == 0 && !overflow_ && !mouse_) {
     EmitSequenceKey(AltKeyForAscii('['), out);
   } else if (state_ == State::ss3 && parameter_count_ == 0) {
     EmitSequenceKey(AltKeyForAscii('O'), out);
@@ -245,6 +245,9 @@ DecodedKeys KeyDecoder::Feed(std::uint8_t byte, KeyClock now) {
         } else {
           ++parameter_count_;
         }
+      } else if (state_ == State::csi && byte == '<' && parameter_count_ == 0 && !overflow_ &&
+                 !mouse_) {
+        mouse_ = true;  // a mouse report: CSI < button ; column ; row M (pressed) or m
       } else if (byte >= 0x3A && byte <= 0x3F) {
         overflow_ = true;  // private markers and sub-parameters: not a key we know
       } else if (state_ == State::csi && byte == '[' && parameter_count_ == 0 && !overflow_) {
@@ -253,6 +256,11 @@ DecodedKeys KeyDecoder::Feed(std::uint8_t byte, KeyClock now) {
         FinishCsi(byte, out), Reset();
       } else if (byte >= 0x20 && byte <= 0x2F) {
         overflow_ = true;  // intermediates: some report, never a key
+      } else if (state_ == State::csi && byte == 'M' && parameter_count_ == 0 && !overflow_ &&
+                 !mouse_) {
+        state_ = State::x10_mouse;  // CSI M, then the button, column and row as bytes
+        x10_left_ = 3;
+        parameters_[0] = 0;
       } else if (byte >= 0x40 && byte <= 0x7E) {
         if (state_ == State::csi) {
           FinishCsi(byte, out);
@@ -263,6 +271,18 @@ DecodedKeys KeyDecoder::Feed(std::uint8_t byte, KeyClock now) {
       } else {
         Reset();  // cut short by a control or a non-ASCII byte: drop it, start afresh
         FeedGround(byte, out);
+      }
+      break;
+
+    case State::x10_mouse:
+      // Each byte is 32 more than its value; any byte may come, so none ends it early.
+      started_ = now;
+      if (x10_left_-- == 3) parameters_[0] = std::uint32_t(byte) - 32u;
+      if (x10_left_ == 0) {
+        // The X10 form tells no release from a press of the same button: a wheel sends only
+        // presses.
+        EmitMouse(parameters_[0], out);
+        Reset();
       }
       break;
 
@@ -325,8 +345,29 @@ void KeyDecoder::FeedGround(std::uint8_t byte, DecodedKeys& out) {
   // Anything else (a stray continuation byte, C1 controls, invalid UTF-8) is dropped.
 }
 
+// Buttons 64 and 65 (plus 4, 8, 16 for Shift, Meta and Ctrl) are the wheel turned up and down;
+// motion (32) and the other buttons are no key.
+void KeyDecoder::EmitMouse(std::uint32_t button, DecodedKeys& out) {
+  constexpr std::uint32_t kModifiers = 4 | 8 | 16;
+  switch (button & ~kModifiers) {
+    case 64:
+      EmitSequenceKey(kKeyWheelUp, out);
+      break;
+    case 65:
+      EmitSequenceKey(kKeyWheelDown, out);
+      break;
+    default:
+      break;
+  }
+}
+
 void KeyDecoder::FinishCsi(std::uint8_t final_byte, DecodedKeys& out) {
   if (overflow_) return;
+  if (mouse_) {
+    // Pressed only ('M'); a release ('m') is not a notch.
+    if (final_byte == 'M' && parameter_count_ == 3) EmitMouse(parameters_[0], out);
+    return;
+  }
   std::uint32_t p0 = parameter_count_ > 0 ? parameters_[0] : 0;
   std::uint32_t modifier = parameter_count_ > 1 ? parameters_[1] : 1;
   if (modifier == 0) modifier = 1;

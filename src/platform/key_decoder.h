@@ -1,7 +1,9 @@
 // Turns the bytes a terminal sends into BIOS key codes (scan code high, character low), one
 // byte at a time, with the clock given by the caller so that the lone-Esc timeout can be
 // tested at its boundary. Knows the xterm, VT220, rxvt and Linux console sequences, Alt as
-// Esc + key, control characters, UTF-8 characters of the code page, and bracketed paste.
+// Esc + key, control characters, UTF-8 characters of the code page, and bracketed paste. Mouse
+// reports (SGR and X10 forms) give the wheel's notches as kKeyWheelUp / kKeyWheelDown; every
+// other mouse event is dropped.
 // A sequence it does not know, or one cut short, is dropped: it never hangs and never turns
 // into some other key.
 //
@@ -54,18 +56,21 @@ class KeyDecoder {
   bool in_paste() const { return in_paste_; }
 
  private:
-  enum class State : std::uint8_t { ground, escape, csi, linux_function, ss3, utf8 };
+  enum class State : std::uint8_t { ground, escape, csi, linux_function, ss3, utf8, x10_mouse };
 
   void FeedGround(std::uint8_t byte, DecodedKeys& out);
   void FinishCsi(std::uint8_t final_byte, DecodedKeys& out);
   void FinishSs3(std::uint8_t final_byte, DecodedKeys& out);
   void Emit(std::uint16_t code, DecodedKeys& out);
   void EmitSequenceKey(std::uint16_t code, DecodedKeys& out);
+  void EmitMouse(std::uint32_t button, DecodedKeys& out);
   void Reset() {
     state_ = State::ground;
     parameter_count_ = 0;
     parameters_[0] = parameters_[1] = parameters_[2] = 0;
     overflow_ = false;
+    mouse_ = false;
+    x10_left_ = 0;
   }
 
   State state_ = State::ground;
@@ -76,6 +81,8 @@ class KeyDecoder {
   std::array<std::uint32_t, 3> parameters_{};
   int parameter_count_ = 0;  // parameters begun (a digit or ';' seen)
   bool overflow_ = false;    // too many or too large parameters, or private markers: drop
+  bool mouse_ = false;       // CSI < ...: a mouse report in the SGR form
+  int x10_left_ = 0;         // bytes of a mouse report in the X10 form (CSI M b x y) to come
   std::uint32_t utf8_code_ = 0;
   int utf8_left_ = 0;
   bool in_paste_ = false;

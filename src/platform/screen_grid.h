@@ -16,8 +16,8 @@ inline constexpr std::uint16_t kRowBytes = kScreenColumns * kCellBytes;
 // The display is the terminal's size at start-up, within these bounds: a smaller terminal is
 // refused, a larger one shows the display in its top-left kMaxScreenColumns x kMaxScreenRows.
 // The screen runtime places its grid on the display.
-inline constexpr int kMinScreenColumns = 80;
-inline constexpr int kMinScreenRows = 24;
+inline constexpr int kMinScreenColumns = 40;
+inline constexpr int kMinScreenRows = 10;
 inline constexpr int kMaxScreenColumns = 400;
 inline constexpr int kMaxScreenRows = 255;
 

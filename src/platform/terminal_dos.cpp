@@ -17,15 +17,16 @@ namespace {
 constexpr auto kGrowthInterval = std::chrono::milliseconds(100);
 }  // namespace
 
-TerminalDos::TerminalDos(std::string program_name, std::string file_name, int standard_input,
-                         BiosServices& keyboard, TerminalScreen& screen)
+TerminalDos::TerminalDos(std::string program_name, std::string file_name,
+                         StandardInput standard_input, BiosServices& keyboard,
+                         TerminalScreen& screen)
     : program_name_(std::move(program_name)),
       file_name_(std::move(file_name)),
       standard_input_(standard_input),
       keyboard_(keyboard),
       screen_(screen) {
   // No name while standard input is not the terminal: standard input is the file.
-  if (file_name_.empty() && standard_input_ >= 0) file_name_ = kStandardInputName;
+  if (file_name_.empty() && standard_input_.aside >= 0) file_name_ = kStandardInputName;
 }
 
 TerminalDos::~TerminalDos() {
@@ -43,6 +44,9 @@ std::uint8_t TerminalDos::ReadCharacter() {
     pending_scan_ = -1;
     return s;
   }
+  // The user is pressing a key: the streams may be read further ahead. Only here, so that a
+  // page that follows a stream's end moves the bound no further than the keys do.
+  AllowStreamsFurther();
   std::uint16_t key = keyboard_.ReadCommandKey();
   auto c = std::uint8_t(key & 0xFF);
   if (c == 0) pending_scan_ = key >> 8;
@@ -50,7 +54,6 @@ std::uint8_t TerminalDos::ReadCharacter() {
 }
 
 bool TerminalDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
-  AllowStreamsFurther();
   for (;;) {
     // This is the command loop's wait too: the display may take a new size here.
     keyboard_.TakeRequestedDisplaySize();
@@ -78,7 +81,9 @@ bool TerminalDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
 }
 
 std::optional<FileHandle> TerminalDos::Open(const char* name) {
-  OpenedFile opened = OpenReadOnly(name, standard_input_);
+  OpenedFile opened = OpenReadOnly(name, standard_input_.aside);
+  if (opened.fd < 0 && standard_input_.terminal && std::string_view(name) == kStandardInputName)
+    opened.reason = kNothingPipedIn;
   if (opened.fd >= 0 && opened.kind == FileKind::stream) {
     auto copy = StreamCopy::Start(opened.fd, &opened.reason);
     if (copy) {

@@ -13,6 +13,7 @@
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
 #include "platform/stream_copy.h"
+#include "platform/terminal_stdin.h"
 
 namespace fbrowse::platform {
 
@@ -33,9 +34,9 @@ class TerminalScreen {
 class TerminalDos : public DosServices {
  public:
   // `program_name` begins the lines written to standard error; `standard_input`: what
-  // standard input was when it is not the terminal (-1: it is), the file that "-" and a
-  // missing name stand for.
-  TerminalDos(std::string program_name, std::string file_name, int standard_input,
+  // standard input was when it is not the terminal, the file that "-" and a missing name stand
+  // for.
+  TerminalDos(std::string program_name, std::string file_name, StandardInput standard_input,
               BiosServices& keyboard, TerminalScreen& screen);
   ~TerminalDos() override;
 
@@ -75,7 +76,7 @@ class TerminalDos : public DosServices {
  private:
   std::string program_name_;
   std::string file_name_;
-  int standard_input_;
+  StandardInput standard_input_;
   BiosServices& keyboard_;
   TerminalScreen& screen_;
   std::string pending_errors_;

@@ -37,6 +37,28 @@ constexpr auto kReadPresentInterval = std::chrono::milliseconds(100);
 constexpr int kForegroundCheckMs = 100;
 constexpr char kPasteOn[] = "\x1b[?2004h";
 constexpr char kPasteOff[] = "\x1b[?2004l";
+// Button events (the wheel among them), reported in the SGR form.
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+
+// TERM as a message may show it: printable ASCII in quotes, anything else as "?".
+std::string TerminalTypeName() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr) term = "";
+  std::string name = "\"";
+  for (const char* c = term; *c != '\0'; ++c) name += *c >= 0x20 && *c < 0x7F ? *c : '?';
+  return name + '"';
+}
+
+// Why setupterm refused the terminal (`error` as it reported it).
+std::string UnknownTerminalReason(int error) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return "TERM is not set, so the terminal type is unknown";
+  if (error == 1) return "the terminal type " + TerminalTypeName() + " is a printing terminal";
+  if (error == 0)
+    return "the terminal type " + TerminalTypeName() + " is unknown (no terminfo entry)";
+  return "no terminfo database to look up the terminal type " + TerminalTypeName();
+}
 
 }  // namespace
 
@@ -50,8 +72,11 @@ struct TerminalMachine::Impl : TerminalScreen {
     }
     std::uint16_t ReadKey() override {
       while (m_.input.keys().empty()) WaitForInput();
-      return m_.input.keys().Pop().code;
+      const DecodedKey key = m_.input.keys().Pop();
+      last_arrived_ = key.arrived;
+      return key.code;
     }
+    KeyMoment LastKeyArrived() const override { return last_arrived_; }
     // A terminal cannot report Alt held alone.
     std::uint8_t ShiftFlags() override { return 0; }
     KeyMoment PresentForKeys() override {
@@ -62,6 +87,9 @@ struct TerminalMachine::Impl : TerminalScreen {
       return m_.input.NextMoment();
     }
     void DiscardTypeAhead(KeyMoment shown) override { m_.input.keys().DropBefore(shown); }
+    void DiscardPastesBefore(KeyMoment moment) override {
+      m_.input.keys().DropPastesBefore(moment);
+    }
     void DropPastes() override {
       m_.Drain();
       m_.input.keys().DropPastesBefore(m_.input.NextMoment());
@@ -70,6 +98,7 @@ struct TerminalMachine::Impl : TerminalScreen {
 
    private:
     Impl& m_;
+    KeyMoment last_arrived_{0};
   };
 
   Impl(std::string program_name, std::string file_name);
@@ -101,6 +130,7 @@ struct TerminalMachine::Impl : TerminalScreen {
   std::string take_back;  // the alternate screen and bracketed paste, after a stop
 
   TerminalInput input;
+  bool mouse_wheel = false;          // --mouse: the terminal reports the wheel
   bool repaint_pending = false;      // Ctrl+L: the whole terminal is drawn again
   bool awaiting_foreground = false;  // continued in the background: the shell has the terminal
 
@@ -109,6 +139,7 @@ struct TerminalMachine::Impl : TerminalScreen {
   std::array<std::uint8_t, kVideoMemorySize> drawn{};
   std::array<ShownCell, kVideoMemorySize / 2> drawn_characters{};  // one a cell
   DisplaySize drawn_size{};
+  ViewOrigin drawn_origin{};  // the display cell drawn in the terminal's top-left corner
   ColourMap drawn_colours{};
   bool drawn_blink = true;
   bool redraw_all = true;
@@ -128,15 +159,29 @@ TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
   bios.SetDisplaySize({kScreenColumns, kScreenRows});
   v.video_mode = kUnsupportedMode;
 
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return;
+  // Why the screen cannot be shown, said before the fatal message.
+  auto note = [&](const std::string& reason) {
+    dos.SetErrorNote(dos.program_name() + ": " + reason + "\n");
+  };
+  if (!::isatty(STDIN_FILENO)) {
+    note("there is no terminal to read keys from");
+    return;
+  }
+  if (!::isatty(STDOUT_FILENO)) return;
   int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
+    note(UnknownTerminalReason(error));
+    return;
+  }
   int colours = tigetnum("colors");
   // A terminal that cannot place the cursor (a "dumb" one) cannot show a screen.
   const char* cup = tigetstr("cup");
   bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
   del_curterm(cur_term);
-  if (!addressable) return;
+  if (!addressable) {
+    note("the terminal type " + TerminalTypeName() + " cannot move the cursor");
+    return;
+  }
   usable = true;
 
   const char* no_color = std::getenv("NO_COLOR");
@@ -203,18 +248,21 @@ bool TerminalMachine::Impl::Take() {
     if (s && s != reinterpret_cast<const char*>(-1)) give_back += s;
   }
   give_back += kPasteOff;
+  if (mouse_wheel) give_back += kMouseOff;
   session.Arm(give_back);
   take_back.clear();
   if (const char* s = tigetstr("smcup"); s && s != reinterpret_cast<const char*>(-1)) {
     take_back = s;
   }
   take_back += kPasteOn;
+  if (mouse_wheel) take_back += kMouseOn;
 
   taken = true;
   redraw_all = true;
   clear();
   refresh();
   WriteAll(STDOUT_FILENO, kPasteOn, sizeof kPasteOn - 1);
+  if (mouse_wheel) WriteAll(STDOUT_FILENO, kMouseOn, sizeof kMouseOn - 1);
   return true;
 }
 
@@ -222,6 +270,7 @@ void TerminalMachine::Impl::GiveBack() {
   if (!taken) return;
   taken = false;
   WriteAll(STDOUT_FILENO, kPasteOff, sizeof kPasteOff - 1);
+  if (mouse_wheel) WriteAll(STDOUT_FILENO, kMouseOff, sizeof kMouseOff - 1);
   curs_set(1);
   endwin();
   session.RestoreModes();
@@ -260,7 +309,10 @@ void TerminalMachine::Impl::Present() {
   VideoState& v = bios.video();
   ColourMap colours = MapColours(v, depth);
   const DisplaySize size = bios.Size();
-  if (colours != drawn_colours || v.blink != drawn_blink || size != drawn_size) {
+  // A terminal smaller than the display shows the part around the screen that waits.
+  const ViewOrigin origin = bios.ViewOriginFor({COLS, LINES});
+  if (colours != drawn_colours || v.blink != drawn_blink || size != drawn_size ||
+      origin != drawn_origin) {
     redraw_all = true;
   }
 
@@ -268,12 +320,14 @@ void TerminalMachine::Impl::Present() {
   // as much of the display as fits.
   const std::size_t display_bytes = std::size_t(size.columns) * std::size_t(size.rows) * 2;
   const std::size_t base = std::min<std::size_t>(v.page_offset, kVideoMemorySize - display_bytes);
-  const int shown_rows = std::min(LINES, size.rows);
-  const int shown_columns = std::min(COLS, size.columns);
+  const int shown_rows = std::min(LINES, size.rows - origin.row);
+  const int shown_columns = std::min(COLS, size.columns - origin.column);
   if (redraw_all) erase();  // no cell of an earlier size stays on the terminal
   for (int r = 0; r < shown_rows; ++r) {
     for (int c = 0; c < shown_columns; ++c) {
-      std::size_t at = (std::size_t(r) * std::size_t(size.columns) + std::size_t(c)) * 2;
+      std::size_t at = (std::size_t(r + origin.row) * std::size_t(size.columns) +
+                        std::size_t(c + origin.column)) *
+                       2;
       std::uint8_t character = v.video_memory[base + at];
       std::uint8_t attribute = v.video_memory[base + at + 1];
       // A character recorded beside the cell, on a terminal that can show it.
@@ -315,17 +369,19 @@ void TerminalMachine::Impl::Present() {
   drawn_colours = colours;
   drawn_blink = v.blink;
   drawn_size = size;
+  drawn_origin = origin;
   redraw_all = false;
 
   // Cursor: 0607h the normal one, 0207h the block; start line bit 5 hides it, as on the
   // adapter. Off the drawn area it is hidden as well.
-  bool hidden =
-      (v.cursor_shape & 0x2000) || v.cursor_row >= shown_rows || v.cursor_column >= shown_columns;
+  const int cursor_row = v.cursor_row - origin.row, cursor_column = v.cursor_column - origin.column;
+  bool hidden = (v.cursor_shape & kCursorHidden) || cursor_row < 0 || cursor_row >= shown_rows ||
+                cursor_column < 0 || cursor_column >= shown_columns;
   if (hidden) {
     curs_set(0);
   } else {
     curs_set(v.cursor_shape == kCursorInsert ? 2 : 1);
-    move(v.cursor_row, v.cursor_column);
+    move(cursor_row, cursor_column);
   }
   refresh();
   last_present = std::chrono::steady_clock::now();
@@ -418,6 +474,9 @@ DosServices& TerminalMachine::dos() {
 }
 BiosServices& TerminalMachine::bios() {
   return impl_->bios;
+}
+void TerminalMachine::AskForMouseWheel() {
+  impl_->mouse_wheel = true;
 }
 
 }  // namespace fbrowse::platform

@@ -21,6 +21,10 @@ class TerminalMachine {
 
   DosServices& dos();
   BiosServices& bios();
+  // Asks the terminal for mouse reports while the program has it, and turns the wheel's
+  // notches into kKeyWheelUp / kKeyWheelDown (the clicks are dropped). Off by default, so that
+  // the terminal's own selection works. Call before the first drawing.
+  void AskForMouseWheel();
 
   struct Impl;
 

@@ -4,11 +4,16 @@
 
 namespace fbrowse::platform {
 
+struct StandardInput {
+  int aside = -1;         // the descriptor that now holds what standard input was; -1: none
+  bool terminal = false;  // standard input was the terminal: nothing was piped in
+};
+
 // When standard input is not a terminal, moves it to a descriptor of its own (close-on-exec)
 // and opens the controlling terminal in its place, so that everything that reads keys from
-// standard input reads them from the terminal. Returns the descriptor that now holds what
-// standard input was, or -1 when it was a terminal or closed. Without a controlling terminal
-// standard input stays as it is (the program then ends with "Unsupported video mode").
-int MoveStandardInputAside();
+// standard input reads them from the terminal. Without a controlling terminal standard input
+// stays as it is (and is not a terminal, so the program ends with "Unsupported video mode"),
+// and `aside` is a copy of it all the same.
+StandardInput MoveStandardInputAside();
 
 }  // namespace fbrowse::platform

@@ -91,6 +91,7 @@ void VirtualBios::WaitForInput() {
 std::uint16_t VirtualBios::ReadKey() {
   while (keys_.empty()) WaitForInput();
   const DecodedKey key = keys_.Pop();
+  last_arrived_ = key.arrived;
   Log(KeyEvent::Kind::read, key);
   return key.code;
 }
@@ -145,7 +146,6 @@ std::uint8_t VirtualDos::ReadCharacter() {
 }
 
 bool VirtualDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
-  AllowStreamsFurther();
   for (;;) {
     // This is the command loop's wait too: the display may take a new size here.
     keyboard_.TakeRequestedDisplaySize();

@@ -74,9 +74,11 @@ class VirtualBios : public BiosServices {
 
   bool KeyWaiting() override { return !keys_.empty(); }
   std::uint16_t ReadKey() override;
+  KeyMoment LastKeyArrived() const override { return last_arrived_; }
   std::uint8_t ShiftFlags() override { return shift_flags_; }
   KeyMoment PresentForKeys() override;
   void DiscardTypeAhead(KeyMoment shown) override { keys_.DropBefore(shown); }
+  void DiscardPastesBefore(KeyMoment moment) override { keys_.DropPastesBefore(moment); }
   void DropPastes() override;
   void WaitForInput() override;
 
@@ -98,6 +100,7 @@ class VirtualBios : public BiosServices {
   std::deque<Event> script_;
   KeyQueue keys_;
   KeyMoment clock_{0};
+  KeyMoment last_arrived_{0};
   std::uint8_t shift_flags_ = 0;
   std::size_t waits_ = 0;
   std::size_t presents_ = 0;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/view_fit.h"
+
 namespace fbrowse::screen {
 namespace {
 
@@ -28,6 +30,37 @@ void KeepOnDisplay(GridPlacement& p, const GridWindow& w, platform::DisplaySize 
   if (w.column + p.column_shift < 0) p.column_shift = std::int16_t(-w.column);
 }
 
+// On a display narrower or lower than the grid: along each axis where the display is smaller,
+// a window that fits is moved as little as keeps it (with its shadow) on the display, and one
+// that does not shows the cursor's field and as much of the window around it as fits
+// (platform/view_fit.h), one row taller than the display losing its first row.
+void FitOnSmallDisplay(GridPlacement& p, const GridWindow& w, platform::DisplaySize display) {
+  const int shadow = w.shadow ? 1 : 0;
+  const bool focused = w.focus_width > 0;
+  auto fit = [&](std::int16_t& shift, int start, int size, int trailing, int cells, int focus,
+                 int focus_size, bool rows) {
+    const int extent = size + trailing;
+    if (extent <= cells) {
+      const int at = std::clamp(start + shift, 0, cells - extent);
+      shift = std::int16_t(at - start);
+      return;
+    }
+    const platform::CellSpan focus_cells =
+        focused ? platform::CellSpan{focus - start, focus - start + focus_size - 1}
+                : platform::CellSpan{};
+    const int first = platform::FirstShownCell(cells, extent, {0, size - 1}, trailing,
+                                               focus_cells, rows);
+    shift = std::int16_t(-start - first);
+  };
+  if (display.columns < kScreenColumns) {
+    fit(p.column_shift, w.column, w.width, 2 * shadow, display.columns, w.focus_column,
+        w.focus_width, false);
+  }
+  if (display.rows < kScreenRows) {
+    fit(p.row_shift, w.row, w.height, shadow, display.rows, w.focus_row, 1, true);
+  }
+}
+
 }  // namespace
 
 GridPlacement PlaceWindow(const GridWindow& w, platform::DisplaySize display,
@@ -45,9 +78,11 @@ GridPlacement PlaceWindow(const GridWindow& w, platform::DisplaySize display,
   if (w.width == kScreenColumns && w.height == 1) {
     return {0, std::int16_t(reaches_bottom ? bottom_shift : 0), true};
   }
-  if (reaches_bottom && w.row > 0) return {0, std::int16_t(bottom_shift), false};
-  return {std::int16_t((display.columns - kScreenColumns) / 2),
-          std::int16_t(std::max(0, (display.rows - kScreenRows) / 2)), false};
+  GridPlacement p{std::int16_t((display.columns - kScreenColumns) / 2),
+                  std::int16_t(std::max(0, (display.rows - kScreenRows) / 2)), false};
+  if (reaches_bottom && w.row > 0) p = {0, std::int16_t(bottom_shift), false};
+  FitOnSmallDisplay(p, w, display);
+  return p;
 }
 
 GridPlacement PlaceBottomBar(platform::DisplaySize display) {

@@ -42,6 +42,8 @@ struct GridWindow {
   std::uint8_t column = 0, row = 0, width = 0, height = 0;
   bool shadow = false;
   bool at_cursor = false;
+  // The field the cursor starts in (its first cell, on the grid, and its width; 0: none).
+  std::uint8_t focus_column = 0, focus_row = 0, focus_width = 0;
 };
 
 // The one placement rule above. `under_cursor` is the placement of the screen whose fields

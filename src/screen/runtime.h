@@ -73,6 +73,12 @@ struct ScreenState {
   // When the screen was first presented for a wait for keys (none before its first wait): the
   // keys that arrived before it were typed before the user could see it.
   std::optional<platform::KeyMoment> first_shown{};
+  // Caller flag: the moment the key that asked for the screen arrived (none: the screen opens
+  // unbidden). ShowScreen takes it into `asked_by_key` and clears it.
+  std::optional<platform::KeyMoment> asked_at{};
+  // For a screen a key asked for, what came after that key is the screen's own, however fast
+  // it came: its first wait takes this moment in place of the moment it was presented.
+  std::optional<platform::KeyMoment> asked_by_key{};
 
   // SaveStack and open_screen_ids.
   std::uint16_t save_index = 0;  // twice the number of saved areas open

@@ -4,6 +4,7 @@
 #include "screen/show_screen.h"
 
 #include <algorithm>
+#include <utility>
 
 // ShowScreen runs the field loop (input/run_fields.h) and waits for keys (input/get_key.h):
 // the one place where the runtime calls up from screen/ to input/; the popups those show call
@@ -75,6 +76,19 @@ void StreamCheck(Runtime& rt) {
   }
 }
 
+// The first field the cursor can stand in (a display or stream field is passed over), on the
+// grid: where a window larger than the display is to be seen.
+void FindFocus(Runtime& rt, GridWindow& w) {
+  for (std::uint16_t at : FieldList(rt)) {
+    const FieldDescriptor field = FieldAt(rt, at);
+    if (FieldTypeOf(field.type()).passed_over) continue;
+    w.focus_column = std::uint8_t(w.column + field.column());
+    w.focus_row = std::uint8_t(w.row + field.row());
+    w.focus_width = std::max<std::uint8_t>(field.width(), 1);
+    return;
+  }
+}
+
 Result RunScreen(Runtime& rt) {
   ScreenState& s = rt.state;
   Result result = Result::done;
@@ -122,6 +136,7 @@ Result ShowScreen(Runtime& rt, std::span<std::uint8_t> record, std::uint16_t hea
   s.saved_cursor_column = s.loop.cursor_column;
   s.saved_cursor_row = s.loop.cursor_row;
   s.first_shown.reset();
+  s.asked_by_key = std::exchange(s.asked_at, std::nullopt);
 
   if (!rt.monochrome_known) {
     rt.monochrome = bios.VideoMode() == platform::kVideoModeMonochrome;
@@ -147,13 +162,14 @@ Result ShowScreen(Runtime& rt, std::span<std::uint8_t> record, std::uint16_t hea
     s.window_column = std::uint8_t(s.window_column + PositionColumn(s.loop.last_cursor_position));
     s.window_row = std::uint8_t(s.window_row + PositionRow(s.loop.last_cursor_position));
   }
-  s.placement = PlaceWindow({.column = s.window_column,
-                             .row = s.window_row,
-                             .width = s.window_width,
-                             .height = s.window_height,
-                             .shadow = (s.window_flags & window_flag::shadow) != 0,
-                             .at_cursor = (s.window_flags & window_flag::at_cursor) != 0},
-                            bios.Size(), s.placement);
+  GridWindow placed{.column = s.window_column,
+                    .row = s.window_row,
+                    .width = s.window_width,
+                    .height = s.window_height,
+                    .shadow = (s.window_flags & window_flag::shadow) != 0,
+                    .at_cursor = (s.window_flags & window_flag::at_cursor) != 0};
+  FindFocus(rt, placed);
+  s.placement = PlaceWindow(placed, bios.Size(), s.placement);
   s.origin_column = s.window_column;
   s.origin_row = s.window_row;
   window.set_column(s.window_column);
@@ -181,8 +197,12 @@ Result ShowScreen(Runtime& rt, std::span<std::uint8_t> record, std::uint16_t hea
   if (s.keep_screen == kYes) s.display_only_screen = false;
   s.keep_screen = 0;
   s.exit_keys = {};
-  // A paste sent to this screen ends with it, never reaching the caller's next read.
-  if (s.first_shown) bios.DropPastes();
+  // A paste sent to this screen ends with it, never reaching the caller's next read; and the
+  // terminal no longer keeps this window in view.
+  if (s.first_shown) {
+    bios.DropPastes();
+    bios.SetViewFocus({});
+  }
   return result;
 }
 

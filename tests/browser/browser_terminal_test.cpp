@@ -83,14 +83,18 @@ TEST_F(BrowserTerminal, FatalConditionsEndWithTheirMessageAndCodeEight) {
   };
   for (const Case& c : {Case{File("missing.txt"), 80, 25, "File Not Found", nullptr},
                         Case{ShellQuote(dir_.string()), 80, 25, "File Not Found", nullptr},
-                        Case{File("lines.txt"), 79, 24, "Unsupported video mode",
-                             "fbrowse: the terminal is 79 x 24; fbrowse needs at least 80 x 24"},
-                        Case{File("lines.txt"), 80, 23, "Unsupported video mode",
-                             "fbrowse: the terminal is 80 x 23; fbrowse needs at least 80 x 24"}}) {
+                        Case{File("lines.txt"), 39, 10, "Unsupported video mode",
+                             "fbrowse: the terminal is 39 x 10; fbrowse needs at least 40 x 10"},
+                        Case{File("lines.txt"), 40, 9, "Unsupported video mode",
+                             "fbrowse: the terminal is 40 x 9; fbrowse needs at least 40 x 10"},
+                        Case{File("lines.txt"), 39, 9, "Unsupported video mode",
+                             "fbrowse: the terminal is 39 x 9; fbrowse needs at least 40 x 10"}}) {
     TmuxSession s(BinaryPath("fbrowse") + " " + c.argument, c.columns, c.rows);
     EXPECT_EQ(s.WaitForExit(), 8) << c.argument;
     EXPECT_TRUE(s.WaitForText(c.message)) << s.Capture();
-    const std::string shown = s.Capture();
+    // A line longer than the pane goes on on the next row.
+    std::string shown = s.Capture();
+    if (c.columns < 80) std::erase(shown, '\n');
     if (c.note) {
       const std::size_t note = shown.find(c.note);
       EXPECT_NE(note, std::string::npos) << shown;

@@ -28,7 +28,7 @@ constexpr std::uint16_t Key(char c) {
   return std::uint16_t(std::uint8_t(c));
 }
 
-constexpr DisplaySize kSizes[] = {{80, 24}, {80, 25}, {132, 43}, {200, 60}};
+constexpr DisplaySize kSizes[] = {{40, 10}, {60, 20}, {79, 24}, {80, 24}, {80, 25}, {132, 43}, {200, 60}};
 constexpr int kLineLength = 450;  // longer than the widest display
 constexpr int kLines = 400;
 
@@ -216,8 +216,12 @@ TEST(DisplaySize, AResizeWhileTheBrowserWaitsLaysItOutAgainFromTheSameTopLine) {
       *RunSession({80, 25}, Lines(kLines), paged + std::vector{Resize(200, 60), Resize(80, 24)}),
       {80, 24}, 23);
   // Too small: the display keeps its size; too large: clipped.
-  ExpectLaidOut(*RunSession({132, 43}, Lines(kLines), paged + std::vector{Resize(79, 30)}),
+  ExpectLaidOut(*RunSession({132, 43}, Lines(kLines), paged + std::vector{Resize(39, 30)}),
                 {132, 43}, 41);
+  ExpectLaidOut(*RunSession({132, 43}, Lines(kLines), paged + std::vector{Resize(60, 9)}),
+                {132, 43}, 41);
+  ExpectLaidOut(*RunSession({132, 43}, Lines(kLines), paged + std::vector{Resize(40, 10)}),
+                {40, 10}, 41);
   ExpectLaidOut(*RunSession({80, 25}, Lines(kLines), paged + std::vector{Resize(900, 400)}),
                 {400, 255}, 23);
   // A recorded match stays highlighted on the top line; the next N finds the next one.
@@ -305,9 +309,12 @@ TEST(DisplaySize, AResizeStormLosesNoKeyAndLeavesOnlyTheSizeItSettlesOn) {
       const DisplaySize before = size;
       for (int n = int(rng() % 5); n > 0; --n) {
         DisplaySize to{int(rng() % 450), int(rng() % 300)};
-        if (rng() % 2) to = {80 + int(rng() % 121), 24 + int(rng() % 40)};
+        if (rng() % 2) {
+          to = {platform::kMinScreenColumns + int(rng() % 161),
+                platform::kMinScreenRows + int(rng() % 54)};
+        }
         stormy.push_back(Resize(to.columns, to.rows));
-        if (to.columns >= 80 && to.rows >= 24) {
+        if (to.columns >= platform::kMinScreenColumns && to.rows >= platform::kMinScreenRows) {
           size = {std::min(to.columns, 400), std::min(to.rows, 255)};
         }
       }

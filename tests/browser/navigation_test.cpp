@@ -45,6 +45,16 @@ struct Literal {
     for (int i = 0; i < page_lines; ++i) p = LineDown(p);
     return p;
   }
+  std::size_t LinesUp(std::size_t p, int n) const {
+    for (int i = 0; i < n; ++i) p = LineUp(p);
+    return p;
+  }
+  std::size_t LinesDown(std::size_t p, int n) const {
+    for (int i = 0; i < n; ++i) p = LineDown(p);
+    return p;
+  }
+  // The page whose last shown line (of page_lines) is the file's last line.
+  std::size_t LastScreenful() const { return LinesUp(s.size(), page_lines); }
   std::size_t GoToEnd(std::size_t p) const {
     for (;;) {
       std::size_t q = PageDown(p);
@@ -280,6 +290,68 @@ TEST(Navigation, EveryMoveMatchesTheByteRulesOnGeneratedFiles) {
         ASSERT_EQ(FileOffsetOf(b, b.page_end), page_end) << "file " << fi << " after " << name;
       }
     }
+  }
+}
+
+// The moves of the pager keys: half pages (body_rows / 2 lines), wheel notches (3 lines) and
+// the last screenful, from every kind of place, against the same rules; the last screenful's
+// page, drawn, ends with the file's last line on the page's last text row.
+TEST(Navigation, PagerMovesMatchTheByteRulesOnGeneratedFiles) {
+  const auto files = GeneratedFiles();
+  for (std::size_t fi = 0; fi < files.size(); ++fi) {
+    const std::string& file = files[fi];
+    for (std::uint8_t body_rows : {23, 41, 3}) {
+      auto r = MakeRig();
+      r->Open(file, body_rows);
+      Browser& b = r->b;
+      const Literal lit{file, body_rows - 1};
+      std::vector<std::size_t> starts = {0, file.size()};
+      for (std::size_t i = 0; i < file.size(); ++i)
+        if (file[i] == '\n') starts.push_back(i + 1);
+      std::mt19937 rng(unsigned(fi * 37 + body_rows));
+      for (int k = 0; k < 30; ++k) {
+        const std::size_t from = starts[rng() % starts.size()];
+        SCOPED_TRACE("file " + std::to_string(fi) + " rows " + std::to_string(body_rows) +
+                     " from " + std::to_string(from));
+        const int half = body_rows / 2;
+        EXPECT_EQ(FileOffsetOf(b, HalfPageDown(b, PositionOf(b, from))), lit.LinesDown(from, half));
+        EXPECT_EQ(FileOffsetOf(b, HalfPageUp(b, PositionOf(b, from))), lit.LinesUp(from, half));
+        EXPECT_EQ(FileOffsetOf(b, WheelDown(b, PositionOf(b, from))), lit.LinesDown(from, 3));
+        EXPECT_EQ(FileOffsetOf(b, WheelUp(b, PositionOf(b, from))), lit.LinesUp(from, 3));
+        ASSERT_EQ(FileOffsetOf(b, LastScreenful(b, PositionOf(b, from))), lit.LastScreenful());
+      }
+      b.top_of_page = LastScreenful(b, b.top_of_page);
+      PaintPage(b);
+      EXPECT_EQ(FileOffsetOf(b, b.page_end), file.size()) << "file " << fi;
+    }
+  }
+}
+
+TEST(Navigation, TheLastScreenfulShowsTheLastLineOnTheLastTextRow) {
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* top;   // row 1
+    int last_row;      // the row that shows the file's last line
+  };
+  std::string forty;
+  for (int i = 1; i <= 40; ++i) forty += "line " + std::to_string(i) + "\n";
+  const Case cases[] = {
+      {"a final line feed", forty, "line 19", 22},
+      {"no final line feed", forty.substr(0, forty.size() - 1), "line 19", 22},
+      {"shorter than a page", "one\ntwo\n", "one", 2},
+      {"an empty file", "", "", 1},
+  };
+  for (const Case& c : cases) {
+    auto r = MakeRig();
+    r->Open(c.file);
+    r->b.top_of_page = LastScreenful(r->b, r->b.top_of_page);
+    PaintPage(r->b);
+    EXPECT_EQ(r->Row(1), c.top) << c.what;
+    if (!c.file.empty()) {
+      EXPECT_NE(r->Row(c.last_row), "") << c.what;
+    }
+    EXPECT_EQ(r->Row(c.last_row + 1), "") << c.what;
   }
 }
 

@@ -1,7 +1,7 @@
-// Type-ahead in the whole program on the in-memory machine: keys sent with a command, before
-// its prompt shows, are dropped; keys that arrive while a prompt waits are all kept, however
-// many come at once, also after a popup of a field check; a paste ends with the screen it was
-// sent to.
+// Type-ahead in the whole program on the in-memory machine: keys sent with the key that opens
+// a prompt belong to the prompt; keys that arrive while a prompt waits are all kept, however
+// many come at once, also after a popup of a field check, whose own type-ahead is dropped; a
+// paste ends with the screen it was sent to.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "browser/run_browser.h"
 #include "browser_rig.h"
+#include "platform/key_codes.h"
 
 namespace fbrowse::browser {
 namespace {
@@ -59,7 +60,8 @@ TEST(TypeAhead, KeysSentToThePromptAreAllKeptAndKeysSentBeforeItAreDropped) {
   };
   const std::vector<Case> cases = {
       {"a burst into the prompt", {{Key('f')}, Keys("hello world", {kEnter})}, "HELLO WORLD"},
-      {"keys sent with F are typed ahead", {Keys("fxyz"), Keys("abc", {kEnter})}, "ABC"},
+      {"keys sent with F belong to its prompt", {Keys("fxyz"), Keys("abc", {kEnter})}, "XYZABC"},
+      {"F and its search in one burst", {Keys("flazy", {kEnter})}, "LAZY"},
       {"five Del in one burst",
        {{Key('f')}, Keys("abcdefgh"), {kHome, kDel, kDel, kDel, kDel, kDel, kEnter}},
        "FGH"},
@@ -86,6 +88,21 @@ TEST(TypeAhead, KeysSentToThePromptAreAllKeptAndKeysSentBeforeItAreDropped) {
     EXPECT_EQ(r->vm.bios.ScriptedLeft(), 0u) << c.what;
     EXPECT_EQ(SearchText(*r), c.search_text) << c.what;
   }
+}
+
+// The help page that F1 opens takes the key sent with F1 as the one that closes it; a paste
+// that holds an f opens the prompt, but the rest of that paste is not the prompt's.
+TEST(TypeAhead, AScreenAKeyOpensTakesWhatCameAfterTheKeyButNotItsPaste) {
+  auto r = MakeRig();
+  r->vm.dos.AddFile("f.txt", NumberedLines(1, 40));
+  r->vm.dos.SetCommandLine("f.txt");
+  r->vm.bios.ScriptBurst({platform::kKeyF1, Key('x'), kDown});
+  r->vm.bios.ScriptPaste(Keys("fxyz"));
+  r->vm.bios.ScriptBurst(Keys("abc", {kEnter}));
+  r->vm.bios.ScriptKey(kEsc);
+  EXPECT_EQ(RunToExit(*r), -1);
+  EXPECT_EQ(r->vm.bios.ScriptedLeft(), 0u);
+  EXPECT_EQ(SearchText(*r), "ABC");
 }
 
 TEST(TypeAhead, AFileNameSentInOneBurstOpensTheFile) {

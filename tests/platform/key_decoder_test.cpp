@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/key_codes.h"
+
 #include <string>
 #include <vector>
 
@@ -243,6 +245,40 @@ TEST(KeyDecoder, BracketedPasteDeliversTextAsPastedKeys) {
   EXPECT_FALSE(d.in_paste());
   EXPECT_EQ(Decode("c", d, &pasted), std::vector<std::uint16_t>{0x2E63});
   EXPECT_FALSE(pasted);
+}
+
+// Mouse reports, SGR (CSI < button ; column ; row M/m) and X10 (CSI M and three bytes, each
+// 32 more than its value): the wheel's notches are keys, with any modifier; clicks, releases,
+// motion and reports cut short are nothing, and the keys around them come through.
+TEST(KeyDecoder, MouseReportsGiveTheWheelAndNothingElse) {
+  struct Report {
+    const char* what;
+    std::string bytes;
+    std::vector<std::uint16_t> keys;
+  };
+  const std::uint16_t up = kKeyWheelUp, down = kKeyWheelDown, q = KeyForAscii('q');
+  const Report cases[] = {
+      {"SGR wheel up", "\x1b[<64;10;5M", {up}},
+      {"SGR wheel down", "\x1b[<65;1;1M", {down}},
+      {"SGR wheel with Ctrl", "\x1b[<81;10;5M", {down}},
+      {"SGR wheel with Shift and Meta", "\x1b[<76;10;5M", {up}},
+      {"SGR large coordinates", "\x1b[<65;399;254M", {down}},
+      {"SGR a click and its release", "\x1b[<0;3;4M\x1b[<0;3;4m", {}},
+      {"SGR a release of the wheel", "\x1b[<64;3;4m", {}},
+      {"SGR motion", "\x1b[<35;3;4M", {}},
+      {"SGR horizontal wheel", "\x1b[<66;3;4M", {}},
+      {"SGR cut short", "\x1b[<64;3", {}},
+      {"SGR cut short by a key", "\x1b[<64;3q", {}},
+      {"SGR between keys", "q\x1b[<64;3;4Mq", {q, up, q}},
+      {"X10 wheel up", "\x1b[M`!!", {up}},
+      {"X10 wheel down", "\x1b[Ma!!", {down}},
+      {"X10 a click", "\x1b[M !!q", {q}},
+      {"X10 coordinates past 95", std::string("\x1b[Ma") + "\xE0\xC0" + "q", {down, q}},
+      {"X10 cut short", "\x1b[Ma", {}},
+  };
+  for (const Report& c : cases) {
+    EXPECT_EQ(Decode(c.bytes), c.keys) << c.what << ": " << Printable(c.bytes);
+  }
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ struct ChangeLog {
   }
 };
 
-// A resize reaches the display only at the command loop's wait, only from 80 x 24 up, clipped
+// A resize reaches the display only at the command loop's wait, only from 40 x 10 up, clipped
 // at 400 x 255, and only when the size really changes; the keys around it all arrive.
 TEST(VirtualBios, TheDisplayTakesARequestedSizeOnlyAtTheCommandWait) {
   VirtualBios bios;
@@ -214,14 +214,14 @@ TEST(VirtualBios, TheDisplayTakesARequestedSizeOnlyAtTheCommandWait) {
   EXPECT_EQ(bios.ReadCommandKey(), 0x3062);  // taken before the key is read
   EXPECT_EQ(log.sizes, (std::vector<DisplaySize>{{200, 60}}));
 
-  bios.ScriptResize({79, 60});
+  bios.ScriptResize({39, 60});
   bios.ScriptResize({200, 60});  // no change
-  bios.ScriptResize({80, 23});
+  bios.ScriptResize({40, 9});
   bios.ScriptResize({999, 999});  // clipped
-  bios.ScriptResize({80, 24});
+  bios.ScriptResize({40, 10});
   bios.ScriptKeys({0x011B});
   EXPECT_EQ(bios.ReadCommandKey(), 0x011B);
-  EXPECT_EQ(log.sizes, (std::vector<DisplaySize>{{200, 60}, {400, 255}, {80, 24}}));
+  EXPECT_EQ(log.sizes, (std::vector<DisplaySize>{{200, 60}, {400, 255}, {40, 10}}));
   EXPECT_THROW(bios.ReadCommandKey(), OutOfKeys);
 }
 

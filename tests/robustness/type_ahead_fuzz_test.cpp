@@ -4,7 +4,9 @@
 // program did. Keys are read in the order they arrived. A key that arrived while a screen (or
 // the command loop) waited belongs to it until the next screen is first presented, and a
 // pasted key also until the screen it was sent to closes: a key is read exactly when it is
-// still claimed at its turn. So a screen never reads a key typed before it showed, a paste
+// still claimed at its turn. A screen that a key of the command loop asked for (f, F1) is
+// presented, for this rule, at the moment that key arrived: the keys typed with it are its
+// own, a paste begun with it is not. So a screen never reads a key typed before it showed, a paste
 // never reaches a later screen or the command loop, and no key that arrived while its screen
 // waited is lost. Each screen that waits shows once and closes once, so presents and closings
 // nest. A failure prints the seed and the script.
@@ -96,14 +98,45 @@ std::vector<Step> MakeScript(std::mt19937& rng) {
   return steps;
 }
 
+// The moment from which each screen that showed (at its `presented` entry) takes typed and
+// pasted keys: the moment it showed, or for a screen that a key of the command loop asked for,
+// that key's moment for typed keys and the moment after it for pastes.
+struct Cut {
+  platform::KeyMoment typed, pasted;
+};
+bool OpensAScreen(std::uint16_t key) {
+  const auto c = std::uint8_t(key & 0xFF);
+  return c == 'f' || c == 'F' || key == kF1;
+}
+std::vector<Cut> Cuts(const std::vector<platform::VirtualBios::KeyEvent>& log) {
+  std::vector<Cut> cuts(log.size());
+  int depth = 0;
+  std::optional<platform::VirtualBios::KeyEvent> last_read;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    const auto& e = log[i];
+    if (e.kind == Kind::read) last_read = e;
+    if (e.kind == Kind::pastes_dropped) --depth;
+    if (e.kind != Kind::presented) continue;
+    cuts[i] = {e.key.arrived, e.key.arrived};
+    if (depth++ == 0 && last_read && OpensAScreen(last_read->key.code)) {
+      const platform::KeyMoment asked = last_read->key.arrived;
+      cuts[i] = {asked, asked + platform::KeyMoment(1)};
+    }
+  }
+  return cuts;
+}
+
 // Whether something between log entries `from` and `to` (both excluded) ends the claim of a
-// key that arrived at `from`: any present for a wait, and for a pasted key also the closing of
-// a screen it was sent to.
-bool ClaimEnds(const std::vector<platform::VirtualBios::KeyEvent>& log, std::size_t from,
-               std::size_t to) {
+// key that arrived at `from`: a present for a wait whose screen does not take it, and for a
+// pasted key also the closing of a screen it was sent to.
+bool ClaimEnds(const std::vector<platform::VirtualBios::KeyEvent>& log,
+               const std::vector<Cut>& cuts, std::size_t from, std::size_t to) {
+  const platform::VirtualBios::KeyEvent& key = log[from];
   for (std::size_t i = from + 1; i < to; ++i) {
-    if (log[i].kind == Kind::presented) return true;
-    if (log[i].kind == Kind::pastes_dropped && log[from].key.pasted) return true;
+    if (log[i].kind == Kind::presented &&
+        key.key.arrived < (key.key.pasted ? cuts[i].pasted : cuts[i].typed))
+      return true;
+    if (log[i].kind == Kind::pastes_dropped && key.key.pasted) return true;
   }
   return false;
 }
@@ -111,6 +144,7 @@ bool ClaimEnds(const std::vector<platform::VirtualBios::KeyEvent>& log, std::siz
 // Checks the keyboard's log; returns what is wrong, or "".
 std::string CheckLog(const std::vector<platform::VirtualBios::KeyEvent>& log) {
   const std::size_t n = log.size();
+  const std::vector<Cut> cuts = Cuts(log);
   // Each read, matched to its arrival: the earliest later arrival with the same key. Keys of
   // one moment and kind share their fate, so the match is exact while the order holds.
   std::vector<bool> was_read(n, false);
@@ -135,14 +169,14 @@ std::string CheckLog(const std::vector<platform::VirtualBios::KeyEvent>& log) {
     arrival_of[r] = a;
     cursor = a + 1;
     // Typed before a screen showed, or pasted to a screen that is gone.
-    if (ClaimEnds(log, a, r)) return "read " + std::to_string(r) + " should have been dropped";
+    if (ClaimEnds(log, cuts, a, r)) return "read " + std::to_string(r) + " should have been dropped";
   }
   // Lost keys: an arrival never read while a later one was, with nothing to end its claim.
   for (std::size_t a = 0; a < n; ++a) {
     if (log[a].kind != Kind::arrived || was_read[a]) continue;
     std::size_t next = a + 1;
     while (next < n && !(log[next].kind == Kind::read && arrival_of[next] > a)) ++next;
-    if (next < n && !ClaimEnds(log, a, next)) return "arrival " + std::to_string(a) + " was lost";
+    if (next < n && !ClaimEnds(log, cuts, a, next)) return "arrival " + std::to_string(a) + " was lost";
   }
   return "";
 }

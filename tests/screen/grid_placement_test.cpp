@@ -1,7 +1,8 @@
 // The system's screens on displays of other sizes than 80 x 25: every window looks exactly as it
 // does on the 80 x 25 grid, stands where the placement rule puts it (bars across the display,
-// windows at the bottom kept there, the others centred, popups at the cursor), changes no
-// other cell, and gives every cell of the display back when it closes.
+// windows at the bottom kept there, the others centred, popups at the cursor; on a display
+// narrower or lower than the grid, kept on it, or cut so that the cursor's field shows),
+// changes no other cell, and gives every cell of the display back when it closes.
 #include "screen/grid_placement.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,8 @@ namespace {
 using platform::DisplaySize;
 using screen::kYes;
 
-constexpr DisplaySize kSizes[] = {{80, 24}, {80, 25}, {132, 43}, {200, 60}};
+constexpr DisplaySize kSizes[] = {{40, 10}, {60, 20}, {79, 24}, {80, 24},
+                                   {80, 25}, {132, 43}, {200, 60}};
 constexpr std::uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kAnyKey = 0x1E61;
 
 std::string SizeName(DisplaySize s) {
@@ -91,12 +93,20 @@ Shift ShiftOf(Place place, DisplaySize s) {
   return {0, 0};
 }
 
+struct SizedShift {
+  DisplaySize size;
+  Shift shift;
+};
+
 struct WindowCase {
   const char* what;
   std::function<void(Rig&)> show;  // shows the screen; it is seen at wait `wait`, or after
   int wait;                        // -1: the display after the call
   int column, row, columns, rows;  // the grid rectangle it paints, shadow included
   Place place;
+  // Where the window stands instead on displays where `place` alone does not put it (too
+  // small for it, or one row lower than it is high).
+  std::vector<SizedShift> instead = {};
 };
 
 // Everything the window paints, and nothing else: the grid rectangle at 80 x 25 and the
@@ -120,7 +130,10 @@ void ExpectPlacedAsOnTheGrid(const WindowCase& c, DisplaySize s) {
   };
   const std::vector<std::uint8_t> grid = shown({80, 25});
   const std::vector<std::uint8_t> display = shown(s);
-  const Shift shift = ShiftOf(c.place, s);
+  Shift shift = ShiftOf(c.place, s);
+  for (const SizedShift& i : c.instead) {
+    if (i.size == s) shift = i.shift;
+  }
   const bool bar = c.place == Place::top_bar || c.place == Place::bottom_bar;
   int wrong = 0;
   for (int row = 0; row < s.rows && wrong < 5; ++row) {
@@ -150,6 +163,9 @@ void Bar(Rig& r, std::span<std::uint8_t> record) {
   screen::ShowScreen(r.rt, record);
 }
 
+const std::vector<SizedShift> kFileNamePromptInstead = {{{40, 10}, {-14, -12}},
+                                                        {{60, 20}, {-10, -2}}};
+
 const std::vector<WindowCase>& Cases() {
   static const std::vector<WindowCase> cases = {
       {"title line", [](Rig& r) { Bar(r, r.catalogue.title_line); }, -1, 0, 0, 80, 1,
@@ -172,19 +188,23 @@ const std::vector<WindowCase>& Cases() {
          screen::ShowScreen(r.rt, r.catalogue.search_prompt);
        },
        1, 1, 19, 38, 6, Place::bottom},
+      // Too wide for 40 columns: the field's first cell and the window's left part show; kept
+      // on the display where it fits.
       {"file-name prompt", [](Rig& r) { screen::ShowScreen(r.rt, r.catalogue.file_name_prompt); },
-       0, 14, 14, 54, 8, Place::centred},
+       0, 14, 14, 54, 8, Place::centred, kFileNamePromptInstead},
       {"required popup over the file-name prompt",
        [](Rig& r) {
          r.bios.ScriptKey(kEnter);
          screen::ShowScreen(r.rt, r.catalogue.file_name_prompt);
        },
-       1, 14, 14, 54, 8, Place::centred},
+       1, 14, 14, 54, 8, Place::centred, kFileNamePromptInstead},
       {"critical-error dialog",
        [](Rig& r) { screen::ShowScreen(r.rt, r.catalogue.critical_error_dialog); }, 0, 16, 11, 49,
-       9, Place::centred},
+       9, Place::centred, {{{40, 10}, {-16, -10}}, {{60, 20}, {-10, 0}}}},
+      // One row taller than 24 rows: its top row is cut, so its bottom edge shows.
       {"help page", [](Rig& r) { screen::ShowScreen(r.rt, r.catalogue.help_page); }, 0, 0, 0, 80,
-       25, Place::centred},
+       25, Place::centred, {{{40, 10}, {0, 0}}, {{60, 20}, {0, 0}}, {{79, 24}, {0, -1}},
+                            {{80, 24}, {0, -1}}}},
   };
   return cases;
 }
@@ -195,8 +215,7 @@ TEST(GridPlacement, EveryWindowStandsWhereTheRulePutsItAndLooksAsOnTheGrid) {
   }
 }
 
-// The search prompt's field is on row R - 4, columns 3 to 34, and the cursor stands in it;
-// on 24 rows the help page shows every row but its bottom edge.
+// The search prompt's field is on row R - 4, columns 3 to 34, and the cursor stands in it.
 TEST(GridPlacement, TheSearchFieldIsFourRowsAboveTheBottomAtEverySize) {
   for (DisplaySize s : kSizes) {
     Rig r(s);
@@ -296,6 +315,12 @@ TEST(GridPlacement, APopupAtTheCursorStaysBesideItAndOnTheDisplay) {
        0},
       {"past the right edge", {70, 10, 22, 3, true, true}, {60, 17, false}, {132, 43}, 38, 17},
       {"at 80 x 25 the grid is the display", {70, 10, 22, 3, true, true}, {}, {80, 25}, 0, 0},
+      {"past the right and the top edge of 40 x 10",
+       {30, 5, 22, 3, true, true},
+       {0, -15, false},
+       {40, 10},
+       -14,
+       -5},
   };
   for (const Case& c : cases) {
     const screen::GridPlacement p = screen::PlaceWindow(c.popup, c.display, c.under);
@@ -338,7 +363,8 @@ TEST(GridPlacement, AShadowIsDrawnOnlyOnDisplayCellsThatTheCloseGivesBack) {
       // to 24.
       {"required popup on rows 22 to 24", window(0, 20, 40, 5), {kEnter, kAnyKey, kEsc}, 1, true},
   };
-  const DisplaySize sizes[] = {{80, 25}, {80, 24}, {80, 26}, {132, 43}, {200, 60}};
+  const DisplaySize sizes[] = {{80, 25}, {80, 24}, {80, 26}, {132, 43}, {200, 60},
+                               {40, 10}, {60, 20},  {79, 24}};
   struct Shown {
     std::vector<std::uint8_t> video;  // all of video memory
     screen::ScreenState state;
@@ -426,13 +452,85 @@ TEST(GridPlacement, AShadowIsDrawnOnlyOnDisplayCellsThatTheCloseGivesBack) {
         check(right + 1, row);
       }
       for (int column = w.window_column + 2; column < right; ++column) check(column, bottom);
-      EXPECT_EQ(drawn > 0, c.shaded) << drawn << " shadow cells on the display";
+      // On a display narrower or lower than the grid a cut window may have its shadow off it.
+      if (s.columns >= 80 && s.rows >= 24) {
+        EXPECT_EQ(drawn > 0, c.shaded) << drawn << " shadow cells on the display";
+      }
 
       const auto back = std::mismatch(memory.begin(), memory.end(), before.begin());
       EXPECT_TRUE(back.first == memory.end())
           << "video memory byte " << (back.first - memory.begin()) << " did not come back";
       EXPECT_EQ(rt.state.save_index, 0);
     }
+  }
+}
+
+}  // namespace
+}  // namespace fbrowse::testing
+
+namespace fbrowse::testing {
+namespace {
+
+// While a screen waits, a terminal smaller than the display shows the window it waits in (a
+// popup's while the popup waits) with its shadow, or, when it is larger, the cursor and as much
+// of it as fits; once the screen has closed, the display's top-left part again.
+TEST(GridPlacement, ATerminalSmallerThanTheDisplayShowsTheWindowThatWaits) {
+  using Catalogue = browser::records::ScreenCatalogue;
+  using Span = std::span<std::uint8_t>;
+  struct OriginBios : platform::VirtualBios {
+    void WaitForInput() override {
+      origins.push_back({ViewOriginFor({80, 24}), ViewOriginFor({40, 10})});
+      VirtualBios::WaitForInput();
+    }
+    std::vector<std::pair<platform::ViewOrigin, platform::ViewOrigin>> origins;
+  };
+  struct Case {
+    const char* what;
+    DisplaySize display;
+    std::span<std::uint8_t> (*record)(browser::records::ScreenCatalogue&);
+    std::vector<std::uint16_t> keys;
+    std::vector<std::pair<platform::ViewOrigin, platform::ViewOrigin>> origins;  // at each wait
+  };
+  const std::vector<Case> cases = {
+      {"search prompt at 200 x 60",
+       {200, 60},
+       [](Catalogue& c) -> Span { return c.search_prompt; },
+       {kEsc},
+       {{{0, 36}, {0, 50}}}},
+      // The popup stands on rows 55 to 57, its shadow on row 58, beside the cursor (column 3).
+      {"required popup over the search prompt at 200 x 60",
+       {200, 60},
+       [](Catalogue& c) -> Span { return c.search_prompt; },
+       {kEnter, kAnyKey, kEsc},
+       {{{0, 36}, {0, 50}}, {{0, 35}, {0, 49}}, {{0, 36}, {0, 50}}}},
+      // Columns 76 to 124 and rows 28 to 36 with the shadow; on 40 columns the cursor's field
+      // (the choice, from column 77 on) and the window's left part.
+      {"critical-error dialog at 200 x 60",
+       {200, 60},
+       [](Catalogue& c) -> Span { return c.critical_error_dialog; },
+       {kEsc},
+       {{{45, 13}, {76, 27}}}},
+      {"help page at 80 x 25: one row taller than 24",
+       {80, 25},
+       [](Catalogue& c) -> Span { return c.help_page; },
+       {kAnyKey},
+       {{{0, 1}, {0, 0}}}},
+  };
+  for (const Case& c : cases) {
+    auto bios = std::make_unique<OriginBios>();
+    bios->SetDisplaySize(c.display);
+    auto data = std::make_unique<browser::DataArea>();
+    screen::Runtime rt(*bios, screen::AreaBytes(*data));
+    browser::records::ScreenCatalogue catalogue;
+    browser::records::UseCheckPopups(rt, catalogue);
+    for (std::uint16_t key : c.keys) bios->ScriptKey(key);
+    screen::ShowScreen(rt, c.record(catalogue));
+    ASSERT_EQ(bios->origins.size(), c.origins.size()) << c.what;
+    for (std::size_t i = 0; i < c.origins.size(); ++i) {
+      EXPECT_EQ(bios->origins[i].first, c.origins[i].first) << c.what << ", wait " << i;
+      EXPECT_EQ(bios->origins[i].second, c.origins[i].second) << c.what << ", wait " << i;
+    }
+    EXPECT_EQ(bios->ViewOriginFor({40, 10}), (platform::ViewOrigin{0, 0})) << c.what;
   }
 }
 

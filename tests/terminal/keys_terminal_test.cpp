@@ -1,6 +1,6 @@
 // Keys on a real terminal (tmux), through the built program: a burst sent in one write reaches
-// the prompt whole, keys sent with F before its prompt shows are dropped, a paste ends with its
-// prompt, Ctrl+L repaints, and Ctrl+Z or SIGTSTP give the shell its terminal back until fg.
+// the prompt whole, keys sent with F before its prompt shows are the prompt's, a paste ends with
+// its prompt, Ctrl+L repaints, and Ctrl+Z or SIGTSTP give the shell its terminal back until fg.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -107,7 +107,7 @@ class KeysTerminalTest : public ::testing::Test {
   std::string path_;
 };
 
-TEST_F(KeysTerminalTest, ABurstReachesThePromptWholeAndKeysSentWithFAreDropped) {
+TEST_F(KeysTerminalTest, ABurstReachesThePromptWholeAndKeysSentWithFBelongToIt) {
   auto s = Start();
   s->SendKeys({"f"});
   ASSERT_TRUE(s->WaitForText("Find text")) << s->Capture();
@@ -120,11 +120,15 @@ TEST_F(KeysTerminalTest, ABurstReachesThePromptWholeAndKeysSentWithFAreDropped) 
   s->SendKeys({"Escape"});
   ASSERT_TRUE(s->WaitForTextGone("Find text")) << s->Capture();
 
-  // Sent with F, in the same write, before the prompt could be seen.
+  // Sent with F, in the same write, before the prompt could be seen: the prompt's own.
   s->SendText("fxyz");
   ASSERT_TRUE(s->WaitForText("Find text")) << s->Capture();
-  EXPECT_TRUE(WaitForField(*s, "")) << s->Capture();
-  s->SendText("line 70\r");
+  EXPECT_TRUE(WaitForField(*s, "xyz")) << s->Capture();
+  s->SendKeys({"Escape"});
+  ASSERT_TRUE(s->WaitForTextGone("Find text")) << s->Capture();
+  s->SendKeys({"Home"});
+  ASSERT_TRUE(WaitForTopLine(*s, "line 1 of the file")) << s->Capture();
+  s->SendText("fline 70\r");
   EXPECT_TRUE(WaitForTopLine(*s, "line 70")) << s->Capture();
   s->SendKeys({"Escape"});
   EXPECT_EQ(s->WaitForExit(), 0);

@@ -206,7 +206,7 @@ TEST_F(TerminalMachineTest, ResizeRedrawsAndNeverCrashes) {
 }
 
 TEST_F(TerminalMachineTest, SmallTerminalIsAnUnsupportedMode) {
-  for (auto [columns, rows] : {std::pair{79, 24}, std::pair{80, 23}}) {
+  for (auto [columns, rows] : {std::pair{39, 10}, std::pair{40, 9}, std::pair{39, 9}}) {
     auto s = Start(columns, rows);
     EXPECT_EQ(s->WaitForExit(), 8);
     EXPECT_NE(s->Capture().find("Unsupported video mode"), std::string::npos) << s->Capture();
@@ -282,7 +282,7 @@ TEST(TerminalCommandLineProgram, AnswersOptionsOnStandardOutputBeforeTakingTheTe
   };
   for (const char* program : {"fbrowse", "terminal_demo"})
     for (const Case& c : {Case{"--version", 0, "fbrowse 1.0.0\n"},
-                          Case{"--help", 0, "Usage: fbrowse [--utf8 | --cp437] [--] [FILE]\n"},
+                          Case{"--help", 0, "Usage: fbrowse [--utf8 | --cp437] [--mouse] [--] [FILE]\n"},
                           Case{"-z", 2, ""}}) {
       SCOPED_TRACE(program);
       std::string command = BinaryPath(program) + " " + c.option + " 2>/dev/null </dev/null";
