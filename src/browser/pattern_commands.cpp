@@ -134,13 +134,13 @@ std::optional<std::uint64_t> NextLineStart(Browser& b, std::uint64_t line) {
 WindowPosition Search(Browser& b, SearchDirection direction) {
   ForgetMatch(b);
   ShowBar(b, b.screens.searching_message);
-  const re2::RE2& re = b.pattern.compiled.re();
+  const CompiledPattern& pattern = b.pattern.compiled;
   const std::uint64_t top = FileOffsetOf(b, b.top_of_page);
   std::optional<FoundLine> found;
   if (direction == SearchDirection::forward) {
-    if (auto next = NextLineStart(b, top)) found = SearchLinesForward(b, re, *next);
+    if (auto next = NextLineStart(b, top)) found = SearchLinesForward(b, pattern, *next);
   } else {
-    found = SearchLinesBackward(b, re, top);
+    found = SearchLinesBackward(b, pattern, top);
   }
   ShowBar(b, b.screens.key_help_line);
   if (!found) {

@@ -2,7 +2,10 @@
 // encoding of the view, smart case, and RE2's own message when it does not compile.
 #include "browser/regex_pattern.h"
 
+#include <re2/filtered_re2.h>
 #include <re2/re2.h>
+
+#include <cstring>
 
 #include <array>
 #include <utility>
@@ -117,7 +120,69 @@ bool CompiledPattern::Compile(std::span<const std::uint8_t> pattern, PatternEnco
     return false;
   }
   re_ = std::move(re);
+  FindRequiredText(text, &options);
   return true;
+}
+
+void CompiledPattern::FindRequiredText(const std::string& text, const void* options) {
+  required_.clear();
+  key_ = 0;
+  // RE2's filter gives the texts ("atoms") whose presence a match needs, as an and-or tree
+  // that it does not show: an atom is needed by every match when the pattern can no longer
+  // match once that atom is taken away.
+  re2::FilteredRE2 filter(1);
+  int id = 0;
+  if (filter.Add(text, *static_cast<const RE2::Options*>(options), &id) != RE2::NoError) return;
+  std::vector<std::string> atoms;
+  filter.Compile(&atoms);
+  if (atoms.empty()) return;
+  std::vector<int> all(atoms.size());
+  for (std::size_t i = 0; i < atoms.size(); ++i) all[i] = int(i);
+  std::vector<int> potential;
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    std::vector<int> without;
+    for (int a : all)
+      if (a != int(i)) without.push_back(a);
+    potential.clear();
+    filter.AllPotentials(without, &potential);
+    if (!potential.empty()) continue;  // it can match without this atom
+    const std::string& atom = atoms[i];
+    std::size_t key = atom.size();
+    for (std::size_t k = 0; k < atom.size(); ++k) {
+      const auto c = std::uint8_t(atom[k]);
+      if (c >= 0x80) {
+        key = atom.size();  // folded beyond ASCII: not searched for
+        break;
+      }
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      if (!letter && c != ' ' && key == atom.size()) key = k;
+    }
+    if (key == atom.size() || atom.size() <= required_.size()) continue;
+    required_ = atom;
+    key_ = key;
+  }
+}
+
+std::size_t CompiledPattern::FindRequired(std::string_view text, std::size_t from,
+                                          std::size_t to) const {
+  if (required_.empty()) return from;
+  const std::size_t n = required_.size();
+  const auto key = required_[key_];
+  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c | 0x20) : c; };
+  std::size_t at = from + key_;
+  while (at < to) {
+    const void* hit = std::memchr(text.data() + at, key, to - at);
+    if (hit == nullptr) break;
+    const std::size_t k = std::size_t(static_cast<const char*>(hit) - text.data());
+    if (k - key_ + n <= to && k >= from + key_) {
+      const std::size_t start = k - key_;
+      std::size_t i = 0;
+      while (i < n && fold(text[start + i]) == required_[i]) ++i;
+      if (i == n) return start;
+    }
+    at = k + 1;
+  }
+  return to;
 }
 
 bool FirstMatch(const re2::RE2& re, std::string_view text, std::size_t from, std::size_t to,

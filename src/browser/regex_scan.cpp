@@ -35,14 +35,21 @@ WindowPosition LastLineFeed(const Browser& b, WindowPosition from, WindowPositio
 
 // The window's bytes [context_from, context_to) as RE2's text, and the first match that lies in
 // [from, to) of it, as window positions.
-bool MatchInWindow(const Browser& b, const re2::RE2& re, WindowPosition context_from,
+bool MatchInWindow(const Browser& b, const CompiledPattern& pattern, WindowPosition context_from,
                    WindowPosition context_to, WindowPosition from, WindowPosition to,
                    WindowPosition& start, WindowPosition& end) {
   const std::string_view text(reinterpret_cast<const char*>(Bytes(b)) + context_from,
                               std::size_t(context_to - context_from));
+  // No match starts in a line before the first one that holds the required text.
+  const std::size_t stop = std::size_t(to - context_from);
+  std::size_t begin = std::size_t(from - context_from);
+  if (const std::size_t hit = pattern.FindRequired(text, begin, stop); hit != begin) {
+    if (hit >= stop) return false;
+    const WindowPosition lf = LastLineFeed(b, from, context_from + WindowPosition(hit));
+    if (lf >= 0) begin = std::size_t(lf + 1 - context_from);
+  }
   MatchSpan m;
-  if (!FirstMatch(re, text, std::size_t(from - context_from), std::size_t(to - context_from), m))
-    return false;
+  if (!FirstMatch(pattern.re(), text, begin, stop, m)) return false;
   start = context_from + WindowPosition(m.start);
   end = context_from + WindowPosition(m.end);
   return true;
@@ -50,7 +57,7 @@ bool MatchInWindow(const Browser& b, const re2::RE2& re, WindowPosition context_
 
 }  // namespace
 
-std::optional<FoundLine> SearchLinesForward(Browser& b, const re2::RE2& re, std::uint64_t from) {
+std::optional<FoundLine> SearchLinesForward(Browser& b, const CompiledPattern& pattern, std::uint64_t from) {
   std::uint64_t at = from;          // the first byte not searched yet
   std::uint64_t line_start = from;  // the start of the line it lies in
   for (;;) {
@@ -78,7 +85,7 @@ std::optional<FoundLine> SearchLinesForward(Browser& b, const re2::RE2& re, std:
     }
     const WindowPosition context_from = p > 0 ? p - 1 : 0;
     WindowPosition ms, me;
-    if (MatchInWindow(b, re, context_from, limit, p, end, ms, me)) {
+    if (MatchInWindow(b, pattern, context_from, limit, p, end, ms, me)) {
       const WindowPosition before = LastLineFeed(b, p, ms);
       const std::uint64_t start = before >= 0 ? FileOffsetOf(b, before + 1) : line_start;
       return FoundLine{start, FileOffsetOf(b, ms), FileOffsetOf(b, me)};
@@ -93,7 +100,7 @@ std::optional<FoundLine> SearchLinesForward(Browser& b, const re2::RE2& re, std:
   }
 }
 
-std::optional<FoundLine> SearchLinesBackward(Browser& b, const re2::RE2& re,
+std::optional<FoundLine> SearchLinesBackward(Browser& b, const CompiledPattern& pattern,
                                              std::uint64_t before) {
   if (before == 0) return std::nullopt;
   std::uint64_t end = before - 1;  // the line feed that ends the line above; not searched
@@ -130,7 +137,7 @@ std::optional<FoundLine> SearchLinesBackward(Browser& b, const re2::RE2& re,
     const WindowPosition context_to = std::min(p + 1, DataLimit(b));
     // The last line of the stretch that holds a match: after each match, on from the next line.
     WindowPosition s = from, ms = 0, me = 0, found_start = -1, found_end = -1;
-    while (MatchInWindow(b, re, context_from, context_to, s, p, ms, me)) {
+    while (MatchInWindow(b, pattern, context_from, context_to, s, p, ms, me)) {
       found_start = ms;
       found_end = me;
       const WindowPosition lf = FirstLineFeed(b, ms, p);
@@ -148,7 +155,7 @@ std::optional<FoundLine> SearchLinesBackward(Browser& b, const re2::RE2& re,
         // may too. The forward search from its start finds that match (it can only miss one
         // that a piece border cuts, as this one is not; then this one stands).
         found.line_start = LineStartOf(b, FileOffsetOf(b, from));
-        auto leftmost = SearchLinesForward(b, re, found.line_start);
+        auto leftmost = SearchLinesForward(b, pattern, found.line_start);
         if (leftmost && leftmost->line_start == found.line_start) return leftmost;
       }
       return found;

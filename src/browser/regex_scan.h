@@ -19,10 +19,7 @@
 #include <optional>
 
 #include "browser/browser_state.h"
-
-namespace re2 {
-class RE2;
-}
+#include "browser/regex_pattern.h"
 
 namespace fbrowse::browser {
 
@@ -37,11 +34,11 @@ struct FoundLine {
 
 // The first line from the line that starts at file offset `from` (a line start) to the end of
 // the data that holds a match, and its leftmost match.
-std::optional<FoundLine> SearchLinesForward(Browser& b, const re2::RE2& re, std::uint64_t from);
+std::optional<FoundLine> SearchLinesForward(Browser& b, const CompiledPattern& pattern, std::uint64_t from);
 
 // The nearest line that ends before the line that starts at `before` (a line start) and holds a
 // match, and its leftmost match (in a long line: a match; see above). Nothing before offset 0.
-std::optional<FoundLine> SearchLinesBackward(Browser& b, const re2::RE2& re,
+std::optional<FoundLine> SearchLinesBackward(Browser& b, const CompiledPattern& pattern,
                                              std::uint64_t before);
 
 // The start of the line that holds the byte at file offset `at` (walking back through the

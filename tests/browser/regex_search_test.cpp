@@ -67,7 +67,7 @@ std::string Describe(const std::optional<FoundLine>& f) {
 std::string MakeFile(std::uint32_t seed) {
   std::mt19937 random(seed);
   std::string s;
-  const char alphabet[] = "aaaabbbbcxy ";
+  const char alphabet[] = "aaaabbbbcxy -:";
   while (s.size() < 400'000) {
     std::size_t length;
     switch (random() % 8) {
@@ -86,7 +86,9 @@ std::string MakeFile(std::uint32_t seed) {
 TEST(RegexSearch, EveryForwardAndBackwardSearchFindsWhatEachLineOnItsOwnHolds) {
   const char* const patterns[] = {"xy",       "^c",          "y$",        "^$",
                                   "cx|yc",    "[xy]{2}b",    "b c\\b",    "^a*$",
-                                  "x[^a]*?y", "(?:c|x)y{2}", "\\bcab",    "y\\s+x"};
+                                  "x[^a]*?y", "(?:c|x)y{2}", "\\bcab",    "y\\s+x",
+                                  // with a text that every match needs, found by memchr first
+                                  "[xy]-[ab]{2}", "b: ?c",   "^-",        "-$|:x:"};
   for (std::uint32_t seed : {1u, 2u}) {
     const std::string content = MakeFile(seed);
     const std::vector<Line> lines = Lines(content);
@@ -100,12 +102,12 @@ TEST(RegexSearch, EveryForwardAndBackwardSearchFindsWhatEachLineOnItsOwnHolds) {
       for (std::size_t k = 0; k < lines.size(); k += 1 + lines.size() / 40) {
         std::optional<FoundLine> want;
         for (std::size_t i = k; i < lines.size() && !want; ++i) want = own[i];
-        auto got = SearchLinesForward(rig->b, c.re(), lines[k].start);
+        auto got = SearchLinesForward(rig->b, c, lines[k].start);
         ASSERT_EQ(Describe(got), Describe(want))
             << "forward /" << pattern << "/ from line " << k << ", seed " << seed;
         want.reset();
         for (std::size_t i = k; i-- > 0 && !want;) want = own[i];
-        got = SearchLinesBackward(rig->b, c.re(), lines[k].start);
+        got = SearchLinesBackward(rig->b, c, lines[k].start);
         ASSERT_EQ(Describe(got), Describe(want))
             << "backward /" << pattern << "/ from line " << k << ", seed " << seed;
       }
@@ -132,7 +134,7 @@ TEST(RegexSearch, FindsAtTheEdgesOfTheData) {
     auto rig = std::make_unique<Rig>();
     rig->Open(c.content);
     const CompiledPattern p = Compile(c.pattern);
-    EXPECT_EQ(Describe(SearchLinesForward(rig->b, p.re(), 0)), c.found) << c.pattern;
+    EXPECT_EQ(Describe(SearchLinesForward(rig->b, p, 0)), c.found) << c.pattern;
   }
 }
 
@@ -148,8 +150,8 @@ TEST(RegexSearch, LongLinesAreSearchedInPiecesWithTheWindowsMemory) {
     rig->Open(content);
     const CompiledPattern p = Compile("ne+dle");
     const std::string want = "line 6 match " + std::to_string(6 + at) + ".." + std::to_string(12 + at);
-    EXPECT_EQ(Describe(SearchLinesForward(rig->b, p.re(), 0)), want) << at;
-    EXPECT_EQ(Describe(SearchLinesBackward(rig->b, p.re(), content.size() - 5)), want) << at;
+    EXPECT_EQ(Describe(SearchLinesForward(rig->b, p, 0)), want) << at;
+    EXPECT_EQ(Describe(SearchLinesBackward(rig->b, p, content.size() - 5)), want) << at;
   }
 }
 
@@ -160,8 +162,8 @@ TEST(RegexSearch, PathologicalPatternsOnALongLineEndInLinearTime) {
   rig->Open(std::string(8 << 20, 'a') + "\n");
   for (const char* pattern : {"(a*)*b", "(x+x+)+y", "(a|aa)+$x"}) {
     const CompiledPattern p = Compile(pattern);
-    EXPECT_FALSE(SearchLinesForward(rig->b, p.re(), 0)) << pattern;
-    EXPECT_FALSE(SearchLinesBackward(rig->b, p.re(), (8 << 20) + 1)) << pattern;
+    EXPECT_FALSE(SearchLinesForward(rig->b, p, 0)) << pattern;
+    EXPECT_FALSE(SearchLinesBackward(rig->b, p, (8 << 20) + 1)) << pattern;
   }
 }
 
@@ -180,10 +182,21 @@ TEST(RegexPattern, SmartCaseCountsOnlyCapitalsThatAreLetters) {
   }
   auto rig = std::make_unique<Rig>();
   rig->Open("an ERROR here\nan Error there\n");
-  EXPECT_EQ(Describe(SearchLinesForward(rig->b, Compile("error").re(), 0)), "line 0 match 3..8");
-  EXPECT_EQ(Describe(SearchLinesForward(rig->b, Compile("Error").re(), 0)), "line 14 match 17..22");
+  EXPECT_EQ(Describe(SearchLinesForward(rig->b, Compile("error"), 0)), "line 0 match 3..8");
+  EXPECT_EQ(Describe(SearchLinesForward(rig->b, Compile("Error"), 0)), "line 14 match 17..22");
   EXPECT_FALSE(SearchLinesForward(
-      rig->b, Compile("error", PatternEncoding::bytes, CaseRule::always).re(), 0));
+      rig->b, Compile("error", PatternEncoding::bytes, CaseRule::always), 0));
+}
+
+TEST(RegexPattern, TheTextEveryMatchNeedsHoldsAByteThatIsNoLetter) {
+  struct Case {
+    const char* pattern;
+    const char* required;
+  } const cases[] = {
+      {"[0-9]{4}-[0-9]{2}", "-"}, {"Error: [a-z]+", "error: "}, {"needle", ""},
+      {"foo|b-r", ""},            {"a.*:", ":"},                {"(x-)?y", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Compile(c.pattern).required(), c.required) << c.pattern;
 }
 
 TEST(RegexPattern, ABadPatternGivesRE2sOwnMessageAboutWhatWasTyped) {
@@ -216,10 +229,10 @@ TEST(RegexPattern, TypedCodePageCharactersMatchAsBytesOrAsUtf8) {
             "\xC3\xA9");
   auto rig = std::make_unique<Rig>();
   rig->Open("caf\x82\nstill caf\xC3\xA9\nbad caf\xE9\n");
-  EXPECT_EQ(Describe(SearchLinesForward(rig->b, Compile("caf\x82").re(), 0)), "line 0 match 0..4");
-  EXPECT_EQ(Describe(SearchLinesForward(rig->b, Compile("caf\x82", PatternEncoding::utf8).re(), 0)),
+  EXPECT_EQ(Describe(SearchLinesForward(rig->b, Compile("caf\x82"), 0)), "line 0 match 0..4");
+  EXPECT_EQ(Describe(SearchLinesForward(rig->b, Compile("caf\x82", PatternEncoding::utf8), 0)),
             "line 5 match 11..16");
-  EXPECT_EQ(Describe(SearchLinesForward(rig->b, Compile("bad caf.$", PatternEncoding::utf8).re(), 0)),
+  EXPECT_EQ(Describe(SearchLinesForward(rig->b, Compile("bad caf.$", PatternEncoding::utf8), 0)),
             "none");
 }
 
