@@ -15,6 +15,7 @@
 
 #include "browser/command_loop.h"
 #include "browser/file_window.h"
+#include "platform/key_codes.h"
 #include "support/test_program.h"
 
 int main() {
@@ -31,7 +32,7 @@ int main() {
   b.shift_step = 8;
   b.top_of_page = browser::LoadFromStart(b);
 
-  constexpr std::uint16_t kEnd = 0x4F00, kQuit = 0x1071;
+  constexpr std::uint16_t kEnd = platform::kKeyEnd, kQuit = platform::LetterKey('q');
   int presses = 0;
   std::uint64_t last_top = ~std::uint64_t{0};
   // Once the stream has ended, End stops moving at the end of what it delivered.

@@ -155,18 +155,5 @@ WindowPosition StayPut(Browser&, WindowPosition p) {
   return p;
 }
 
-const std::array<NavigationHandler, 11> kNavigationHandlers = {
-    &Home,        // 47h Home
-    &LineUp,      // 48h Up
-    &PageUp,      // 49h PgUp
-    &StayPut,     // 4Ah
-    &ShiftLeft,   // 4Bh Left
-    &StayPut,     // 4Ch
-    &ShiftRight,  // 4Dh Right
-    &StayPut,     // 4Eh
-    &GoToEnd,     // 4Fh End
-    &LineDown,    // 50h Down
-    &PageDown,    // 51h PgDn
-};
 
 }  // namespace fbrowse::browser

@@ -1,9 +1,6 @@
 // The navigation commands: each takes top_of_page (always a line start or the end of the data)
-// and returns the new one. kNavigationHandlers maps the extended scan codes 47h..51h to them.
+// and returns the new one. The key table (browser/key_table.h) names the keys that run them.
 #pragma once
-
-#include <array>
-#include <cstdint>
 
 #include "browser/browser_state.h"
 
@@ -17,7 +14,7 @@ WindowPosition GoToEnd(Browser& b, WindowPosition p);
 WindowPosition ShiftLeft(Browser& b, WindowPosition p);
 WindowPosition ShiftRight(Browser& b, WindowPosition p);
 WindowPosition Home(Browser& b, WindowPosition p);     // LoadFromStart
-WindowPosition StayPut(Browser& b, WindowPosition p);  // 4Ah, 4Ch, 4Eh
+WindowPosition StayPut(Browser& b, WindowPosition p);  // the keypad's minus, centre and plus
 
 // Moves of the pager keys beyond the handler table, by the same line rules.
 // `lines` LineDowns (stopping once a line runs to the end of the data) / LineUps.
@@ -35,11 +32,5 @@ WindowPosition WheelUp(Browser& b, WindowPosition p);
 WindowPosition LastScreenful(Browser& b, WindowPosition p);
 
 using NavigationHandler = WindowPosition (*)(Browser&, WindowPosition);
-
-inline constexpr std::uint8_t kFirstNavigationScan = 0x47;
-inline constexpr std::uint8_t kLastNavigationScan = 0x51;
-
-// Indexed by scan code - 47h.
-extern const std::array<NavigationHandler, 11> kNavigationHandlers;
 
 }  // namespace fbrowse::browser

@@ -2,15 +2,17 @@
 #include "browser/terminal_command_line.h"
 
 #include <cstdio>
+#include <string>
 
+#include "browser/key_table.h"
 #include "browser/version.h"
 
 namespace fbrowse::browser {
 namespace {
 
-// The options and keys listed here are those of the manual page (docs/fbrowse.1): a test
-// compares the two lists.
-constexpr std::string_view kUsageText =
+// The options listed here, and the keys the key table adds after "Keys:", are those of the
+// manual page (docs/fbrowse.1): a test compares the two lists.
+constexpr std::string_view kUsageHead =
     "Usage: fbrowse [--utf8 | --cp437] [--mouse] [--] [FILE]\n"
     "Browse the text file FILE a page at a time. FILE may be - (standard input), a pipe, a\n"
     "FIFO or a character device such as /dev/zero: it is copied as it arrives into a\n"
@@ -29,18 +31,8 @@ constexpr std::string_view kUsageText =
     "  --version  show the version and exit\n"
     "  --         the next argument is the file name, even if it starts with \"-\"\n"
     "\n"
-    "Keys:\n"
-    "  Down, Up        one line down, up\n"
-    "  PgDn, Enter, -  one page down\n"
-    "  PgUp            one page up\n"
-    "  Home, End       the start, the end of the file\n"
-    "  Right, Left     shift the view sideways, back to column 0\n"
-    "  F               find a text (the case of a-z is ignored)\n"
-    "  N               find the next occurrence\n"
-    "  F1              the help page\n"
-    "  Esc, Q, X       quit\n"
-    "  Ctrl+L          redraw the screen\n"
-    "  Ctrl+Z          suspend fbrowse until the shell resumes it\n"
+    "Keys:\n";
+constexpr std::string_view kUsageTail =
     "\n"
     "See man fbrowse for the prompts' keys, the settings and the exit status.\n";
 
@@ -76,8 +68,13 @@ CommandLineRequest ParseCommandLine(int argc, const char* const* argv) {
 int AnswerCommandLine(const CommandLineRequest& request) {
   switch (request.kind) {
     case CommandLineRequest::Kind::help:
-      std::fwrite(kUsageText.data(), 1, kUsageText.size(), stdout);
+    {
+      std::string text(kUsageHead);
+      text += KeyHelpLines(KeyTable());
+      text += kUsageTail;
+      std::fwrite(text.data(), 1, text.size(), stdout);
       return 0;
+    }
     case CommandLineRequest::Kind::version:
       std::fwrite(kVersionText.data(), 1, kVersionText.size(), stdout);
       return 0;

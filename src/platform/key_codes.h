@@ -50,6 +50,32 @@ inline constexpr std::uint8_t kScanDown = 0x50;
 inline constexpr std::uint8_t kScanPageDown = 0x51;
 inline constexpr std::uint8_t kScanIns = 0x52;
 inline constexpr std::uint8_t kScanDel = 0x53;
+// The keypad's minus, centre (5) and plus keys as extended keys.
+inline constexpr std::uint8_t kScanKeypadMinus = 0x4A;
+inline constexpr std::uint8_t kScanKeypadCentre = 0x4C;
+inline constexpr std::uint8_t kScanKeypadPlus = 0x4E;
+
+// The scan code of the key that types the letter `c` (either case), 0 for any other byte.
+constexpr std::uint8_t LetterScan(char c) {
+  constexpr std::uint8_t kScans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                       0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                       0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  if (c >= 'a' && c <= 'z') return kScans[c - 'a'];
+  if (c >= 'A' && c <= 'Z') return kScans[c - 'A'];
+  return 0;
+}
+// The key code of the letter `c` typed as it is ('q' is 1071h, 'Q' 1051h).
+constexpr std::uint16_t LetterKey(char c) {
+  return KeyCode(LetterScan(c), std::uint8_t(c));
+}
+// Ctrl with the letter `c` (either case): the control character 01h to 1Ah ('L' is 260Ch).
+constexpr std::uint16_t CtrlKey(char c) {
+  return KeyCode(LetterScan(c), std::uint8_t((c & 0x1F)));
+}
+// Alt with the letter `c`: an extended key, the letter's scan code and character 0.
+constexpr std::uint16_t AltKey(char c) {
+  return KeyCode(LetterScan(c), 0);
+}
 // Not keys of the BIOS: a notch of the mouse wheel, which the terminal backend reports only when
 // asked to (scan codes no keyboard gives).
 inline constexpr std::uint8_t kScanWheelUp = 0xF0;
@@ -63,11 +89,24 @@ inline constexpr std::uint16_t kKeyShiftTab = KeyCode(kScanTab, 0);             
 inline constexpr std::uint16_t kKeyEnter = KeyCode(kScanEnter, kCharCarriageReturn);     // 1C0Dh
 inline constexpr std::uint16_t kKeyCtrlEnter = KeyCode(kScanCtrlEnter, kCharLineFeed);   // 240Ah
 inline constexpr std::uint16_t kKeyF1 = KeyCode(kScanF1, 0);                             // 3B00h
+inline constexpr std::uint16_t kKeyHome = KeyCode(kScanHome, 0);                         // 4700h
+inline constexpr std::uint16_t kKeyUp = KeyCode(kScanUp, 0);                             // 4800h
+inline constexpr std::uint16_t kKeyPageUp = KeyCode(kScanPageUp, 0);                     // 4900h
+inline constexpr std::uint16_t kKeyLeft = KeyCode(kScanLeft, 0);                         // 4B00h
+inline constexpr std::uint16_t kKeyRight = KeyCode(kScanRight, 0);                       // 4D00h
+inline constexpr std::uint16_t kKeyEnd = KeyCode(kScanEnd, 0);                           // 4F00h
+inline constexpr std::uint16_t kKeyDown = KeyCode(kScanDown, 0);                         // 5000h
+inline constexpr std::uint16_t kKeyPageDown = KeyCode(kScanPageDown, 0);                 // 5100h
+inline constexpr std::uint16_t kKeyIns = KeyCode(kScanIns, 0);                           // 5200h
+inline constexpr std::uint16_t kKeyDel = KeyCode(kScanDel, 0);                           // 5300h
+inline constexpr std::uint16_t kKeyMinus = KeyCode(0x0C, '-');                           // 0C2Dh
+inline constexpr std::uint16_t kKeySpace = KeyCode(0x39, ' ');                           // 3920h
+inline constexpr std::uint16_t kKeyInfoLine = KeyCode(0x0C, kCharInfoLine);              // 0C1Fh
 inline constexpr std::uint16_t kKeyLoneAlt = 0xFFFF;  // Alt pressed and released alone
 inline constexpr std::uint16_t kKeyWheelUp = KeyCode(kScanWheelUp, 0);      // F000h
 inline constexpr std::uint16_t kKeyWheelDown = KeyCode(kScanWheelDown, 0);  // F100h
 // The terminal backend keeps these two for itself: Ctrl+L repaints, Ctrl+Z suspends.
-inline constexpr std::uint16_t kKeyCtrlL = KeyCode(0x26, 0x0C);  // 260Ch
-inline constexpr std::uint16_t kKeyCtrlZ = KeyCode(0x2C, 0x1A);  // 2C1Ah
+inline constexpr std::uint16_t kKeyCtrlL = CtrlKey('L');  // 260Ch
+inline constexpr std::uint16_t kKeyCtrlZ = CtrlKey('Z');  // 2C1Ah
 
 }  // namespace fbrowse::platform

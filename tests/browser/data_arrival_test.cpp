@@ -19,6 +19,7 @@
 #include "browser/command_loop.h"
 #include "browser/file_window.h"
 #include "browser_rig.h"
+#include "platform/key_codes.h"
 #include "platform/stream_copy.h"
 
 namespace fbrowse::browser {
@@ -27,7 +28,9 @@ namespace {
 using testing::MakeRig;
 using testing::Rig;
 
-constexpr std::uint16_t kEnd = 0x4F00, kHome = 0x4700, kUp = 0x4800, kPgDn = 0x5100, kQuit = 0x1071;
+constexpr std::uint16_t kEnd = platform::kKeyEnd, kHome = platform::kKeyHome,
+                        kUp = platform::kKeyUp, kPgDn = platform::kKeyPageDown,
+                        kQuit = platform::LetterKey('q');
 
 // Lines "line FROM" to "line TO", each ended by a line feed.
 std::string Numbered(int from, int to) {

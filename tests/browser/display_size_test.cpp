@@ -12,6 +12,7 @@
 #include "browser/run_browser.h"
 #include "browser/text_view.h"
 #include "browser_rig.h"
+#include "platform/key_codes.h"
 #include "shown_text.h"
 
 namespace fbrowse::browser {
@@ -21,9 +22,12 @@ using platform::DisplaySize;
 using testing::MakeRig;
 using testing::Rig;
 
-constexpr std::uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kDown = 0x5000, kUp = 0x4800,
-                        kPgUp = 0x4900, kPgDn = 0x5100, kRight = 0x4D00, kLeft = 0x4B00,
-                        kEnd = 0x4F00, kHome = 0x4700, kF1 = 0x3B00;
+constexpr std::uint16_t kEsc = platform::kKeyEsc, kEnter = platform::kKeyEnter,
+                        kDown = platform::kKeyDown, kUp = platform::kKeyUp,
+                        kPgUp = platform::kKeyPageUp, kPgDn = platform::kKeyPageDown,
+                        kRight = platform::kKeyRight, kLeft = platform::kKeyLeft,
+                        kEnd = platform::kKeyEnd, kHome = platform::kKeyHome,
+                        kF1 = platform::kKeyF1;
 constexpr std::uint16_t Key(char c) {
   return std::uint16_t(std::uint8_t(c));
 }

@@ -13,6 +13,7 @@
 
 #include "browser/run_browser.h"
 #include "browser_rig.h"
+#include "platform/key_codes.h"
 
 namespace fbrowse::browser {
 namespace {
@@ -20,8 +21,9 @@ namespace {
 using testing::MakeRig;
 using testing::Rig;
 
-constexpr std::uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kDown = 0x5000, kPgDn = 0x5100,
-                        kRight = 0x4D00, kF1 = 0x3B00;
+constexpr std::uint16_t kEnter = platform::kKeyEnter, kEsc = platform::kKeyEsc,
+                        kDown = platform::kKeyDown, kPgDn = platform::kKeyPageDown,
+                        kRight = platform::kKeyRight, kF1 = platform::kKeyF1;
 constexpr std::uint16_t Key(char c) {
   return std::uint16_t(std::uint8_t(c));
 }

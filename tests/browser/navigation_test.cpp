@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "browser/key_table.h"
 #include "browser/page_renderer.h"
 #include "browser_rig.h"
+#include "platform/key_codes.h"
 
 namespace fbrowse::browser {
 namespace {
@@ -108,23 +110,30 @@ TEST(Navigation, SidewaysShiftsAndTheKeysThatMoveNothing) {
   EXPECT_EQ(b.horizontal_offset, 32);
   EXPECT_EQ(GoToEnd(b, 2), 6);
   EXPECT_EQ(b.horizontal_offset, 32);  // End keeps the offset
-  for (std::uint8_t scan : {0x4A, 0x4C, 0x4E})
-    EXPECT_EQ(kNavigationHandlers[scan - kFirstNavigationScan](b, 4), 4) << int(scan);
+  // How the key table's extended keys move the page.
+  const auto move = [&b](std::uint8_t scan, WindowPosition p) {
+    const KeyRow* row = FindExtendedKey(KeyTable(), scan);
+    EXPECT_TRUE(row != nullptr && row->move != nullptr) << int(scan);
+    return row != nullptr && row->move != nullptr ? row->move(b, p) : -1;
+  };
+  for (std::uint8_t scan :
+       {platform::kScanKeypadMinus, platform::kScanKeypadCentre, platform::kScanKeypadPlus})
+    EXPECT_EQ(move(scan, 4), 4) << int(scan);
   EXPECT_EQ(b.horizontal_offset, 32);
-  EXPECT_EQ(kNavigationHandlers[0x4B - kFirstNavigationScan](b, 4), 4);
+  EXPECT_EQ(move(platform::kScanLeft, 4), 4);
   EXPECT_EQ(b.horizontal_offset, 0);
   b.horizontal_offset = 40;
-  EXPECT_EQ(kNavigationHandlers[0x47 - kFirstNavigationScan](b, 4), 0);  // Home
+  EXPECT_EQ(move(platform::kScanHome, 4), 0);
   EXPECT_EQ(b.horizontal_offset, 0);
   b.horizontal_offset = 65532;  // the offset wraps at 65,536
   ShiftRight(b, 0);
   EXPECT_EQ(b.horizontal_offset, 4);
   // The rest of the table: Up, PgUp, End, Down, PgDn.
-  EXPECT_EQ(kNavigationHandlers[0x48 - kFirstNavigationScan](b, 4), 2);
-  EXPECT_EQ(kNavigationHandlers[0x49 - kFirstNavigationScan](b, 4), 0);
-  EXPECT_EQ(kNavigationHandlers[0x4F - kFirstNavigationScan](b, 0), 6);
-  EXPECT_EQ(kNavigationHandlers[0x50 - kFirstNavigationScan](b, 0), 2);
-  EXPECT_EQ(kNavigationHandlers[0x51 - kFirstNavigationScan](b, 0), 6);
+  EXPECT_EQ(move(platform::kScanUp, 4), 2);
+  EXPECT_EQ(move(platform::kScanPageUp, 4), 0);
+  EXPECT_EQ(move(platform::kScanEnd, 0), 6);
+  EXPECT_EQ(move(platform::kScanDown, 0), 2);
+  EXPECT_EQ(move(platform::kScanPageDown, 0), 6);
 }
 
 // A PageDown that moves exactly 16 KB across one slide gives back the same window position

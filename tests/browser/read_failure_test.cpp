@@ -15,6 +15,7 @@
 #include "browser/page_renderer.h"
 #include "browser/search.h"
 #include "browser_rig.h"
+#include "platform/key_codes.h"
 
 namespace fbrowse::browser {
 namespace {
@@ -296,7 +297,8 @@ TEST(ReadFailures, FlakyAndTotalFailuresAskAtMostOncePerCommand) {
 // Through the command loop: each key is a command of its own.
 TEST(ReadFailures, TheCommandLoopCountsEveryKeyAsACommand) {
   FailingRig s(Lines(), {40000});
-  s.r->vm.bios.ScriptKeys({0x5100, 0x5100, 0x4F00, 0x1071});  // PgDn, PgDn, End, q
+  s.r->vm.bios.ScriptKeys({platform::kKeyPageDown, platform::kKeyPageDown, platform::kKeyEnd,
+                           platform::LetterKey('q')});  // PgDn, PgDn, End, q
   RunCommandLoop(s.b());
   EXPECT_EQ(s.dialogs.asked_by, (std::vector<CommandNumber>{1, 2, 3}));
   EXPECT_EQ(Head(*s.r, 1), "L0032");

@@ -11,6 +11,7 @@
 #include "browser/command_line.h"
 #include "browser/program_entry.h"
 #include "browser_rig.h"
+#include "platform/key_codes.h"
 
 namespace fbrowse::browser {
 namespace {
@@ -18,9 +19,12 @@ namespace {
 using testing::MakeRig;
 using testing::Rig;
 
-constexpr std::uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kUp = 0x4800, kDown = 0x5000,
-                        kPgUp = 0x4900, kPgDn = 0x5100, kHome = 0x4700, kEnd = 0x4F00,
-                        kLeft = 0x4B00, kRight = 0x4D00, kF1 = 0x3B00;
+constexpr std::uint16_t kEsc = platform::kKeyEsc, kEnter = platform::kKeyEnter,
+                        kUp = platform::kKeyUp, kDown = platform::kKeyDown,
+                        kPgUp = platform::kKeyPageUp, kPgDn = platform::kKeyPageDown,
+                        kHome = platform::kKeyHome, kEnd = platform::kKeyEnd,
+                        kLeft = platform::kKeyLeft, kRight = platform::kKeyRight,
+                        kF1 = platform::kKeyF1;
 constexpr std::uint16_t Key(char c) {
   return std::uint16_t(std::uint8_t(c));
 }

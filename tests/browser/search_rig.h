@@ -11,12 +11,14 @@
 
 #include "browser/browser_state.h"
 #include "browser/file_window.h"
+#include "platform/key_codes.h"
 #include "support/test_program.h"
 
 namespace fbrowse::browser::testing {
 
 namespace key {
-inline constexpr std::uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kDel = 0x5300, kEnd = 0x4F00;
+inline constexpr std::uint16_t kEnter = platform::kKeyEnter, kEsc = platform::kKeyEsc,
+                               kDel = platform::kKeyDel, kEnd = platform::kKeyEnd;
 constexpr std::uint16_t Char(char c) {
   return std::uint8_t(c);
 }

@@ -12,6 +12,7 @@
 #include "browser/page_renderer.h"
 #include "browser/run_browser.h"
 #include "browser_rig.h"
+#include "platform/key_codes.h"
 
 namespace fbrowse::browser {
 namespace {
@@ -19,8 +20,10 @@ namespace {
 using testing::MakeRig;
 using testing::Rig;
 
-constexpr std::uint16_t kEnter = 0x1C0D, kPgDn = 0x5100, kPgUp = 0x4900, kHome = 0x4700,
-                        kEnd = 0x4F00, kUp = 0x4800, kLeft = 0x4B00, kRight = 0x4D00;
+constexpr std::uint16_t kEnter = platform::kKeyEnter, kPgDn = platform::kKeyPageDown,
+                        kPgUp = platform::kKeyPageUp, kHome = platform::kKeyHome,
+                        kEnd = platform::kKeyEnd, kUp = platform::kKeyUp,
+                        kLeft = platform::kKeyLeft, kRight = platform::kKeyRight;
 constexpr std::uint16_t Key(char c) {
   return std::uint16_t(std::uint8_t(c));
 }

@@ -17,8 +17,9 @@ namespace {
 using testing::MakeRig;
 using testing::Rig;
 
-constexpr std::uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kDown = 0x5000, kHome = 0x4700,
-                        kDel = 0x5300, kRight = 0x4D00;
+constexpr std::uint16_t kEsc = platform::kKeyEsc, kEnter = platform::kKeyEnter,
+                        kDown = platform::kKeyDown, kHome = platform::kKeyHome,
+                        kDel = platform::kKeyDel, kRight = platform::kKeyRight;
 constexpr std::uint16_t Key(char c) {
   return std::uint16_t(std::uint8_t(c));
 }

@@ -20,6 +20,7 @@
 #include "browser/search.h"
 #include "browser_rig.h"
 #include "platform/char_width.h"
+#include "platform/key_codes.h"
 #include "shown_text.h"
 
 namespace fbrowse::browser {
@@ -303,7 +304,7 @@ TEST(Utf8Page, AWindowOverDecodedTextHidesItAndItsClosingShowsItAgain) {
       }
     }
   };
-  bios.ScriptKeys({0x011B});  // Esc
+  bios.ScriptKeys({platform::kKeyEsc});  // Esc
   Find(b, b.page_end);
   EXPECT_EQ(waits, 1);
   EXPECT_EQ(rows(), before);  // the window's bytes given back: the characters show again
@@ -331,9 +332,9 @@ TEST(Utf8Page, EverySizeOfDisplayAndAResizeShowTheLinesWhole) {
   r->vm.bios.SetDisplaySize({200, 60});
   r->vm.dos.AddFile("f.txt", file);
   r->vm.dos.SetCommandLine("f.txt");
-  r->vm.bios.ScriptKey(0x5100);  // PgDn at 200 x 60: line 58 on top
+  r->vm.bios.ScriptKey(platform::kKeyPageDown);  // PgDn at 200 x 60: line 58 on top
   r->vm.bios.ScriptResize({81, 24});
-  r->vm.bios.ScriptKey(0x5000);  // Down: line 59
+  r->vm.bios.ScriptKey(platform::kKeyDown);  // Down: line 59
   r->vm.bios.ScriptResize({133, 43});
   EXPECT_THROW(RunBrowser(r->b), platform::OutOfKeys);
   ASSERT_EQ(r->b.view, TextView::utf8);

@@ -13,17 +13,18 @@
 
 #include "browser/records/data_area.h"
 #include "browser/records/screen_catalogue.h"
+#include "platform/key_codes.h"
 #include "platform/virtual_machine.h"
 
 namespace fbrowse::criterr {
 namespace {
 
-constexpr std::uint16_t kEnter = 0x1C0D;
-constexpr std::uint16_t kEsc = 0x011B;
-constexpr std::uint16_t kDown = 0x5000;
-constexpr std::uint16_t kUp = 0x4800;
-constexpr std::uint16_t kCtrlEnter = 0x240A;
-constexpr std::uint16_t kLetterC = 0x2E63;
+constexpr std::uint16_t kEnter = platform::kKeyEnter;
+constexpr std::uint16_t kEsc = platform::kKeyEsc;
+constexpr std::uint16_t kDown = platform::kKeyDown;
+constexpr std::uint16_t kUp = platform::kKeyUp;
+constexpr std::uint16_t kCtrlEnter = platform::kKeyCtrlEnter;
+constexpr std::uint16_t kLetterC = platform::LetterKey('c');
 
 struct Machine {
   platform::VirtualMachine vm;

@@ -10,6 +10,7 @@
 
 #include "browser/records/data_area.h"
 #include "fields/list_builder.h"
+#include "platform/key_codes.h"
 #include "platform/virtual_machine.h"
 #include "screen/records/record_builder.h"
 #include "screen/runtime.h"
@@ -22,10 +23,13 @@ namespace {
 namespace rb = screen::records;
 using screen::Result;
 
-constexpr std::uint16_t kDown = 0x5000, kUp = 0x4800, kEnd = 0x4F00, kPgDn = 0x5100;
-constexpr std::uint16_t kHome = 0x4700, kEnter = 0x1C0D, kEsc = 0x011B;
-constexpr std::uint16_t kLeft = 0x4B00, kRight = 0x4D00, kPgUp = 0x4900, kBackspace = 0x0E08;
-constexpr std::uint16_t kTab = 0x0F09, kShiftTab = 0x0F00;
+constexpr std::uint16_t kDown = platform::kKeyDown, kUp = platform::kKeyUp,
+                        kEnd = platform::kKeyEnd, kPgDn = platform::kKeyPageDown;
+constexpr std::uint16_t kHome = platform::kKeyHome, kEnter = platform::kKeyEnter,
+                        kEsc = platform::kKeyEsc;
+constexpr std::uint16_t kLeft = platform::kKeyLeft, kRight = platform::kKeyRight,
+                        kPgUp = platform::kKeyPageUp, kBackspace = platform::kKeyBackspace;
+constexpr std::uint16_t kTab = platform::kKeyTab, kShiftTab = platform::kKeyShiftTab;
 constexpr std::uint16_t Typed(char c) {
   return std::uint8_t(c);
 }

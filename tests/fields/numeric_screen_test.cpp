@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "numeric_fixture.h"
+#include "platform/key_codes.h"
 #include "screen/records/record_builder.h"
 #include "screen/show_screen.h"
 
@@ -19,7 +20,8 @@ using screen::field_option::signed_number;
 using testing::FieldMachine;
 
 constexpr std::uint16_t kNumberAt = 100;
-constexpr std::uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kHome = 0x4700;
+constexpr std::uint16_t kEnter = platform::kKeyEnter, kEsc = platform::kKeyEsc,
+                        kHome = platform::kKeyHome;
 
 std::uint16_t Key(char c) {
   switch (c) {

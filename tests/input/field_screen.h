@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "input/run_fields.h"
+#include "platform/key_codes.h"
 #include "platform/virtual_machine.h"
 #include "screen/record_format.h"
 #include "screen/runtime.h"
@@ -21,12 +22,17 @@
 namespace fbrowse::testing {
 
 namespace key {
-inline constexpr std::uint16_t kTab = 0x0F09, kShiftTab = 0x0F00, kEnter = 0x1C0D;
-inline constexpr std::uint16_t kCtrlEnter = 0x240A, kEsc = 0x011B, kBackspace = 0x0E08;
-inline constexpr std::uint16_t kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00;
-inline constexpr std::uint16_t kHome = 0x4700, kEnd = 0x4F00, kPgUp = 0x4900, kPgDn = 0x5100;
-inline constexpr std::uint16_t kIns = 0x5200, kDel = 0x5300, kInfoLine = 0x0C1F;
-inline constexpr std::uint16_t kAltX = 0x2D00;
+inline constexpr std::uint16_t kTab = platform::kKeyTab, kShiftTab = platform::kKeyShiftTab,
+                               kEnter = platform::kKeyEnter;
+inline constexpr std::uint16_t kCtrlEnter = platform::kKeyCtrlEnter, kEsc = platform::kKeyEsc,
+                               kBackspace = platform::kKeyBackspace;
+inline constexpr std::uint16_t kUp = platform::kKeyUp, kDown = platform::kKeyDown,
+                               kLeft = platform::kKeyLeft, kRight = platform::kKeyRight;
+inline constexpr std::uint16_t kHome = platform::kKeyHome, kEnd = platform::kKeyEnd,
+                               kPgUp = platform::kKeyPageUp, kPgDn = platform::kKeyPageDown;
+inline constexpr std::uint16_t kIns = platform::kKeyIns, kDel = platform::kKeyDel,
+                               kInfoLine = platform::kKeyInfoLine;
+inline constexpr std::uint16_t kAltX = platform::AltKey('x');
 // A typed character; scan byte 0 keeps it out of the scan-code table.
 constexpr std::uint16_t Char(char c) {
   return std::uint8_t(c);

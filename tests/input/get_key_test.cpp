@@ -11,6 +11,7 @@
 
 #include "browser/records/data_area.h"
 #include "browser/records/screen_catalogue.h"
+#include "platform/key_codes.h"
 #include "platform/virtual_machine.h"
 #include "screen/cursor.h"
 #include "screen/records/record_builder.h"
@@ -30,7 +31,7 @@ class GetKeyTest : public ::testing::Test {
 TEST_F(GetKeyTest, KeysTypedAheadAreDropped) {
   vm.bios.TypeAhead(0x1E61);
   vm.bios.TypeAhead(0x011B);
-  vm.bios.ScriptKey(0x3062);
+  vm.bios.ScriptKey(platform::LetterKey('b'));
   EXPECT_EQ(input::GetKey(rt), 0x3062);
   EXPECT_EQ(vm.bios.ScriptedLeft(), 0u);
 }
@@ -39,10 +40,10 @@ TEST_F(GetKeyTest, KeysTypedAheadAreDropped) {
 // several keys at once, and also after the wait that read the first of them.
 TEST_F(GetKeyTest, KeysArrivingWhileTheScreenWaitsAreAllKept) {
   vm.bios.TypeAhead(0x1E61);
-  vm.bios.ScriptBurst({0x3062, 0x2E63});
+  vm.bios.ScriptBurst({platform::LetterKey('b'), platform::LetterKey('c')});
   EXPECT_EQ(input::GetKey(rt), 0x3062);
   vm.bios.TypeAhead(0x2064);
-  vm.bios.ScriptBurst({0x1265, 0x2166});
+  vm.bios.ScriptBurst({platform::LetterKey('e'), platform::LetterKey('f')});
   for (std::uint16_t key : {0x2E63, 0x2064, 0x1265, 0x2166}) EXPECT_EQ(input::GetKey(rt), key);
   EXPECT_EQ(vm.bios.presents(), 1u);
   EXPECT_THROW(input::GetKey(rt), platform::OutOfKeys);
@@ -83,7 +84,7 @@ TEST_F(GetKeyTest, AltAloneAndAltCombinations) {
 TEST_F(GetKeyTest, TheNextCallClearsAltTapped) {
   vm.bios.ScriptShiftFlags(platform::kShiftAlt);
   vm.bios.ScriptShiftFlags(0);
-  vm.bios.ScriptKey(0x1E61);
+  vm.bios.ScriptKey(platform::LetterKey('a'));
   EXPECT_EQ(input::GetKey(rt), platform::kKeyLoneAlt);
   EXPECT_TRUE(rt.alt_tapped);
   EXPECT_EQ(input::GetKey(rt), 0x1E61);
@@ -92,7 +93,7 @@ TEST_F(GetKeyTest, TheNextCallClearsAltTapped) {
 
 TEST_F(GetKeyTest, EveryPassWaitsInsteadOfSpinning) {
   vm.bios.ScriptShiftFlags(0x01);  // a shift change that is no key
-  vm.bios.ScriptKey(0x1E61);
+  vm.bios.ScriptKey(platform::LetterKey('a'));
   EXPECT_EQ(input::GetKey(rt), 0x1E61);
   EXPECT_EQ(vm.bios.waits(), 2u);
 }
@@ -123,7 +124,7 @@ TEST_F(InfoLineTest, ShowsCursorAndScreenBeforeTheWaitAndLeavesTheStateAlone) {
   rt.state.loop.edit_position = 4;
   rt.state.save_index = 2;
   rt.state.save_pointers[1] = 864;
-  vm.bios.ScriptKey(0x1E61);
+  vm.bios.ScriptKey(platform::LetterKey('a'));
   EXPECT_EQ(input::GetKey(rt), 0x1E61);
   EXPECT_EQ(Row24(), "    Cursor col 05 row 19 Scrn: 00406    \n");
   EXPECT_EQ(rt.state.loop.edit_position, 4);
@@ -152,13 +153,13 @@ TEST_F(InfoLineTest, SkippedWhileAPopupWaitsSoTheRunningScreensSavedStateSurvive
   screen::SaveScreenState(rt);
   rt.state.loop.edit_position = 0;  // the popup's own run
   const auto before = ScreenText(vm.bios.VideoMemory());
-  vm.bios.ScriptKey(0x1E61);
+  vm.bios.ScriptKey(platform::LetterKey('a'));
   EXPECT_EQ(input::GetKey(rt), 0x1E61);
   EXPECT_EQ(ScreenText(vm.bios.VideoMemory()), before) << "no info line during the popup";
   screen::RestoreScreenState(rt);
   EXPECT_EQ(rt.state.loop.edit_position, 4);
 
-  vm.bios.ScriptKey(0x1E61);
+  vm.bios.ScriptKey(platform::LetterKey('a'));
   input::GetKey(rt);
   EXPECT_EQ(Row24(), "    Cursor col 05 row 19 Scrn: 00406    \n") << "back for the next wait";
 }

@@ -8,21 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_codes.h"
+
 namespace fbrowse::platform {
 namespace {
 
 TEST(VirtualBios, ScriptedKeysArriveOnePerWaitAndTypeAheadCanBeDropped) {
   VirtualBios bios;
   bios.TypeAhead(0x1E61);
-  bios.ScriptKeys({0x3062, 0x011B});
+  bios.ScriptKeys({platform::LetterKey('b'), platform::kKeyEsc});
   EXPECT_TRUE(bios.KeyWaiting());
   bios.DiscardTypeAhead(bios.PresentForKeys());
   EXPECT_FALSE(bios.KeyWaiting());
-  EXPECT_EQ(bios.ReadKey(), 0x3062);
+  EXPECT_EQ(bios.ReadKey(), platform::LetterKey('b'));
   EXPECT_FALSE(bios.KeyWaiting());
   bios.WaitForInput();
   EXPECT_TRUE(bios.KeyWaiting());
-  EXPECT_EQ(bios.ReadKey(), 0x011B);
+  EXPECT_EQ(bios.ReadKey(), platform::kKeyEsc);
   EXPECT_THROW(bios.ReadKey(), OutOfKeys);
 }
 
@@ -30,9 +32,9 @@ TEST(VirtualBios, ScriptedKeysArriveOnePerWaitAndTypeAheadCanBeDropped) {
 // exactly what came before a present is type-ahead, and a closed screen's paste is gone.
 TEST(VirtualBios, BurstsAndPastesArriveTogetherAndMomentsOrderThem) {
   VirtualBios bios;
-  bios.ScriptBurst({0x1E61, 0x3062});
-  bios.ScriptPaste({0x2E63, 0x2064});
-  bios.ScriptKey(0x1265);
+  bios.ScriptBurst({platform::LetterKey('a'), platform::LetterKey('b')});
+  bios.ScriptPaste({platform::LetterKey('c'), platform::LetterKey('d')});
+  bios.ScriptKey(platform::LetterKey('e'));
   bios.WaitForInput();
   const KeyMoment shown = bios.PresentForKeys();
   bios.WaitForInput();
@@ -40,9 +42,9 @@ TEST(VirtualBios, BurstsAndPastesArriveTogetherAndMomentsOrderThem) {
   EXPECT_EQ(bios.waits(), 3u);
   EXPECT_EQ(bios.presents(), 1u);
   bios.DiscardTypeAhead(shown);  // the burst came before the present
-  EXPECT_EQ(bios.ReadKey(), 0x2E63);
+  EXPECT_EQ(bios.ReadKey(), platform::LetterKey('c'));
   bios.DropPastes();  // the screen the paste was sent to closes
-  EXPECT_EQ(bios.ReadKey(), 0x1265);
+  EXPECT_EQ(bios.ReadKey(), platform::LetterKey('e'));
   EXPECT_FALSE(bios.KeyWaiting());
 }
 
@@ -77,7 +79,7 @@ TEST(VirtualBios, StartsWithTheVgaTextColours) {
 
 TEST(VirtualDos, ReadCharacterGivesExtendedKeysAsNulThenScanCode) {
   VirtualMachine m;
-  m.bios.ScriptKeys({0x4800, 0x1071});
+  m.bios.ScriptKeys({platform::kKeyUp, platform::LetterKey('q')});
   EXPECT_EQ(m.dos.ReadCharacter(), 0x00);
   EXPECT_EQ(m.dos.ReadCharacter(), 0x48);
   EXPECT_EQ(m.dos.ReadCharacter(), 0x71);
@@ -205,13 +207,14 @@ TEST(VirtualBios, TheDisplayTakesARequestedSizeOnlyAtTheCommandWait) {
   ChangeLog log{{}, &bios};
   bios.SetDisplayChangeHandler(&ChangeLog::Changed, &log);
   bios.ScriptResize({200, 60});
-  bios.ScriptKey(0x1E61);
-  EXPECT_EQ(bios.ReadKey(), 0x1E61);  // a screen's wait: the display keeps its size
+  bios.ScriptKey(platform::LetterKey('a'));
+  EXPECT_EQ(bios.ReadKey(),
+            platform::LetterKey('a'));  // a screen's wait: the display keeps its size
   EXPECT_EQ(bios.Size(), (DisplaySize{80, 25}));
   EXPECT_TRUE(log.sizes.empty());
 
-  bios.ScriptKeys({0x3062});
-  EXPECT_EQ(bios.ReadCommandKey(), 0x3062);  // taken before the key is read
+  bios.ScriptKeys({platform::LetterKey('b')});
+  EXPECT_EQ(bios.ReadCommandKey(), platform::LetterKey('b'));  // taken before the key is read
   EXPECT_EQ(log.sizes, (std::vector<DisplaySize>{{200, 60}}));
 
   bios.ScriptResize({39, 60});
@@ -219,8 +222,8 @@ TEST(VirtualBios, TheDisplayTakesARequestedSizeOnlyAtTheCommandWait) {
   bios.ScriptResize({40, 9});
   bios.ScriptResize({999, 999});  // clipped
   bios.ScriptResize({40, 10});
-  bios.ScriptKeys({0x011B});
-  EXPECT_EQ(bios.ReadCommandKey(), 0x011B);
+  bios.ScriptKeys({platform::kKeyEsc});
+  EXPECT_EQ(bios.ReadCommandKey(), platform::kKeyEsc);
   EXPECT_EQ(log.sizes, (std::vector<DisplaySize>{{200, 60}, {400, 255}, {40, 10}}));
   EXPECT_THROW(bios.ReadCommandKey(), OutOfKeys);
 }

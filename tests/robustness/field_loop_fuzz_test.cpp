@@ -33,6 +33,7 @@
 #include "fields/list_builder.h"
 #include "fields/list_control_block.h"
 #include "fields/validation.h"
+#include "platform/key_codes.h"
 #include "platform/virtual_machine.h"
 #include "screen/record_format.h"
 #include "screen/records/record_builder.h"
@@ -52,7 +53,7 @@ constexpr std::uint32_t kSessions = 500;
 // Every session runs at 80 x 25, and again on one of the other displays.
 constexpr platform::DisplaySize kGridSize{80, 25};
 constexpr platform::DisplaySize kOtherSizes[] = {{80, 24}, {132, 43}, {200, 60}};
-constexpr std::uint16_t kEsc = 0x011B, kInfoLine = 0x0C1F;
+constexpr std::uint16_t kEsc = platform::kKeyEsc, kInfoLine = platform::kKeyInfoLine;
 
 // The keyboard: a script of keys and shift-flag changes that can be dropped between runs.
 class ScriptedBios : public platform::VirtualBios {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "browser/records/data_area.h"
+#include "platform/key_codes.h"
 #include "platform/virtual_machine.h"
 #include "screen/record_format.h"
 #include "screen/records/record_builder.h"
@@ -175,7 +176,7 @@ void ExpectScreenGivenBack(std::vector<std::uint8_t> record) {
   auto video = vm.bios.VideoMemory();
   for (int i = 0; i < 4000; ++i) video[std::size_t(i)] = std::uint8_t(i % 2 ? 0x5A : 'x');
   const std::vector<std::uint8_t> screen(video.begin(), video.begin() + 4000);
-  vm.bios.ScriptKey(0x011B);
+  vm.bios.ScriptKey(platform::kKeyEsc);
   ShowScreen(rt, record);
   for (std::size_t i = 0; i < screen.size(); ++i) {
     if (screen[i] != video[i]) {

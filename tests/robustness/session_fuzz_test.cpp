@@ -29,6 +29,7 @@
 #include "browser/run_browser.h"
 #include "criterr/critical_error.h"
 #include "fields/validation.h"
+#include "platform/key_codes.h"
 #include "platform/key_decoder.h"
 #include "platform/virtual_machine.h"
 #include "screen/runtime.h"
@@ -37,10 +38,14 @@
 namespace fbrowse::browser {
 namespace {
 
-constexpr std::uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kCtrlEnter = 0x240A, kTab = 0x0F09,
-                        kShiftTab = 0x0F00, kBackspace = 0x0E08, kInfoLine = 0x0C1F, kUp = 0x4800,
-                        kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00, kHome = 0x4700,
-                        kEnd = 0x4F00, kIns = 0x5200, kDel = 0x5300, kF1 = 0x3B00;
+constexpr std::uint16_t kEsc = platform::kKeyEsc, kEnter = platform::kKeyEnter,
+                        kCtrlEnter = platform::kKeyCtrlEnter, kTab = platform::kKeyTab,
+                        kShiftTab = platform::kKeyShiftTab, kBackspace = platform::kKeyBackspace,
+                        kInfoLine = platform::kKeyInfoLine, kUp = platform::kKeyUp,
+                        kDown = platform::kKeyDown, kLeft = platform::kKeyLeft,
+                        kRight = platform::kKeyRight, kHome = platform::kKeyHome,
+                        kEnd = platform::kKeyEnd, kIns = platform::kKeyIns,
+                        kDel = platform::kKeyDel, kF1 = platform::kKeyF1;
 constexpr int kScreenBytes = 80 * 25 * 2;
 constexpr int kFieldWidth = 32;
 
@@ -416,7 +421,7 @@ void PromptKeys(std::mt19937& rng, Script& s, bool allow_search) {
 void NavigationKeys(std::mt19937& rng, Script& s) {
   std::uint8_t scan = std::uint8_t(0x47 + rng() % 11);
   if (rng() % 4 == 0) {
-    s.Key(0x3920);
+    s.Key(platform::kKeySpace);
     s.reads.push_back(Expect::mid_command);
     s.Key(platform::KeyForAscii(scan));
   } else {
@@ -459,7 +464,7 @@ Script RandomScript(std::mt19937& rng, bool huge) {
         if (rng() % 3) {
           s.Key(kF1);
         } else {
-          s.Key(0x3920);
+          s.Key(platform::kKeySpace);
           s.reads.push_back(Expect::mid_command);
           s.Key(Char(';'));
         }
@@ -477,7 +482,7 @@ Script RandomScript(std::mt19937& rng, bool huge) {
         after = Expect::unchanged;
         break;
       case 12:  // a blank, then a key that is no extended command
-        s.Key(0x3920);
+        s.Key(platform::kKeySpace);
         s.reads.push_back(Expect::mid_command);
         s.Key(Pick(rng, {Char('a'), Char('z'), Char('4')}));
         after = Expect::unchanged;

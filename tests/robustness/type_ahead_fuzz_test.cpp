@@ -22,6 +22,7 @@
 
 #include "browser/program.h"
 #include "browser/run_browser.h"
+#include "platform/key_codes.h"
 #include "platform/virtual_machine.h"
 
 namespace fbrowse::browser {
@@ -30,9 +31,12 @@ namespace {
 using Kind = platform::VirtualBios::KeyEvent::Kind;
 
 constexpr std::uint32_t kSessions = 300;
-constexpr std::uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kBackspace = 0x0E08, kDel = 0x5300,
-                        kLeft = 0x4B00, kRight = 0x4D00, kHome = 0x4700, kEnd = 0x4F00,
-                        kDown = 0x5000, kPgDn = 0x5100, kF1 = 0x3B00;
+constexpr std::uint16_t kEsc = platform::kKeyEsc, kEnter = platform::kKeyEnter,
+                        kBackspace = platform::kKeyBackspace, kDel = platform::kKeyDel,
+                        kLeft = platform::kKeyLeft, kRight = platform::kKeyRight,
+                        kHome = platform::kKeyHome, kEnd = platform::kKeyEnd,
+                        kDown = platform::kKeyDown, kPgDn = platform::kKeyPageDown,
+                        kF1 = platform::kKeyF1;
 
 // Keys that type, edit, open the prompt (f), search again (n), show help (F1) and move.
 constexpr std::uint16_t kKeys[] = {'a',    'b',    'c',    ' ',        'f',   'f',

@@ -9,6 +9,7 @@
 
 #include "browser/records/screen_catalogue.h"
 #include "fields/validation.h"
+#include "platform/key_codes.h"
 #include "screen/show_screen.h"
 #include "screen_fixture.h"
 #include "screen_text.h"
@@ -63,7 +64,7 @@ TEST_F(CatalogueShowTest, StartScreenGivesBackTheScreenAndColoursWhateverWasShow
   EXPECT_EQ(Cells(0, 24, 24), "{87}" + std::string(22, ' ') + "{1B} F\n")
       << "the bar blanks 22 cells in 87h, not in the key-help line's 1Bh";
   const auto page = Video();
-  vm.bios.ScriptKey(0x1E61);
+  vm.bios.ScriptKey(platform::LetterKey('a'));
   EXPECT_EQ(Show(catalogue.help_page), Result::done);
   EXPECT_EQ(Video(), page) << "the help page gives the page back";
   PaintBar(catalogue.end_of_file_message);
@@ -106,7 +107,7 @@ TEST(CatalogueShow, RequiredPopupOverTheSearchPromptLeavesThePromptAsItWas) {
                                          bios.VideoMemory().begin() + 4000);
 
   // Enter on the blank field: the popup; any key closes it; Esc leaves the prompt.
-  bios.ScriptKeys({0x1C0D, 0x1E61, 0x011B});
+  bios.ScriptKeys({platform::kKeyEnter, platform::LetterKey('a'), platform::kKeyEsc});
   EXPECT_EQ(screen::ShowScreen(rt, catalogue.search_prompt), Result::cancel);
   ASSERT_EQ(bios.screens.size(), 3u);
   const auto& prompt = bios.screens[0];

@@ -18,6 +18,7 @@
 #include "browser/records/data_area.h"
 #include "browser/records/screen_catalogue.h"
 #include "fields/validation.h"
+#include "platform/key_codes.h"
 #include "platform/virtual_machine.h"
 #include "screen/painter.h"
 #include "screen/records/record_builder.h"
@@ -31,9 +32,10 @@ namespace {
 using platform::DisplaySize;
 using screen::kYes;
 
-constexpr DisplaySize kSizes[] = {{40, 10}, {60, 20}, {79, 24}, {80, 24},
-                                   {80, 25}, {132, 43}, {200, 60}};
-constexpr std::uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kAnyKey = 0x1E61;
+constexpr DisplaySize kSizes[] = {{40, 10}, {60, 20},  {79, 24}, {80, 24},
+                                  {80, 25}, {132, 43}, {200, 60}};
+constexpr std::uint16_t kEnter = platform::kKeyEnter, kEsc = platform::kKeyEsc,
+                        kAnyKey = platform::LetterKey('a');
 
 std::string SizeName(DisplaySize s) {
   return std::to_string(s.columns) + " x " + std::to_string(s.rows);
@@ -199,12 +201,24 @@ const std::vector<WindowCase>& Cases() {
        },
        1, 14, 14, 54, 8, Place::centred, kFileNamePromptInstead},
       {"critical-error dialog",
-       [](Rig& r) { screen::ShowScreen(r.rt, r.catalogue.critical_error_dialog); }, 0, 16, 11, 49,
-       9, Place::centred, {{{40, 10}, {-16, -10}}, {{60, 20}, {-10, 0}}}},
+       [](Rig& r) { screen::ShowScreen(r.rt, r.catalogue.critical_error_dialog); },
+       0,
+       16,
+       11,
+       49,
+       9,
+       Place::centred,
+       {{{40, 10}, {-16, -10}}, {{60, 20}, {-10, 0}}}},
       // One row taller than 24 rows: its top row is cut, so its bottom edge shows.
-      {"help page", [](Rig& r) { screen::ShowScreen(r.rt, r.catalogue.help_page); }, 0, 0, 0, 80,
-       25, Place::centred, {{{40, 10}, {0, 0}}, {{60, 20}, {0, 0}}, {{79, 24}, {0, -1}},
-                            {{80, 24}, {0, -1}}}},
+      {"help page",
+       [](Rig& r) { screen::ShowScreen(r.rt, r.catalogue.help_page); },
+       0,
+       0,
+       0,
+       80,
+       25,
+       Place::centred,
+       {{{40, 10}, {0, 0}}, {{60, 20}, {0, 0}}, {{79, 24}, {0, -1}}, {{80, 24}, {0, -1}}}},
   };
   return cases;
 }
@@ -260,7 +274,7 @@ TEST(GridPlacement, ClosingAWindowGivesEveryCellOfTheDisplayBack) {
        }},
       {"info line switched on and off in the search prompt, over the key-help line",
        [](Rig& r) {
-         r.bios.ScriptKeys({0x0C1F, kAnyKey, 0x0C1F, kEsc});
+         r.bios.ScriptKeys({platform::kKeyInfoLine, kAnyKey, platform::kKeyInfoLine, kEsc});
          screen::ShowScreen(r.rt, r.catalogue.search_prompt);
        },
        [](Rig& r) { Bar(r, r.catalogue.key_help_line); }},
@@ -363,8 +377,8 @@ TEST(GridPlacement, AShadowIsDrawnOnlyOnDisplayCellsThatTheCloseGivesBack) {
       // to 24.
       {"required popup on rows 22 to 24", window(0, 20, 40, 5), {kEnter, kAnyKey, kEsc}, 1, true},
   };
-  const DisplaySize sizes[] = {{80, 25}, {80, 24}, {80, 26}, {132, 43}, {200, 60},
-                               {40, 10}, {60, 20},  {79, 24}};
+  const DisplaySize sizes[] = {{80, 25},  {80, 24}, {80, 26}, {132, 43},
+                               {200, 60}, {40, 10}, {60, 20}, {79, 24}};
   struct Shown {
     std::vector<std::uint8_t> video;  // all of video memory
     screen::ScreenState state;

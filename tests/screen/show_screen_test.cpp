@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_codes.h"
 #include "screen/cell.h"
 #include "screen/painter.h"
 #include "screen_fixture.h"
@@ -99,7 +100,7 @@ TEST_F(ShowScreenTest, OnlyTheCharacterYCountsAsYes) {
     const auto before = Video();
     rt.state.paint_only = flag;
     rt.state.keep_screen = flag;
-    vm.bios.ScriptKey(0x011B);
+    vm.bios.ScriptKey(platform::kKeyEsc);
     EXPECT_EQ(Show(record), Result::cancel) << "flag " << int(flag) << " waits for the key";
     EXPECT_EQ(Video(), before) << "flag " << int(flag) << " restores";
   }
@@ -193,7 +194,7 @@ TEST_F(ShowScreenTest, AtCursorPopupIsPlacedFromTheLastCursorPosition) {
   auto record = BuildRecord(Popup(1, 255, wf::at_cursor | wf::shadow));
   rt.state.loop.last_cursor_position = screen::PositionWord(10, 20);
   const auto before = Video();
-  vm.bios.ScriptKey(0x1E61);
+  vm.bios.ScriptKey(platform::LetterKey('a'));
   Show(record);
   EXPECT_EQ(rt.state.save_pointers[1], 4000) << "the whole screen is saved";
   EXPECT_EQ(Video(), before);
@@ -248,7 +249,7 @@ TEST_F(ShowScreenTest, PopupBetweenSaveAndRestoreLeavesTheRunningScreenAsItWas) 
 
   auto popup = BuildRecord(Popup(1, 255, wf::at_cursor | wf::shadow, "00049"));
   screen::SaveScreenState(rt);
-  vm.bios.ScriptKey(0x1E61);
+  vm.bios.ScriptKey(platform::LetterKey('a'));
   EXPECT_EQ(Show(popup), Result::done);
   EXPECT_EQ(vm.bios.ScriptedLeft(), 0u) << "the popup waited for its key";
   screen::RestoreScreenState(rt);
@@ -350,7 +351,7 @@ TEST(ShowScreen, BlinkWindowBlinksWhileShownAndTheIdIsTheShownScreens) {
   EXPECT_TRUE(rt.state.bright_backgrounds_set);
 
   auto blinking = BuildRecord(Popup(10, 5, wf::blink, "00402"));
-  bios.ScriptKey(0x1E61);
+  bios.ScriptKey(platform::LetterKey('a'));
   screen::ShowScreen(rt, blinking);
   ASSERT_EQ(bios.blink_at_wait.size(), 1u);
   EXPECT_TRUE(bios.blink_at_wait[0]);

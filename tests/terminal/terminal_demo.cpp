@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "browser/terminal_command_line.h"
+#include "platform/key_codes.h"
 #include "platform/terminal_machine.h"
 
 namespace {
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     bios.DiscardTypeAhead(*shown);
     bios.WaitForInput();
     std::uint16_t key = bios.ReadKey();
-    if (key == 0x011B) {
+    if (key == fbrowse::platform::kKeyEsc) {
       dos.WriteText("demo done$");
       dos.Terminate(0);
     }

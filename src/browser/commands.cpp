@@ -1,0 +1,109 @@
+// The command loop's commands.
+#include "browser/commands.h"
+
+#include "browser/display_geometry.h"
+#include "browser/file_window.h"
+#include "browser/key_table.h"
+#include "browser/match_hint.h"
+#include "browser/page_renderer.h"
+#include "browser/screen_calls.h"
+#include "browser/search.h"
+#include "browser/title_line.h"
+
+namespace fbrowse::browser {
+namespace {
+
+// What the browser adds once the page is drawn: the title line's position and name, and the
+// hint for a match out of view.
+void ShowWhereTheUserIs(Browser& b) {
+  NoteStreamFacts(b);
+  // At the end of a stream whose copy could take no more, say that there was more.
+  if (b.window.data_end != kFull && b.page_end >= b.window.data_end &&
+      b.dos.StreamState(b.file_handle).cut)
+    ShowBar(b, b.screens.input_cut_message);
+  WriteTitleLine(b);
+  ShowMatchHint(b);
+}
+
+}  // namespace
+
+void Repaint(Browser& b) {
+  PaintPage(b);
+  ShowWhereTheUserIs(b);
+}
+
+// The page after a search that found nothing starts at the end of the data, so its repaint
+// shows the end-of-file message in the cells where the not-found message stood; show the
+// not-found message again over it, or the user could not tell a failed search from paging to
+// the end.
+void RepaintAfterSearch(Browser& b) {
+  PaintPage(b);
+  if (b.search_failed) ShowBar(b, b.screens.not_found_message);
+  ShowWhereTheUserIs(b);
+}
+
+void IgnoreKey(Browser& b) {
+  ForgetMatch(b);
+}
+
+AfterCommand Quit(CommandContext&, const KeyRow&) {
+  return AfterCommand::quit;
+}
+
+AfterCommand FindText(CommandContext& context, const KeyRow&) {
+  Browser& b = context.b;
+  DropMatchHint(b);
+  b.following = false;
+  b.top_of_page = Find(b, b.page_end);
+  RepaintAfterSearch(b);
+  context.after_search = true;
+  return AfterCommand::read_key;
+}
+
+AfterCommand FindAgain(CommandContext& context, const KeyRow&) {
+  Browser& b = context.b;
+  DropMatchHint(b);
+  b.following = false;
+  b.top_of_page = FindNext(b, b.page_end);
+  RepaintAfterSearch(b);
+  context.after_search = true;
+  return AfterCommand::read_key;
+}
+
+AfterCommand NextPage(CommandContext& context, const KeyRow&) {
+  Browser& b = context.b;
+  ForgetMatch(b);
+  DropMatchHint(b);
+  b.following = false;
+  b.top_of_page = PageDown(b, b.top_of_page);
+  Repaint(b);
+  return AfterCommand::read_key;
+}
+
+AfterCommand ShowHelpPage(CommandContext& context, const KeyRow&) {
+  Browser& b = context.b;
+  ForgetMatch(b);
+  ShowAskedFor(b, b.screens.help_page);
+  return AfterCommand::read_key;
+}
+
+AfterCommand Navigate(CommandContext& context, const KeyRow& row) {
+  Browser& b = context.b;
+  ForgetMatch(b);
+  ShowBar(b, b.screens.message_clear_bar);
+  b.match_hint_shown = false;  // the bar has covered it
+  b.following = false;
+  b.top_of_page = row.move(b, b.top_of_page);
+  Repaint(b);
+  return AfterCommand::read_key;
+}
+
+AfterCommand ReadExtendedKey(CommandContext& context, const KeyRow&) {
+  Browser& b = context.b;
+  ForgetMatch(b);
+  const KeyRow* row = FindExtendedKey(KeyTable(), b.dos.ReadCharacter());
+  if (row == nullptr || row->command == nullptr) return AfterCommand::read_key;
+  return row->command(context, *row);
+}
+
+}  // namespace fbrowse::browser

@@ -1,0 +1,125 @@
+// The key table and the lookup of a key in it.
+#include "browser/key_table.h"
+
+#include <array>
+
+namespace fbrowse::browser {
+namespace {
+
+using platform::KeyCode, platform::kScanKeypadCentre, platform::kScanKeypadMinus,
+    platform::kScanKeypadPlus;
+using platform::kKeyCtrlL, platform::kKeyCtrlZ, platform::kKeyDown, platform::kKeyEnd,
+    platform::kKeyEnter, platform::kKeyEsc, platform::kKeyF1, platform::kKeyHome,
+    platform::kKeyLeft, platform::kKeyMinus, platform::kKeyPageDown, platform::kKeyPageUp,
+    platform::kKeyRight, platform::kKeySpace, platform::kKeyUp, platform::LetterKey;
+constexpr KeyGroup kMoving = KeyGroup::moving, kSearching = KeyGroup::searching,
+                   kHelpAndQuitting = KeyGroup::help_and_quitting, kTerminal = KeyGroup::terminal;
+
+// One row a key; rows with the same label share a line of the lists.
+// clang-format off
+constexpr std::array kRows{
+    KeyRow{.key = kKeyDown, .command = Navigate, .move = LineDown,
+           .name = "Down", .label = "one line down", .group = kMoving},
+    KeyRow{.key = kKeyUp, .command = Navigate, .move = LineUp,
+           .name = "Up", .label = "one line up", .group = kMoving},
+    KeyRow{.key = kKeyPageDown, .command = Navigate, .move = PageDown,
+           .name = "PgDn", .label = "one page down", .group = kMoving},
+    KeyRow{.key = kKeyEnter, .command = NextPage,
+           .name = "Enter", .label = "one page down", .group = kMoving},
+    KeyRow{.key = kKeyMinus, .command = NextPage,
+           .name = "-", .label = "one page down", .group = kMoving},
+    KeyRow{.key = kKeyPageUp, .command = Navigate, .move = PageUp,
+           .name = "PgUp", .label = "one page up", .group = kMoving},
+    KeyRow{.key = kKeyHome, .command = Navigate, .move = Home,
+           .name = "Home", .label = "the start of the file", .group = kMoving},
+    KeyRow{.key = kKeyEnd, .command = Navigate, .move = GoToEnd,
+           .name = "End", .label = "the end of the file", .group = kMoving},
+    KeyRow{.key = kKeyRight, .command = Navigate, .move = ShiftRight,
+           .name = "Right", .label = "shift the view sideways", .group = kMoving},
+    KeyRow{.key = kKeyLeft, .command = Navigate, .move = ShiftLeft,
+           .name = "Left", .label = "shift the view back to column 0", .group = kMoving},
+    // The keypad's minus, centre and plus keys clear the message bar and repaint; not listed.
+    KeyRow{.key = KeyCode(kScanKeypadMinus, 0), .command = Navigate, .move = StayPut},
+    KeyRow{.key = KeyCode(kScanKeypadCentre, 0), .command = Navigate, .move = StayPut},
+    KeyRow{.key = KeyCode(kScanKeypadPlus, 0), .command = Navigate, .move = StayPut},
+    KeyRow{.key = LetterKey('F'), .command = FindText,
+           .name = "F", .label = "find a text (the case of a-z is ignored)", .group = kSearching},
+    KeyRow{.key = LetterKey('N'), .command = FindAgain,
+           .name = "N", .label = "find the next occurrence", .group = kSearching},
+    KeyRow{.key = kKeyF1, .command = ShowHelpPage,
+           .name = "F1", .label = "the help page", .group = kHelpAndQuitting},
+    KeyRow{.key = kKeyEsc, .command = Quit,
+           .name = "Esc", .label = "quit", .group = kHelpAndQuitting},
+    KeyRow{.key = LetterKey('Q'), .command = Quit,
+           .name = "Q", .label = "quit", .group = kHelpAndQuitting},
+    KeyRow{.key = LetterKey('X'), .command = Quit,
+           .name = "X", .label = "quit", .group = kHelpAndQuitting},
+    // A blank reads the next key as an extended key's scan code, as 00h does; not listed.
+    KeyRow{.key = kKeySpace, .command = ReadExtendedKey},
+    // The terminal backend takes these two before the loop sees them: listed only.
+    KeyRow{.key = kKeyCtrlL,
+           .name = "Ctrl+L", .label = "redraw the screen", .group = kTerminal},
+    KeyRow{.key = kKeyCtrlZ,
+           .name = "Ctrl+Z", .label = "suspend fbrowse until the shell resumes it", .group = kTerminal},
+};
+// clang-format on
+
+constexpr bool IsLetter(std::uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+constexpr std::uint8_t OtherCase(std::uint8_t letter) {
+  return std::uint8_t(letter ^ 0x20);
+}
+
+}  // namespace
+
+std::span<const KeyRow> KeyTable() {
+  return kRows;
+}
+
+const KeyRow* FindCharacterKey(std::span<const KeyRow> table, std::uint8_t character) {
+  if (character == 0) return nullptr;
+  for (const KeyRow& row : table) {
+    if (platform::KeyCharacter(row.key) == character) return &row;
+  }
+  if (!IsLetter(character)) return nullptr;
+  for (const KeyRow& row : table) {
+    if (row.letter_case == LetterCase::either &&
+        platform::KeyCharacter(row.key) == OtherCase(character))
+      return &row;
+  }
+  return nullptr;
+}
+
+const KeyRow* FindExtendedKey(std::span<const KeyRow> table, std::uint8_t scan) {
+  for (const KeyRow& row : table) {
+    if (platform::KeyCharacter(row.key) == 0 && platform::KeyScan(row.key) == scan) return &row;
+  }
+  return nullptr;
+}
+
+std::string KeyHelpLines(std::span<const KeyRow> table) {
+  constexpr std::size_t kNameColumn = 16;
+  std::string lines;
+  for (std::size_t i = 0; i < table.size();) {
+    if (table[i].label.empty()) {
+      ++i;
+      continue;
+    }
+    std::string names(table[i].name);
+    std::size_t next = i + 1;
+    for (; next < table.size() && table[next].label == table[i].label; ++next) {
+      names += ", ";
+      names += table[next].name;
+    }
+    lines += "  ";
+    lines += names;
+    lines.append(names.size() + 2 <= kNameColumn ? kNameColumn - names.size() : 2, ' ');
+    lines += table[i].label;
+    lines += '\n';
+    i = next;
+  }
+  return lines;
+}
+
+}  // namespace fbrowse::browser
