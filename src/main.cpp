@@ -25,5 +25,7 @@ int main(int argc, char** argv) {
                                : ViewRequest::by_content;
   fbrowse::platform::TerminalMachine machine{"fbrowse", std::string(request.name)};
   if (request.mouse) machine.AskForMouseWheel();
-  fbrowse::browser::ProgramEntry(machine.dos(), machine.bios(), view);
+  fbrowse::browser::ProgramEntry(
+      machine.dos(), machine.bios(), view,
+      request.match_case ? fbrowse::browser::CaseRule::always : fbrowse::browser::CaseRule::smart);
 }

@@ -6,7 +6,11 @@
 #include <charconv>
 #include <cstring>
 
+#include "browser/commands.h"
 #include "browser/file_window.h"
+#include "browser/key_table.h"
+#include "browser/match_hint.h"
+#include "browser/search.h"
 #include "browser/navigation.h"
 #include "browser/page_matches.h"
 #include "browser/regex_scan.h"
@@ -18,8 +22,8 @@ namespace fbrowse::browser {
 
 namespace {
 
-constexpr std::uint16_t kKeyUp = platform::KeyCode(platform::kScanUp, 0);
-constexpr std::uint16_t kKeyDown = platform::KeyCode(platform::kScanDown, 0);
+using platform::kKeyDown;
+using platform::kKeyUp;
 
 constexpr std::string_view kNotFound = "Pattern not found";
 constexpr std::string_view kNoLastPattern = "No pattern yet: type one";
@@ -272,6 +276,80 @@ void ShowWhereThePageIs(Browser& b) {
   if (b.file.still_arriving) m << " so far";
   m << "  " << std::uint64_t(PagePercent(b)) << "%";
   ShowMessage(b, m.view());
+}
+
+// --- The commands of the key table ---
+
+namespace {
+
+// A pattern command's end: the page from its (maybe new) top line, the match hint gone.
+AfterCommand EndWith(CommandContext& context, WindowPosition top) {
+  Browser& b = context.b;
+  b.top_of_page = top;
+  Repaint(b);
+  return AfterCommand::read_key;
+}
+
+void BeginPatternCommand(Browser& b) {
+  DropMatchHint(b);
+  b.following = false;
+}
+
+}  // namespace
+
+AfterCommand SearchPatternForward(CommandContext& context, const KeyRow&) {
+  Browser& b = context.b;
+  BeginPatternCommand(b);
+  return EndWith(context, AskAndSearch(b, SearchDirection::forward));
+}
+
+AfterCommand SearchPatternBackward(CommandContext& context, const KeyRow&) {
+  Browser& b = context.b;
+  BeginPatternCommand(b);
+  return EndWith(context, AskAndSearch(b, SearchDirection::backward));
+}
+
+AfterCommand SearchNext(CommandContext& context, const KeyRow& row) {
+  Browser& b = context.b;
+  if (b.pattern.last != LastSearch::pattern) return FindAgain(context, row);
+  BeginPatternCommand(b);
+  const bool reverse = platform::KeyCharacter(row.key) == 'N';
+  return EndWith(context, SearchAgain(b, reverse));
+}
+
+AfterCommand AddCountDigit(CommandContext& context, const KeyRow& row) {
+  PatternSearch& s = context.b.pattern;
+  const std::uint64_t digit = platform::KeyCharacter(row.key) - '0';
+  // A count beyond any file's lines stays at the largest; it goes past the end all the same.
+  s.count = s.count > (UINT64_MAX - digit) / 10 ? UINT64_MAX : s.count * 10 + digit;
+  s.count_given = true;
+  return AfterCommand::read_key;
+}
+
+AfterCommand GoToCountedLine(CommandContext& context, const KeyRow& row) {
+  Browser& b = context.b;
+  if (!b.pattern.count_given) return Navigate(context, row);
+  BeginPatternCommand(b);
+  ShowBar(b, b.screens.message_clear_bar);
+  b.match_hint_shown = false;
+  return EndWith(context, GoToLine(b, b.pattern.count));
+}
+
+AfterCommand GoToCountedPercent(CommandContext& context, const KeyRow&) {
+  Browser& b = context.b;
+  BeginPatternCommand(b);
+  ShowBar(b, b.screens.message_clear_bar);
+  b.match_hint_shown = false;
+  return EndWith(context, GoToPercent(b, b.pattern.count_given ? b.pattern.count : 0));
+}
+
+AfterCommand ShowPlace(CommandContext& context, const KeyRow&) {
+  Browser& b = context.b;
+  ForgetMatch(b);
+  DropMatchHint(b);
+  Repaint(b);
+  ShowWhereThePageIs(b);
+  return AfterCommand::read_key;
 }
 
 }  // namespace fbrowse::browser

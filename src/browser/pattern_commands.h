@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "browser/browser_state.h"
+#include "browser/commands.h"
 
 namespace fbrowse::browser {
 
@@ -32,5 +33,19 @@ void ShowWhereThePageIs(Browser& b);
 void ShowMessage(Browser& b, std::string_view text);
 // Called before each command: gives the key-help line back after a message.
 void EndMessage(Browser& b);
+
+// The commands of the key table's rows.
+AfterCommand SearchPatternForward(CommandContext& context, const KeyRow& row);   // /
+AfterCommand SearchPatternBackward(CommandContext& context, const KeyRow& row);  // ?
+// n and N: after / or ?, the next match the same way (n) or the other way (N); else FindNext.
+AfterCommand SearchNext(CommandContext& context, const KeyRow& row);
+// A digit of the count that g, G, % and p take.
+AfterCommand AddCountDigit(CommandContext& context, const KeyRow& row);
+// g and G: with a count, that line; without, the row's move.
+AfterCommand GoToCountedLine(CommandContext& context, const KeyRow& row);
+// % and p: the count's percentage (none: 0).
+AfterCommand GoToCountedPercent(CommandContext& context, const KeyRow& row);
+// = and Ctrl+G.
+AfterCommand ShowPlace(CommandContext& context, const KeyRow& row);
 
 }  // namespace fbrowse::browser

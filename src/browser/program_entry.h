@@ -1,15 +1,17 @@
 // The program entry: start screen, RunBrowser, start screen closed, exit.
 #pragma once
 
+#include "browser/regex_pattern.h"
 #include "browser/text_view.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
 
 namespace fbrowse::browser {
 
-// Runs the whole program on the given machine, drawing the file in the view `view` asks for;
-// ends through dos.Terminate.
+// Runs the whole program on the given machine, drawing the file in the view `view` asks for and
+// matching the case of patterns as `case_rule` says; ends through dos.Terminate.
 [[noreturn]] void ProgramEntry(platform::DosServices& dos, platform::BiosServices& bios,
-                               ViewRequest view = ViewRequest::by_content);
+                               ViewRequest view = ViewRequest::by_content,
+                               CaseRule case_rule = CaseRule::smart);
 
 }  // namespace fbrowse::browser

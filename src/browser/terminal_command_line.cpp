@@ -13,7 +13,7 @@ namespace {
 // The options listed here, and the keys the key table adds after "Keys:", are those of the
 // manual page (docs/fbrowse.1): a test compares the two lists.
 constexpr std::string_view kUsageHead =
-    "Usage: fbrowse [--utf8 | --cp437] [--mouse] [--] [FILE]\n"
+    "Usage: fbrowse [--utf8 | --cp437] [--mouse] [-I] [--] [FILE]\n"
     "Browse the text file FILE a page at a time. FILE may be - (standard input), a pipe, a\n"
     "FIFO or a character device such as /dev/zero: it is copied as it arrives into a\n"
     "temporary file, and data that arrives later is seen; `command | fbrowse` reads standard\n"
@@ -27,6 +27,8 @@ constexpr std::string_view kUsageHead =
     "  --cp437    draw every byte as its code page 437 glyph (the default otherwise)\n"
     "  --mouse    the mouse wheel moves the page three lines (the terminal's own\n"
     "             selection then needs Shift held)\n"
+    "  -I, --case  the / and ? patterns always match case (without it, case is\n"
+    "              ignored unless the pattern holds a capital letter)\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "  --         the next argument is the file name, even if it starts with \"-\"\n"
@@ -51,6 +53,10 @@ CommandLineRequest ParseCommandLine(int argc, const char* const* argv) {
     if (arg == "--utf8" || arg == "--cp437") {
       request.view = arg == "--utf8" ? CommandLineRequest::View::utf8
                                      : CommandLineRequest::View::code_page_437;
+      continue;
+    }
+    if (arg == "-I" || arg == "--case") {
+      request.match_case = true;
       continue;
     }
     if (arg == "--mouse") {

@@ -16,6 +16,7 @@ struct CommandLineRequest {
   std::string_view name;  // browse: the file (empty: none given); bad_option: the option
   View view = View::by_content;
   bool mouse = false;  // --mouse: the wheel moves the page
+  bool match_case = false;  // -I, --case: a pattern's case always matters
 };
 
 CommandLineRequest ParseCommandLine(int argc, const char* const* argv);

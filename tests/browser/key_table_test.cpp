@@ -9,6 +9,7 @@
 #include <string>
 
 #include "browser/commands.h"
+#include "browser/pattern_commands.h"
 #include "platform/key_codes.h"
 
 namespace fbrowse::browser {
@@ -36,7 +37,11 @@ TEST(KeyTable, KeysFindTheirCommandsLettersInEitherCase) {
       {platform::kKeyEsc, Quit},
       {LetterKey('f'), FindText},
       {LetterKey('F'), FindText},
-      {LetterKey('n'), FindAgain},
+      {LetterKey('n'), SearchNext},  // after F it finds the next occurrence, as before
+      {LetterKey('N'), SearchNext},
+      {LetterKey('g'), GoToCountedLine},
+      {LetterKey('p'), GoToCountedPercent},
+      {platform::CtrlKey('G'), ShowPlace},
       {platform::kKeyEnter, NextPage},
       {platform::kKeyMinus, NextPage},
       {platform::kKeyF1, ShowHelpPage},
