@@ -58,7 +58,7 @@ std::string_view FieldText(const Browser& b) {
 void SetFieldText(Browser& b, std::string_view text) {
   auto& field = b.data.pattern_text.text;
   field.fill(' ');
-  std::memcpy(field.data(), text.data(), std::min(text.size(), field.size()));
+  std::copy_n(text.begin(), std::min(text.size(), field.size()), field.begin());
 }
 
 // The typed text as the field holds it while it is edited: blanks at its end are not yet cut.
@@ -107,7 +107,7 @@ bool RunPrompt(Browser& b, SearchDirection direction) {
     if (shown == s.history_count) {
       const std::string_view typed = EditedText(b);
       draft_size = typed.size();
-      std::memcpy(draft.data(), typed.data(), typed.size());
+      std::copy(typed.begin(), typed.end(), draft.begin());
     }
     if (key == kKeyUp && shown > 0) --shown;
     if (key == kKeyDown && shown < s.history_count) ++shown;
