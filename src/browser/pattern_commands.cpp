@@ -212,10 +212,12 @@ WindowPosition AskAndSearch(Browser& b, SearchDirection direction) {
   s.last = LastSearch::pattern;
   s.direction = direction;
   const WindowPosition top = Search(b, direction);
-  // A paste longer than the field has been cut to it: say so when nothing else is said.
-  if (text.size() == kPatternWidth && !b.pattern.message_shown) {
+  // A paste longer than the field fills it and ends the prompt: the rest was dropped. Say so
+  // beside what the search says.
+  if (text.size() == kPatternWidth) {
     Message m;
-    m << "Pattern cut to " << std::uint64_t(kPatternWidth) << " characters, the field's width";
+    m << (b.pattern.message_shown ? "Pattern not found; it was cut" : "Pattern cut")
+      << " to the field's " << std::uint64_t(kPatternWidth) << " characters";
     ShowMessage(b, m.view());
   }
   return top;
