@@ -7,6 +7,7 @@
 #include "browser/command_loop.h"
 #include "browser/display_geometry.h"
 #include "browser/file_window.h"
+#include "browser/quit_if_one_screen.h"
 #include "browser/screen_calls.h"
 #include "browser/settings.h"
 
@@ -41,6 +42,8 @@ void ChooseViewOfFile(Browser& b) {
   const std::span<const std::uint8_t> first(b.window.bytes.data(), std::size_t(DataLimit(b)));
   b.view =
       ChooseView(b.view_request, b.bios.video().utf8_locale, first, b.window.data_end == kFull);
+  b.terminal_text =
+      ChooseTerminalText(b.terminal_text_request, b.dos.StreamState(b.file_handle).stream);
 }
 
 void RunBrowser(Browser& b) {
@@ -70,7 +73,7 @@ void RunBrowser(Browser& b) {
   ShowBar(b, b.screens.title_line);
   ShowBar(b, b.screens.key_help_line);
   b.top_of_page = first;
-  RunCommandLoop(b);
+  if (!b.quit_if_one_screen || !ShowIfOneScreen(b)) RunCommandLoop(b);
   b.dos.Close(b.file_handle);
 }
 

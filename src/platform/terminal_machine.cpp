@@ -20,8 +20,11 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
+#include "platform/code_page.h"
+#include "platform/drawn_rows.h"
 #include "platform/key_codes.h"
 #include "platform/terminal_dos.h"
 #include "platform/terminal_input.h"
@@ -59,6 +62,7 @@ std::string UnknownTerminalReason(int error) {
     return "the terminal type " + TerminalTypeName() + " is unknown (no terminfo entry)";
   return "no terminfo database to look up the terminal type " + TerminalTypeName();
 }
+constexpr char32_t kStrikeMark = U'\u0336';  // combining long stroke overlay
 
 }  // namespace
 
@@ -95,6 +99,9 @@ struct TerminalMachine::Impl : TerminalScreen {
       m_.input.keys().DropPastesBefore(m_.input.NextMoment());
     }
     void WaitForInput() override { m_.Wait(); }
+    void PrintRows(int first_row, int count, std::uint8_t plain_attribute) override {
+      m_.PrintRows(first_row, count, plain_attribute);
+    }
 
    private:
     Impl& m_;
@@ -109,6 +116,19 @@ struct TerminalMachine::Impl : TerminalScreen {
   void PresentIfStale() override;
   void WaitOnce(int timeout_ms) override;
   void Present();
+  // How cells of an attribute byte are drawn, made the first time the colours in force need it.
+  struct AttributeLook {
+    bool made = false;
+    bool invisible = false;  // drawn as blanks (a monochrome attribute)
+    attr_t attributes = A_NORMAL;
+    int pair = 0;
+    bool strike = false;  // a stroke drawn over the character
+  };
+  const AttributeLook& LookOf(std::uint8_t attribute, const ColourMap& colours);
+  const AttributeLook& StyledLook(std::uint8_t attribute, const CellStyle& style,
+                                  const ColourMap& colours);
+  void DrawRow(int row, const RowImage& image, const ColourMap& colours);
+  void ScrollRows(const RowMove& move);
   // True when a stream being copied is ready.
   bool Pump(int timeout_ms);
   void Drain();
@@ -116,6 +136,7 @@ struct TerminalMachine::Impl : TerminalScreen {
   void Resume();
   void Wait();
   void HandleResize();
+  void PrintRows(int first_row, int count, std::uint8_t plain_attribute);
 
   Bios bios{*this};
   TerminalDos dos;
@@ -134,15 +155,33 @@ struct TerminalMachine::Impl : TerminalScreen {
   bool repaint_pending = false;      // Ctrl+L: the whole terminal is drawn again
   bool awaiting_foreground = false;  // continued in the background: the shell has the terminal
 
-  // What was drawn last, for drawing only what changed: the cells' bytes, and beside them what
-  // each showed in place of its glyph; and the display size they were drawn at.
-  std::array<std::uint8_t, kVideoMemorySize> drawn{};
-  std::array<ShownCell, kVideoMemorySize / 2> drawn_characters{};  // one a cell
-  DisplaySize drawn_size{};
+  // What was drawn last, for drawing only what changed: the rows of cells the terminal shows,
+  // the display size, view origin, colours and blink state they were drawn with.
+  DrawnRows drawn;
+  DisplaySize drawn_size{0, 0};
   ViewOrigin drawn_origin{};  // the display cell drawn in the terminal's top-left corner
   ColourMap drawn_colours{};
   bool drawn_blink = true;
   bool redraw_all = true;
+  // For each shown row, what it is to show now: its cells and the characters of its cells
+  // (kept between presents for their room).
+  std::vector<RowCharacters> showing;
+  std::vector<RowImage> images;
+  std::array<AttributeLook, 256> looks{};  // for drawn_colours and drawn_blink
+  AttributeLook styled_look;               // the last StyledLook
+  std::array<wchar_t, 256> glyphs{};       // what each character byte shows
+  // The terminal's scroll: a scroll region, the moves into it and back (nullptr: missing).
+  struct ScrollStrings {
+    const char* region = nullptr;   // csr
+    const char* go_to = nullptr;    // cup
+    const char* save = nullptr;     // sc
+    const char* restore = nullptr;  // rc
+    const char* up = nullptr;       // ind
+    const char* up_by = nullptr;    // indn
+    const char* down = nullptr;     // ri
+    const char* down_by = nullptr;  // rin
+  } scroll;
+  std::string scroll_bytes;  // kept for its room
   std::chrono::steady_clock::time_point last_present{};
 };
 
@@ -154,6 +193,10 @@ TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
     utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
   }
   bios.video().utf8_locale = utf8;
+  for (int c = 0; c < 256; ++c) {
+    glyphs[std::size_t(c)] =
+        wchar_t(LookOfCell(std::uint8_t(c), 0x07, {}, true, ColourDepth::ansi16, utf8).character);
+  }
 
   VideoState& v = bios.video();
   bios.SetDisplaySize({kScreenColumns, kScreenRows});
@@ -237,6 +280,17 @@ bool TerminalMachine::Impl::Take() {
   keypad(stdscr, FALSE);
   intrflush(stdscr, FALSE);
   leaveok(stdscr, FALSE);
+  // Rows that moved are scrolled on the terminal, not drawn again.
+  idlok(stdscr, TRUE);
+  auto capability = [](const char* name) -> const char* {
+    const char* s = tigetstr(name);
+    return s && s != reinterpret_cast<const char*>(-1) ? s : nullptr;
+  };
+  scroll = {capability("csr"), capability("cup"),  capability("sc"), capability("rc"),
+            capability("ind"), capability("indn"), capability("ri"), capability("rin")};
+  // The terminal library would look for type-ahead while it draws, flushing what it has at each
+  // look: a present is written whole, and the keys are read by the key decoder.
+  typeahead(-1);
   // Raw input as the key decoder wants it, kept by ncurses as the program's modes.
   session.SetRawModes();
   def_prog_mode();
@@ -295,6 +349,137 @@ void TerminalMachine::Impl::PresentIfStale() {
   if (taken && std::chrono::steady_clock::now() - last_present > kReadPresentInterval) Present();
 }
 
+const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::LookOf(
+    std::uint8_t attribute, const ColourMap& colours) {
+  AttributeLook& l = looks[attribute];
+  if (l.made) return l;
+  const VideoState& v = bios.video();
+  // The look of a letter tells everything but the glyph: whether the attribute hides it.
+  const CellLook look = LookOfCell('A', attribute, colours, v.blink, depth, utf8);
+  l.made = true;
+  l.invisible = look.character == U' ';
+  l.attributes = A_NORMAL;
+  if (look.bold) l.attributes |= A_BOLD;
+  if (look.underline) l.attributes |= A_UNDERLINE;
+  if (look.reverse) l.attributes |= A_REVERSE;
+  if (look.blink) l.attributes |= A_BLINK;
+  l.pair = 0;
+  if (depth != ColourDepth::monochrome)
+    l.pair = std::max(0, alloc_pair(look.foreground, look.background));
+  return l;
+}
+
+// The look of a cell with a style, made anew each time (a styled cell is drawn only when it
+// changes; the terminal library keeps the colour pairs).
+const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::StyledLook(
+    std::uint8_t attribute, const CellStyle& style, const ColourMap& colours) {
+  const VideoState& v = bios.video();
+  const CellLook look = LookOfCell('A', attribute, colours, v.blink, depth, utf8, 0, style);
+  AttributeLook& l = styled_look;
+  l.made = true;
+  l.invisible = look.character == U' ';
+  l.attributes = A_NORMAL;
+  if (look.bold) l.attributes |= A_BOLD;
+  if (look.underline) l.attributes |= A_UNDERLINE;
+  if (look.reverse) l.attributes |= A_REVERSE;
+  if (look.blink) l.attributes |= A_BLINK;
+  if (look.dim) l.attributes |= A_DIM;
+  if (look.italic) l.attributes |= A_ITALIC;
+  l.strike = look.strike;
+  l.pair = 0;
+  if (depth != ColourDepth::monochrome)
+    l.pair = std::max(0, alloc_pair(look.foreground, look.background));
+  return l;
+}
+
+// Draws the cells of a row that differ from what the row shows now (all of them when it is not
+// known). A cell that shows a recorded character is drawn with it and the marks over it.
+void TerminalMachine::Impl::DrawRow(int row, const RowImage& image, const ColourMap& colours) {
+  const int shown_columns = std::min(COLS, drawn.columns());
+  const bool known = drawn.Known(row);
+  const std::span<const std::uint8_t> before = drawn.Bytes(row);
+  const RowCharacters& now_characters = *image.characters;
+  const RowCharacters& drawn_characters = drawn.Characters(row);
+  std::size_t now_at = 0, drawn_at = 0;
+  static const ShownCell kGlyph{};
+  for (int c = 0; c < shown_columns; ++c) {
+    const ShownCell* shown = &kGlyph;
+    if (now_at < now_characters.size() && now_characters[now_at].column == c)
+      shown = &now_characters[now_at++].shown;
+    const ShownCell* shown_before = &kGlyph;
+    if (drawn_at < drawn_characters.size() && drawn_characters[drawn_at].column == c)
+      shown_before = &drawn_characters[drawn_at++].shown;
+    const std::size_t at = std::size_t(c) * 2;
+    const std::uint8_t character = image.bytes[at];
+    const std::uint8_t attribute = image.bytes[at + 1];
+    if (known && before[at] == character && before[at + 1] == attribute && *shown == *shown_before)
+      continue;
+    // Drawn with the wide character before it (drawn left to right, so always after it).
+    if (shown->kind == ShownCell::Kind::covered) continue;
+    const AttributeLook& look = shown->style.Plain() ? LookOf(attribute, colours)
+                                                     : StyledLook(attribute, shown->style, colours);
+    // The character and the marks over it (a cell of the terminal library holds them all).
+    static_assert(1 + kMaxMarks <= CCHARW_MAX);
+    wchar_t text[1 + kMaxMarks + 1] = {};
+    std::size_t marks = 0;
+    if (look.invisible) {
+      text[0] = L' ';
+    } else if (shown->kind == ShownCell::Kind::glyph) {
+      text[0] = glyphs[character];
+    } else {
+      text[0] = wchar_t(shown->character);
+      for (; marks < shown->marks.size() && shown->marks[marks] != 0; ++marks)
+        text[1 + marks] = wchar_t(shown->marks[marks]);
+    }
+    // The terminal library has no strike attribute: a long stroke over the character, where
+    // the cell has room for one more mark.
+    if (look.strike && utf8 && marks < kMaxMarks) text[1 + marks] = wchar_t(kStrikeMark);
+    cchar_t cell;
+    int pair = look.pair;
+    setcchar(&cell, text, look.attributes, 0, &pair);
+    mvadd_wch(row, c, &cell);
+  }
+}
+
+// Scrolls rows on the terminal and in the terminal library's copies of the screen alike, so that
+// the library neither compares nor copies the rows that moved. Without the terminal's scroll
+// region the library is left to find the move itself.
+void TerminalMachine::Impl::ScrollRows(const RowMove& move) {
+  const int by = std::abs(move.by);
+  const bool up = move.by > 0;
+  const ScrollStrings& t = scroll;
+  const bool scrolls = t.region && t.go_to && t.save && t.restore &&
+                       (up ? (t.up || t.up_by) : (t.down || t.down_by));
+  WINDOW* const windows[] = {stdscr, newscr, curscr};
+  for (WINDOW* w : scrolls ? std::span(windows) : std::span(windows).first(1)) {
+    scrollok(w, TRUE);
+    wsetscrreg(w, move.top, move.bottom);
+    wscrl(w, move.by);
+    wsetscrreg(w, 0, LINES - 1);
+    scrollok(w, FALSE);
+  }
+  if (!scrolls) return;
+  // Each copy holds the moved rows already; the rows brought in are blank in each as on the
+  // terminal, where they are drawn next.
+  wtouchln(stdscr, move.top, move.bottom - move.top + 1, 0);
+  wtouchln(newscr, move.top, move.bottom - move.top + 1, 0);
+  // Written before the library writes anything of this present (it has written all it had),
+  // and the cursor and the attributes come back where the library has them.
+  std::string& out = scroll_bytes;
+  out.clear();
+  out += t.save;
+  out += tiparm(t.region, move.top, move.bottom);
+  out += tiparm(t.go_to, up ? move.bottom : move.top, 0);
+  if (const char* by_n = up ? t.up_by : t.down_by; by_n && (by > 1 || !(up ? t.up : t.down))) {
+    out += tiparm(by_n, by);
+  } else {
+    for (int i = 0; i < by; ++i) out += up ? t.up : t.down;
+  }
+  out += tiparm(t.region, 0, LINES - 1);
+  out += t.restore;
+  WriteAll(STDOUT_FILENO, out.data(), out.size());
+}
+
 void TerminalMachine::Impl::Present() {
   if (!Take()) return;
   Resume();
@@ -311,8 +496,16 @@ void TerminalMachine::Impl::Present() {
   const DisplaySize size = bios.Size();
   // A terminal smaller than the display shows the part around the screen that waits.
   const ViewOrigin origin = bios.ViewOriginFor({COLS, LINES});
-  if (colours != drawn_colours || v.blink != drawn_blink || size != drawn_size ||
-      origin != drawn_origin) {
+  if (colours != drawn_colours || v.blink != drawn_blink) {
+    // The pairs made for the colours before are left to the terminal library to reuse.
+    for (AttributeLook& l : looks) l.made = false;
+    drawn_colours = colours;
+    drawn_blink = v.blink;
+    redraw_all = true;
+  }
+  if (size != drawn_size || origin != drawn_origin) {
+    drawn_size = size;
+    drawn_origin = origin;
     redraw_all = true;
   }
 
@@ -322,61 +515,60 @@ void TerminalMachine::Impl::Present() {
   const std::size_t base = std::min<std::size_t>(v.page_offset, kVideoMemorySize - display_bytes);
   const int shown_rows = std::min(LINES, size.rows - origin.row);
   const int shown_columns = std::min(COLS, size.columns - origin.column);
-  if (redraw_all) erase();  // no cell of an earlier size stays on the terminal
+  if (drawn.rows() != shown_rows || drawn.columns() != shown_columns) {
+    drawn.Resize(shown_columns, shown_rows);
+    redraw_all = true;
+  }
+  if (redraw_all) {
+    erase();  // no cell of an earlier size stays on the terminal
+    drawn.Forget();
+  }
+  const std::span<const std::uint8_t> video(v.video_memory);
+  showing.resize(std::size_t(shown_rows));
+  images.resize(std::size_t(shown_rows));
+  int first = -1, last = -1;
   for (int r = 0; r < shown_rows; ++r) {
-    for (int c = 0; c < shown_columns; ++c) {
-      std::size_t at = (std::size_t(r + origin.row) * std::size_t(size.columns) +
-                        std::size_t(c + origin.column)) *
-                       2;
-      std::uint8_t character = v.video_memory[base + at];
-      std::uint8_t attribute = v.video_memory[base + at + 1];
-      // A character recorded beside the cell, on a terminal that can show it.
-      const ShownCell shown =
-          utf8 ? v.characters.Shown((base + at) / 2, v.video_memory, c > 0, c + 1 < shown_columns)
-               : ShownCell{};
-      if (!redraw_all && drawn[at] == character && drawn[at + 1] == attribute &&
-          drawn_characters[at / 2] == shown)
-        continue;
-      drawn[at] = character;
-      drawn[at + 1] = attribute;
-      drawn_characters[at / 2] = shown;
-      // Drawn with the wide character before it (drawn left to right, so always after it).
-      if (shown.kind == ShownCell::Kind::covered) continue;
-      const char32_t recorded = shown.kind == ShownCell::Kind::glyph ? 0 : shown.character;
-      CellLook look = LookOfCell(character, attribute, colours, v.blink, depth, utf8, recorded);
-      attr_t a = A_NORMAL;
-      if (look.bold) a |= A_BOLD;
-      if (look.underline) a |= A_UNDERLINE;
-      if (look.reverse) a |= A_REVERSE;
-      if (look.blink) a |= A_BLINK;
-      int pair = 0;
-      if (depth != ColourDepth::monochrome) {
-        pair = alloc_pair(look.foreground, look.background);
-        if (pair < 0) pair = 0;
+    const std::size_t at =
+        base +
+        (std::size_t(r + origin.row) * std::size_t(size.columns) + std::size_t(origin.column)) * 2;
+    RowCharacters& characters = showing[std::size_t(r)];
+    characters.clear();
+    // The cells' decorations: their styles, and characters recorded beside them on a terminal
+    // that can show them.
+    if (v.characters.MayHold(at / 2, std::size_t(shown_columns))) {
+      for (int c = 0; c < shown_columns; ++c) {
+        ShownCell shown =
+            v.characters.Shown(at / 2 + std::size_t(c), video, c > 0, c + 1 < shown_columns);
+        if (!utf8) shown = {ShownCell::Kind::glyph, 0, {}, shown.style};
+        if (shown.kind != ShownCell::Kind::glyph || !shown.style.Plain())
+          characters.push_back({std::uint16_t(c), shown});
       }
-      // The character and the marks over it (a cell of the terminal library holds them all).
-      static_assert(1 + kMaxMarks <= CCHARW_MAX);
-      wchar_t text[1 + kMaxMarks + 1] = {wchar_t(look.character)};
-      if (recorded != 0 && look.character == recorded) {
-        for (std::size_t i = 0; i < shown.marks.size() && shown.marks[i] != 0; ++i)
-          text[1 + i] = wchar_t(shown.marks[i]);
-      }
-      cchar_t cell;
-      setcchar(&cell, text, a, 0, &pair);
-      mvadd_wch(r, c, &cell);
+    }
+    images[std::size_t(r)] = {video.subspan(at, std::size_t(shown_columns) * 2), &characters};
+    if (!drawn.Matches(r, images[std::size_t(r)])) {
+      if (first < 0) first = r;
+      last = r;
     }
   }
-  drawn_colours = colours;
-  drawn_blink = v.blink;
-  drawn_size = size;
-  drawn_origin = origin;
+  // Rows that only moved are scrolled there on the terminal.
+  if (const RowMove move = FindRowMove(drawn, images, first, last); move.by != 0) {
+    ScrollRows(move);
+    drawn.Move(move);
+  }
+  for (int r = std::max(first, 0); r <= last; ++r) {
+    const RowImage& image = images[std::size_t(r)];
+    if (drawn.Matches(r, image)) continue;
+    DrawRow(r, image, colours);
+    drawn.Store(r, image);
+  }
   redraw_all = false;
 
   // Cursor: 0607h the normal one, 0207h the block; start line bit 5 hides it, as on the
-  // adapter. Off the drawn area it is hidden as well.
+  // adapter. Off the drawn area it is hidden as well, and left wherever drawing left it.
   const int cursor_row = v.cursor_row - origin.row, cursor_column = v.cursor_column - origin.column;
   bool hidden = (v.cursor_shape & kCursorHidden) || cursor_row < 0 || cursor_row >= shown_rows ||
                 cursor_column < 0 || cursor_column >= shown_columns;
+  leaveok(stdscr, hidden ? TRUE : FALSE);
   if (hidden) {
     curs_set(0);
   } else {
@@ -385,6 +577,101 @@ void TerminalMachine::Impl::Present() {
   }
   refresh();
   last_present = std::chrono::steady_clock::now();
+}
+
+// The rows become lines of the terminal's own screen, drawn with the terminal's own sequences
+// for their colours and attributes (never a byte of the input), a change of look at a time.
+void TerminalMachine::Impl::PrintRows(int first_row, int count, std::uint8_t plain_attribute) {
+  GiveBack();
+  int error = 0;
+  if (!usable || setupterm(nullptr, STDOUT_FILENO, &error) != OK) return;
+  auto capability = [](const char* name) -> const char* {
+    const char* s = tigetstr(name);
+    return s != reinterpret_cast<const char*>(-1) ? s : nullptr;
+  };
+  const char* plain_sequence = capability("sgr0");
+  const char* bold = capability("bold");
+  const char* dim = capability("dim");
+  const char* italic = capability("sitm");
+  const char* underline = capability("smul");
+  const char* reverse = capability("rev");
+  const char* blink = capability("blink");
+  const char* foreground = capability("setaf");
+  const char* background = capability("setab");
+
+  const VideoState& v = bios.video();
+  const std::span<const std::uint8_t> video(v.video_memory);
+  const ColourMap colours = MapColours(v, depth);
+  // What the plain attribute looks like stands for the terminal's own look.
+  const CellLook plain = LookOfCell(' ', plain_attribute, colours, v.blink, depth, utf8);
+  const DisplaySize size = bios.Size();
+  std::string out;
+  auto put = [&out](const char* sequence) {
+    if (sequence) out += sequence;
+  };
+  auto put_character = [&out](char32_t c) {
+    std::array<char, 4> bytes;
+    out.append(bytes.data(), std::size_t(EncodeUtf8(c, bytes)));
+  };
+  for (int r = first_row; r < first_row + count && r < size.rows; ++r) {
+    const std::size_t row = std::size_t(r) * std::size_t(size.columns);  // its first cell
+    // Blanks of the plain attribute at the end of the row are not drawn.
+    int end = size.columns;
+    while (end > 0) {
+      const std::size_t cell = row + std::size_t(end - 1);
+      if (video[cell * 2] != ' ' || video[cell * 2 + 1] != plain_attribute ||
+          v.characters.Current(cell, video))
+        break;
+      --end;
+    }
+    CellLook drawn{};  // the terminal's own look, in which each line starts and ends
+    for (int c = 0; c < end; ++c) {
+      const std::size_t cell = row + std::size_t(c);
+      ShownCell shown = v.characters.Shown(cell, video, c > 0, c + 1 < size.columns);
+      if (!utf8) shown = {ShownCell::Kind::glyph, 0, {}, shown.style};
+      if (shown.kind == ShownCell::Kind::covered) continue;
+      const char32_t recorded = shown.kind == ShownCell::Kind::glyph ? 0 : shown.character;
+      CellLook look = LookOfCell(video[cell * 2], video[cell * 2 + 1], colours, v.blink, depth,
+                                 utf8, recorded, shown.style);
+      if (look.foreground == plain.foreground) look.foreground = -1;
+      if (look.background == plain.background) look.background = -1;
+      look.bold = look.bold && !plain.bold;
+      look.underline = look.underline && !plain.underline;
+      look.reverse = look.reverse && !plain.reverse;
+      look.blink = look.blink && !plain.blink;
+      CellLook style = look;
+      style.character = drawn.character;
+      style.glyph = drawn.glyph;
+      style.glyph_size = drawn.glyph_size;
+      if (style != drawn) {
+        put(plain_sequence);
+        if (look.bold) put(bold);
+        if (look.dim) put(dim);
+        if (look.italic) put(italic);
+        if (look.underline) put(underline);
+        if (look.reverse) put(reverse);
+        if (look.blink) put(blink);
+        if (look.foreground >= 0 && foreground) put(tiparm(foreground, int(look.foreground)));
+        if (look.background >= 0 && background) put(tiparm(background, int(look.background)));
+      }
+      drawn = look;
+      out.append(look.glyph.data(), look.glyph_size);
+      std::size_t marks = 0;
+      if (recorded != 0 && look.character == recorded) {
+        for (; marks < shown.marks.size() && shown.marks[marks] != 0; ++marks)
+          put_character(shown.marks[marks]);
+      }
+      if (look.strike && utf8 && marks < kMaxMarks) put_character(kStrikeMark);
+    }
+    CellLook own{};
+    own.character = drawn.character;
+    own.glyph = drawn.glyph;
+    own.glyph_size = drawn.glyph_size;
+    if (drawn != own) put(plain_sequence);
+    out += '\n';
+  }
+  del_curterm(cur_term);
+  WriteAll(STDOUT_FILENO, out.data(), out.size());
 }
 
 bool TerminalMachine::Impl::Pump(int timeout_ms) {
@@ -445,7 +732,6 @@ void TerminalMachine::Impl::Resume() {
 
 void TerminalMachine::Impl::Wait() {
   Present();
-  dos.AllowStreamsFurther();
   while (input.keys().empty()) {
     // A stream is copied while the program waits, a share at a time, so no key waits long.
     if (Pump(input.WaitTimeout())) dos.CopyStreams();

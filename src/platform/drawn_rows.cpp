@@ -1,0 +1,102 @@
+// The rows the terminal shows, and the scroll that brings them nearest to video memory.
+#include "platform/drawn_rows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fbrowse::platform {
+
+void DrawnRows::Resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  bytes_.assign(std::size_t(columns) * std::size_t(rows) * 2, 0);
+  characters_.resize(std::size_t(rows));
+  Forget();
+}
+
+void DrawnRows::Forget() {
+  known_.assign(std::size_t(rows_), false);
+  for (RowCharacters& c : characters_) c.clear();
+}
+
+bool DrawnRows::Matches(int row, const RowImage& image) const {
+  if (row < 0 || row >= rows_ || !known_[std::size_t(row)]) return false;
+  if (image.bytes.size() != RowBytes()) return false;
+  if (std::memcmp(bytes_.data() + std::size_t(row) * RowBytes(), image.bytes.data(),
+                  RowBytes()) != 0)
+    return false;
+  return characters_[std::size_t(row)] == *image.characters;
+}
+
+void DrawnRows::Store(int row, const RowImage& image) {
+  std::memcpy(bytes_.data() + std::size_t(row) * RowBytes(), image.bytes.data(),
+              std::min(RowBytes(), image.bytes.size()));
+  characters_[std::size_t(row)] = *image.characters;  // keeps its room once it has it
+  known_[std::size_t(row)] = true;
+}
+
+void DrawnRows::Move(const RowMove& move) {
+  if (move.by == 0) return;
+  const int n = move.bottom - move.top + 1;
+  const int by = std::abs(move.by);
+  if (by >= n) {
+    for (int r = move.top; r <= move.bottom; ++r) known_[std::size_t(r)] = false;
+    return;
+  }
+  std::uint8_t* top = bytes_.data() + std::size_t(move.top) * RowBytes();
+  const std::size_t kept = std::size_t(n - by) * RowBytes();
+  auto characters = characters_.begin() + move.top;
+  auto known = known_.begin() + move.top;
+  if (move.by > 0) {
+    std::memmove(top, top + std::size_t(by) * RowBytes(), kept);
+    std::rotate(characters, characters + by, characters + n);
+    std::rotate(known, known + by, known + n);
+    for (int r = move.bottom - by + 1; r <= move.bottom; ++r) known_[std::size_t(r)] = false;
+  } else {
+    std::memmove(top + std::size_t(by) * RowBytes(), top, kept);
+    std::rotate(characters, characters + (n - by), characters + n);
+    std::rotate(known, known + (n - by), known + n);
+    for (int r = move.top; r < move.top + by; ++r) known_[std::size_t(r)] = false;
+  }
+}
+
+RowMove FindRowMove(const DrawnRows& drawn, std::span<const RowImage> images, int first,
+                    int last) {
+  if (first < 0 || last - first + 1 < kMinMovedRows) return {};
+  auto matches = [&](int row, int drawn_row) {
+    return drawn_row >= first && drawn_row <= last &&
+           drawn.Matches(drawn_row, images[std::size_t(row)]);
+  };
+  RowMove best;
+  int best_kept = 1;  // a move keeps at least two rows, or it saves nothing
+  // A row that changed for itself (a title, a status line) may stand at either end of the
+  // block: the moved rows are looked for from each of the first and last few changed rows.
+  constexpr int kStarts = 3;
+  for (int start = first; start < std::min(first + kStarts, last); ++start) {
+    for (int by = 1; start + by <= last; ++by) {
+      if (!matches(start, start + by)) continue;
+      int end = start;
+      while (end + 1 + by <= last && matches(end + 1, end + 1 + by)) ++end;
+      if (end - start + 1 > best_kept) {
+        best_kept = end - start + 1;
+        best = {start, end + by, by};
+      }
+      break;  // the smallest shift that matches this row
+    }
+  }
+  for (int start = last; start > std::max(last - kStarts, first); --start) {
+    for (int by = 1; start - by >= first; ++by) {
+      if (!matches(start, start - by)) continue;
+      int begin = start;
+      while (begin - 1 - by >= first && matches(begin - 1, begin - 1 - by)) --begin;
+      if (start - begin + 1 > best_kept) {
+        best_kept = start - begin + 1;
+        best = {begin - by, start, -by};
+      }
+      break;
+    }
+  }
+  return best;
+}
+
+}  // namespace fbrowse::platform

@@ -1,0 +1,78 @@
+// What the terminal shows, as the terminal backend drew it last: the display's cells (character,
+// attribute) row after row, and for each row the cells that showed a character recorded beside
+// video memory instead of their glyph. Presenting compares video memory with it a row at a time,
+// finds rows that only moved (a scroll), and draws what differs. Sized to the display.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/cell_characters.h"
+
+namespace fbrowse::platform {
+
+// A cell of a row that shows something other than its glyph.
+struct DrawnCharacter {
+  std::uint16_t column = 0;
+  ShownCell shown;
+  bool operator==(const DrawnCharacter&) const = default;
+};
+// Ordered by column.
+using RowCharacters = std::vector<DrawnCharacter>;
+
+// One row of cells as it is to be drawn: its bytes and its characters.
+struct RowImage {
+  std::span<const std::uint8_t> bytes;  // two a cell
+  const RowCharacters* characters;
+};
+
+// Rows [top, bottom] show the drawn rows moved by `by`: up (the row at r shows what was drawn at
+// r + by) when `by` > 0, down when < 0. `by` 0: no such move.
+struct RowMove {
+  int top = 0;
+  int bottom = 0;
+  int by = 0;
+};
+
+class DrawnRows {
+ public:
+  // The display's size; forgets every row.
+  void Resize(int columns, int rows);
+  // Nothing is known drawn: every row differs from whatever is drawn next.
+  void Forget();
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
+
+  // Whether the row holds what was drawn there (it does until it is forgotten or moved away).
+  bool Known(int row) const { return row >= 0 && row < rows_ && known_[std::size_t(row)]; }
+  bool Matches(int row, const RowImage& image) const;
+  std::span<const std::uint8_t> Bytes(int row) const {
+    return std::span(bytes_).subspan(std::size_t(row) * RowBytes(), RowBytes());
+  }
+  const RowCharacters& Characters(int row) const { return characters_[std::size_t(row)]; }
+  void Store(int row, const RowImage& image);
+  // Moves rows [move.top, move.bottom] as the terminal's scroll moves them; the rows the move
+  // brings in are forgotten.
+  void Move(const RowMove& move);
+
+ private:
+  std::size_t RowBytes() const { return std::size_t(columns_) * 2; }
+
+  int columns_ = 0;
+  int rows_ = 0;
+  std::vector<std::uint8_t> bytes_;
+  std::vector<RowCharacters> characters_;
+  std::vector<bool> known_;  // a row that is forgotten matches nothing
+};
+
+// A move of rows between `first` and `last` (the first and the last row of `images` that differ
+// from `drawn`) after which the most rows match what is drawn: the rows a move keeps match, the
+// rows it brings in are drawn. Looked for only in blocks of at least kMinMovedRows rows, where a
+// scroll is worth it; {} when no move keeps two rows.
+inline constexpr int kMinMovedRows = 3;
+RowMove FindRowMove(const DrawnRows& drawn, std::span<const RowImage> images, int first,
+                    int last);
+
+}  // namespace fbrowse::platform

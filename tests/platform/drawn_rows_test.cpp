@@ -1,0 +1,94 @@
+#include "platform/drawn_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fbrowse::platform {
+namespace {
+
+// A screen of one-cell rows: each letter a row's character byte ('.': attribute 0x07 blank).
+struct Screen {
+  explicit Screen(const std::string& rows) : bytes(rows.size() * 2), characters(rows.size()) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      bytes[r * 2] = std::uint8_t(rows[r]);
+      bytes[r * 2 + 1] = 0x07;
+    }
+  }
+  std::vector<RowImage> Images() const {
+    std::vector<RowImage> images;
+    for (std::size_t r = 0; r < characters.size(); ++r)
+      images.push_back({std::span(bytes).subspan(r * 2, 2), &characters[r]});
+    return images;
+  }
+  std::vector<std::uint8_t> bytes;
+  std::vector<RowCharacters> characters;
+};
+
+DrawnRows Drawn(const std::string& rows) {
+  DrawnRows drawn;
+  drawn.Resize(1, int(rows.size()));
+  Screen s(rows);
+  const auto images = s.Images();
+  for (int r = 0; r < int(rows.size()); ++r) drawn.Store(r, images[std::size_t(r)]);
+  return drawn;
+}
+
+TEST(DrawnRows, FindsTheMoveThatKeepsTheMostRows) {
+  struct Case {
+    std::string drawn, now;
+    RowMove move;
+  } cases[] = {
+      {"Tabcdefg_", "Tbcdefgh_", {1, 7, 1}},   // a line down: the body moves up
+      {"Tabcdefg_", "Tcdefghi_", {1, 7, 2}},   // two lines
+      {"Tabcdefg_", "Tzabcdef_", {1, 7, -1}},  // a line up
+      {"Tabcdefg_", "Tabcxefg_", {}},          // one row changed: nothing moved
+      {"Tabcdefg_", "Tstuvwxy_", {}},          // a new page
+      {"Taaaaaaa_", "Taaaaaab_", {}},          // repeated rows: only the last changed
+      {"Tabcdefg_", "Ubcdefgh_", {1, 7, 1}},   // the title changed too
+      {"Tabcdefg_", "Tzabcdef=", {1, 7, -1}},  // and the last line
+      {"Tab_", "Tbc_", {}},                    // too few rows to be worth a scroll
+  };
+  for (const Case& c : cases) {
+    DrawnRows drawn = Drawn(c.drawn);
+    Screen now(c.now);
+    const auto images = now.Images();
+    int first = -1, last = -1;
+    for (int r = 0; r < int(images.size()); ++r) {
+      if (!drawn.Matches(r, images[std::size_t(r)])) {
+        if (first < 0) first = r;
+        last = r;
+      }
+    }
+    const RowMove move = FindRowMove(drawn, images, first, last);
+    EXPECT_EQ(move.by, c.move.by) << c.drawn << " -> " << c.now;
+    if (move.by == 0) continue;
+    EXPECT_EQ(move.top, c.move.top) << c.drawn << " -> " << c.now;
+    EXPECT_EQ(move.bottom, c.move.bottom) << c.drawn << " -> " << c.now;
+    // After the move the rows it kept match, and those it brought in are to be drawn.
+    drawn.Move(move);
+    for (int r = move.top; r <= move.bottom; ++r) {
+      const bool brought_in = move.by > 0 ? r > move.bottom - move.by : r < move.top - move.by;
+      EXPECT_EQ(drawn.Matches(r, images[std::size_t(r)]), !brought_in)
+          << c.drawn << " -> " << c.now << " row " << r;
+      EXPECT_EQ(drawn.Known(r), !brought_in) << c.drawn << " -> " << c.now << " row " << r;
+    }
+  }
+}
+
+TEST(DrawnRows, RowsDifferInTheirRecordedCharactersAsInTheirBytes) {
+  DrawnRows drawn = Drawn("Tab_");
+  Screen now("Tab_");
+  now.characters[1].push_back({0, ShownCell{ShownCell::Kind::character, U'\u00E9'}});
+  const auto images = now.Images();
+  EXPECT_TRUE(drawn.Matches(0, images[0]));
+  EXPECT_FALSE(drawn.Matches(1, images[1]));
+  drawn.Store(1, images[1]);
+  EXPECT_TRUE(drawn.Matches(1, images[1]));
+  drawn.Forget();
+  EXPECT_FALSE(drawn.Matches(0, images[0]));
+}
+
+}  // namespace
+}  // namespace fbrowse::platform
