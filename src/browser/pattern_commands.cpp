@@ -328,13 +328,27 @@ AfterCommand AddCountDigit(CommandContext& context, const KeyRow& row) {
   return AfterCommand::read_key;
 }
 
-AfterCommand GoToCountedLine(CommandContext& context, const KeyRow& row) {
+namespace {
+
+AfterCommand GoToTheCountedLine(CommandContext& context) {
   Browser& b = context.b;
-  if (!b.pattern.count_given) return Navigate(context, row);
+  ForgetMatch(b);
   BeginPatternCommand(b);
   ShowBar(b, b.screens.message_clear_bar);
   b.match_hint_shown = false;
   return EndWith(context, GoToLine(b, b.pattern.count));
+}
+
+}  // namespace
+
+AfterCommand GoToCountedLine(CommandContext& context, const KeyRow& row) {
+  if (!context.b.pattern.count_given) return Navigate(context, row);
+  return GoToTheCountedLine(context);
+}
+
+AfterCommand GoToCountedLineOrFollow(CommandContext& context, const KeyRow& row) {
+  if (!context.b.pattern.count_given) return Follow(context, row);
+  return GoToTheCountedLine(context);
 }
 
 AfterCommand GoToCountedPercent(CommandContext& context, const KeyRow&) {

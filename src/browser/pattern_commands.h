@@ -41,8 +41,9 @@ AfterCommand SearchPatternBackward(CommandContext& context, const KeyRow& row); 
 AfterCommand SearchNext(CommandContext& context, const KeyRow& row);
 // A digit of the count that g, G, % and p take.
 AfterCommand AddCountDigit(CommandContext& context, const KeyRow& row);
-// g and G: with a count, that line; without, the row's move.
+// g and G: with a count, that line; without, the row's move (g) or the following of the end (G).
 AfterCommand GoToCountedLine(CommandContext& context, const KeyRow& row);
+AfterCommand GoToCountedLineOrFollow(CommandContext& context, const KeyRow& row);
 // % and p: the count's percentage (none: 0).
 AfterCommand GoToCountedPercent(CommandContext& context, const KeyRow& row);
 // = and Ctrl+G.
