@@ -325,3 +325,38 @@ TEST(RegexSearchShownText, StyledTextIsSearchedAsItsPlainText) {
 
 }  // namespace
 }  // namespace fbrowse::browser
+
+namespace fbrowse::browser {
+namespace {
+
+// A file cut short while a search reads it: the search ends at the new end with a sound answer
+// (nothing, or a match that is still there), and the next search reads what is there.
+TEST(RegexSearch, AFileCutWhileASearchRunsEndsItAtTheNewEnd) {
+  constexpr std::uint64_t kSize = 8 << 20, kCutAt = 1 << 20, kCutTo = 3 << 20;
+  auto p = std::make_unique<fbrowse::testing::TestProgram>();
+  platform::MemoryFile& file = p->vm.dos.AddGeneratedFile(
+      "cut", kSize, [](std::uint64_t at, std::span<std::uint8_t> out) {
+        for (std::size_t i = 0; i < out.size(); ++i)
+          out[i] = (at + i) % 64 == 63 ? '\n' : (at + i) / 64 == (6 << 20) / 64 ? 'n' : 'x';
+      });
+  // The needle line (all n) lies at 6 MiB; the file is cut to 3 MiB once a read passes 1 MiB.
+  auto generate = file.generate;
+  file.generate = [&file, generate](std::uint64_t at, std::span<std::uint8_t> out) {
+    generate(at, out);
+    if (at >= kCutAt) file.generated_size = kCutTo;
+  };
+  p->b.file_handle = *p->vm.dos.Open("cut");
+  p->b.top_of_page = LoadFromStart(p->b);
+  const CompiledPattern needle = Compile("^n+$");
+  EXPECT_FALSE(SearchLinesForward(p->b, needle, 0));
+  EXPECT_FALSE(SearchLinesBackward(p->b, needle, kSize));
+  // What is still there is found, backward from beyond the new end too.
+  const CompiledPattern x = Compile("^x+$");
+  const auto found = SearchLinesBackward(p->b, x, kSize);
+  ASSERT_TRUE(found);
+  EXPECT_LT(found->match_end, kCutTo);
+  EXPECT_EQ(found->line_start % 64, 0u);
+}
+
+}  // namespace
+}  // namespace fbrowse::browser
