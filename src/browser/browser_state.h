@@ -10,6 +10,7 @@
 #include <span>
 
 #include "browser/records/data_area.h"
+#include "browser/shown_text_buffer.h"
 #include "browser/text_view.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
@@ -125,7 +126,9 @@ struct Browser {
   std::uint8_t char_mask = 0xFF;        // ANDed into every byte painted
   std::uint16_t horizontal_offset = 0;  // columns hidden at the left; wraps at 65,536
   ViewRequest view_request = ViewRequest::by_content;  // from the command line
-  TextView view = TextView::code_page_437;             // chosen when the file is opened
+  TerminalTextRequest terminal_text_request = TerminalTextRequest::by_input;
+  TextView view = TextView::code_page_437;  // chosen when the file is opened
+  bool terminal_text = false;               // and this with it
 
   // The file.
   std::array<char, kFileNameSize> file_name{};  // NUL-terminated
@@ -151,6 +154,7 @@ struct Browser {
   LineFeedFreeRun line_feed_free;  // from the last line walk, for the next repaint only
   bool search_failed = false;      // the last F or N reached the end of the data without a match
   MatchSeen match_seen;            // left by the last page drawing
+  ShownTextBuffer shown_text;      // the terminal-text search's
   bool match_hint_shown = false;   // row 24's message place points at a match out of view
 };
 

@@ -1,15 +1,30 @@
-// PaintPage. Bytes are taken from the window a run at a time; once a row's visible columns are
-// used up, the rest of its line is skipped with one search for the line feed, and at once over
-// the bytes that the command of the same key has just read and seen to hold none.
+// PaintPage: one drawing of the lines over the decoder of the view (text_decoder.h). Bytes are
+// taken from the window a shown character at a time; once a row's visible columns are used up,
+// the rest of its line is skipped with one search for the line feed, and at once over the bytes
+// that the command of the same key has just read and seen to hold none.
+//
+// Each decoded character takes its cells: a byte its glyph (a tab the blanks to the next stop),
+// a character its code page 437 byte where there is one, else kStandInByte with the character
+// recorded beside the cell (platform/cell_characters.h), so a window over the page hides it and
+// its closing shows it again. A character that no terminal can show as itself (a control, a
+// lone combining or zero-width mark, a bidirectional control) and a wide character cut by an
+// edge of the page are recorded as kStandInCharacter. A mark after a printable character of the
+// line takes no cell: it is recorded with that character (platform::kMaxMarks of them, the rest
+// dropped), hidden with it, and highlighted with it when the match has the mark's bytes. A
+// styled character has its style recorded with it; an escape sequence takes no cell at all.
+// Positions stay bytes: the lines, page_end and the match are the same in every view.
 #include "browser/page_renderer.h"
 
-#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "browser/file_window.h"
 #include "browser/line_skip.h"
 #include "browser/screen_calls.h"
-#include "browser/utf8_page.h"
+#include "browser/terminal_text_decoder.h"
+#include "browser/text_decoder.h"
+#include "platform/char_width.h"
+#include "platform/code_page.h"
 #include "platform/key_codes.h"
 
 namespace fbrowse::browser {
@@ -17,19 +32,198 @@ namespace fbrowse::browser {
 namespace {
 
 constexpr std::uint8_t kBlank = 0x20;
+constexpr std::uint8_t kDelete = 0x7F;
 
-// Counts the columns of the bytes from `from` below `limit` as the drawing would, without
-// drawing them; stops at a line feed. Returns where it stopped.
-WindowPosition CountColumns(const Browser& b, WindowPosition from, WindowPosition limit,
-                            std::uint64_t& column) {
-  const std::uint8_t* bytes = b.window.bytes.data();
-  for (; from < limit; ++from) {
-    const std::uint8_t c = bytes[from] & b.char_mask;
-    if (c == platform::kCharLineFeed) break;
-    if (c == platform::kCharCarriageReturn) continue;
-    column += c == platform::kCharTab ? 8 - column % 8 : 1;
+// Draws the lines from p into the body rows 1 to `rows` (already blank) and returns page_end.
+template <class Decoder>
+WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPosition p,
+                          std::size_t rows, Decoder decoder) {
+  std::span<std::uint8_t> video = b.bios.VideoMemory();
+  platform::CellCharacters& characters = b.bios.video().characters;
+  const std::size_t row_bytes = std::size_t(b.screen_columns) * 2;
+  auto row_start = [&](std::size_t row) { return b.page_offset + row * row_bytes; };
+  // Everything recorded is the page's, and the cells may have changed places since (a resize):
+  // all of it is forgotten, which costs no more than the body's cells (and nothing where
+  // nothing was recorded).
+  characters.Forget(0, characters.cells());
+
+  // Columns are counted without wrapping, so a line of any length stays in its row.
+  const std::uint64_t hidden = b.horizontal_offset;
+  const std::uint64_t right_limit = b.screen_columns + hidden;
+  std::size_t row = 1;
+  std::uint64_t column = 0;
+  std::size_t cell = row_start(1);
+  bool drawing = row <= rows;
+  decoder.StartLine();
+
+  auto visible = [&](std::uint64_t c) { return drawing && c >= hidden && c < right_limit; };
+  // One cell at `column`, written when visible; recorded beside it unless `character` is 0 and
+  // the style plain.
+  // The highlight keeps a styled character's attributes but not its colours.
+  auto put = [&](std::uint8_t byte, std::uint8_t attribute, char32_t character,
+                 platform::CellPart part, platform::CellStyle style) {
+    if (visible(column)) {
+      if (attribute == kHighlightAttribute) {
+        b.match_seen.drawn = true;
+        style.attributes &= std::uint8_t(~platform::kStyleReverse);
+        style.foreground = style.background = {};
+      }
+      video[cell] = byte;
+      video[cell + 1] = attribute;
+      if (character != 0 || !style.Plain()) {
+        characters.Record(cell / 2, {character, byte, attribute,
+                                     part == platform::CellPart::none ? platform::CellPart::whole
+                                                                      : part,
+                                     0, style});
+      }
+      cell += 2;
+    }
+    ++column;
+  };
+  auto in_match = [&](WindowPosition first, WindowPosition last) {
+    return b.match_recorded && last >= b.match_start && first <= b.match_end;
+  };
+
+  // The character a mark is drawn over: the line's last one if it is printable, 0 where a mark
+  // stands alone (at the start of a line, after a tab, a control, a stand-in or an invalid
+  // byte); and the cells it takes, the last ones before `column`.
+  char32_t base = 0;
+  int base_cells = 1;
+  // The mark at `at` over `base`, with the highlight if the mark has a byte in the match. The
+  // character shows its marks only while it shows whole: hidden by the sideways offset, past
+  // the right edge or cut by either, it hides them too.
+  auto attach = [&](char32_t mark, std::uint8_t attribute, WindowPosition at,
+                    WindowPosition last) {
+    const std::uint64_t first = column - std::uint64_t(base_cells);
+    if (b.match_recorded && at <= b.match_start && b.match_start <= last)
+      b.match_seen = {true, false, first};
+    if (!visible(first) || !visible(column - 1)) return;
+    const std::size_t base_cell = cell - std::size_t(base_cells) * 2;
+    if (attribute == kHighlightAttribute && video[base_cell + 1] != attribute) {
+      b.match_seen.drawn = true;
+      for (int half = 0; half < base_cells; ++half) {
+        const std::size_t at_cell = base_cell / 2 + std::size_t(half);
+        if (const platform::CellCharacter* recorded = characters.Current(at_cell, video)) {
+          platform::CellCharacter e = *recorded;
+          e.attribute = attribute;
+          characters.Record(at_cell, e);
+        }
+        video[at_cell * 2 + 1] = attribute;
+      }
+    }
+    if (!platform::DrawnAsMark(mark)) return;
+    const platform::CellCharacter* recorded = characters.Current(base_cell / 2, video);
+    if (!recorded || recorded->character == 0) {  // its code page byte, no character recorded
+      characters.Record(base_cell / 2,
+                        {base, video[base_cell], video[base_cell + 1], platform::CellPart::whole,
+                         0, recorded ? recorded->style : platform::CellStyle{}});
+    }
+    characters.AddMark(base_cell / 2, mark);  // without room left, dropped
+  };
+
+  while (ReadyForward(b, p)) {
+    const WindowPosition limit = DataLimit(b);
+    const DecodeInput in = DecodeInputOf(b, limit);
+    while (p < limit) {
+      // Nothing more of this line is visible; while the match may lie ahead, its column is
+      // still wanted, so the line is walked on without drawing. Right after the last column the
+      // marks over its character are still read.
+      if (column >= right_limit && !MatchAhead(b, p) && (column > right_limit || base == 0)) {
+        p = SkipKnownRun(b, known, p);
+        if (p >= limit) break;
+        p = FindLineFeed(b, p, limit);
+        if (p == limit) break;
+      }
+      const WindowPosition at = p;
+      ShownChar shown;
+      if (decoder.Next(in, p, shown) == DecodeStep::slide) {
+        // What begins here goes on past the window (the last bytes of its upper half): slide
+        // the window on, which keeps those bytes as the end of its lower half, and read it
+        // again.
+        SlideForward(b);
+        p -= kHalf;
+        break;
+      }
+      if (shown.kind == ShownChar::Kind::nothing) continue;
+      const WindowPosition last = p - 1;
+      if (shown.kind == ShownChar::Kind::byte) {
+        const std::uint8_t c = shown.byte;
+        if constexpr (Decoder::kMarks) {
+          base = c >= kBlank && c != kDelete && c < 0x80 ? c : 0;
+          base_cells = 1;
+        }
+        if (c == platform::kCharCarriageReturn) continue;
+        if (c == platform::kCharLineFeed) {
+          ++row;
+          if (row >= b.body_rows) return p;
+          column = 0;
+          cell = row_start(row);
+          drawing = row <= rows;
+          decoder.StartLine();
+          continue;
+        }
+        if (b.match_recorded && at <= b.match_start && b.match_start <= last)
+          b.match_seen = {true, false, column};
+        const std::uint8_t attribute = in_match(at, last) ? kHighlightAttribute : b.text_attribute;
+        if (c == platform::kCharTab) {
+          for (std::uint64_t n = 8 - column % 8; n > 0; --n) put(kBlank, attribute, 0, {}, {});
+        } else {
+          put(c, attribute, 0, {}, shown.style);
+        }
+        continue;
+      }
+
+      const bool highlighted = in_match(at, last);
+      const std::uint8_t attribute = highlighted ? kHighlightAttribute : b.text_attribute;
+      const platform::CharWidth width = platform::WidthOf(shown.code_point);
+      if (width == platform::CharWidth::mark && base != 0) {
+        attach(shown.code_point, attribute, at, last);
+        continue;
+      }
+      if (b.match_recorded && at <= b.match_start && b.match_start <= last)
+        b.match_seen = {true, false, column};
+      base = width == platform::CharWidth::one || width == platform::CharWidth::two
+                 ? shown.code_point
+                 : 0;
+      base_cells = width == platform::CharWidth::two ? 2 : 1;
+      const platform::CellStyle& style = shown.style;
+      switch (width) {
+        case platform::CharWidth::stand_in:
+        case platform::CharWidth::mark:  // standing alone
+          put(kStandInByte, attribute, kStandInCharacter, platform::CellPart::whole, style);
+          break;
+        case platform::CharWidth::one:
+          if (std::optional<std::uint8_t> glyph = platform::CodePageByteFor(shown.code_point)) {
+            put(*glyph, attribute, 0, {}, style);
+          } else {
+            put(kStandInByte, attribute, shown.code_point, platform::CellPart::whole, style);
+          }
+          break;
+        case platform::CharWidth::two:
+          // Never split: a wide character with only one of its columns visible is a stand-in.
+          if (visible(column) && visible(column + 1)) {
+            put(kStandInByte, attribute, shown.code_point, platform::CellPart::left_half, style);
+            put(kStandInByte, attribute, shown.code_point, platform::CellPart::right_half, style);
+          } else {
+            for (int half = 0; half < 2; ++half)
+              put(kStandInByte, attribute, kStandInCharacter, platform::CellPart::whole, style);
+          }
+          break;
+      }
+    }
   }
-  return from;
+  return p;
+}
+
+WindowPosition PaintLinesOfView(Browser& b, const LineFeedFreeRun& known, WindowPosition p,
+                                std::size_t rows) {
+  if (b.terminal_text) {
+    if (b.view == TextView::utf8)
+      return PaintLines(b, known, p, rows, TerminalTextDecoder<Utf8Decoder>{});
+    return PaintLines(b, known, p, rows, TerminalTextDecoder<CodePage437Decoder>{});
+  }
+  if (b.view == TextView::utf8) return PaintLines(b, known, p, rows, Utf8Decoder{});
+  return PaintLines(b, known, p, rows, CodePage437Decoder{});
 }
 
 }  // namespace
@@ -52,71 +246,7 @@ void PaintPage(Browser& b) {
     video[at] = kBlank;
     video[at + 1] = b.text_attribute;
   }
-  if (b.view == TextView::utf8) {
-    b.page_end = PaintUtf8Lines(b, known, p, rows);
-    return;
-  }
-
-  // Columns are counted without wrapping, so a line of any length stays in its row.
-  const std::uint64_t hidden = b.horizontal_offset;
-  const std::uint64_t right_limit = b.screen_columns + hidden;
-  std::size_t row = 1;
-  std::uint64_t column = 0;
-  std::size_t cell = row_start(1);
-  bool drawing = row <= rows;
-
-  while (ReadyForward(b, p)) {
-    const WindowPosition limit = DataLimit(b);
-    const std::uint8_t* bytes = b.window.bytes.data();
-    while (p < limit) {
-      if (column >= right_limit) {  // nothing more of this line is visible
-        if (MatchAhead(b, p)) {
-          // The match may lie further along this line, out of view: its column is still
-          // wanted, so the hidden columns up to it are counted rather than skipped.
-          p = CountColumns(b, p, std::min(b.match_start, limit), column);
-          if (p == limit) break;
-          // At the match's first byte, or at a line feed before it: both are taken below.
-        } else {
-          p = SkipKnownRun(b, known, p);
-          if (p >= limit) break;
-          p = FindLineFeed(b, p, limit);
-          if (p == limit) break;
-        }
-      }
-      const WindowPosition at = p++;
-      const std::uint8_t c = bytes[at] & b.char_mask;
-      if (c == platform::kCharCarriageReturn) continue;
-      if (c == platform::kCharLineFeed) {
-        ++row;
-        if (row >= b.body_rows) {
-          b.page_end = p;
-          return;
-        }
-        column = 0;
-        cell = row_start(row);
-        drawing = row <= rows;
-        continue;
-      }
-      const bool in_match = b.match_recorded && at >= b.match_start && at <= b.match_end;
-      if (in_match && at == b.match_start) b.match_seen = {true, false, column};
-      const std::uint8_t attribute = in_match ? kHighlightAttribute : b.text_attribute;
-      std::uint64_t count = 1;
-      std::uint8_t glyph = c;
-      if (c == platform::kCharTab) {
-        count = 8 - column % 8;
-        glyph = kBlank;
-      }
-      for (; count > 0; --count, ++column) {
-        if (column >= hidden && column < right_limit && drawing) {
-          video[cell] = glyph;
-          video[cell + 1] = attribute;
-          cell += 2;
-          if (in_match) b.match_seen.drawn = true;
-        }
-      }
-    }
-  }
-  b.page_end = p;
+  b.page_end = PaintLinesOfView(b, known, p, rows);
 }
 
 }  // namespace fbrowse::browser

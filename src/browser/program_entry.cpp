@@ -11,11 +11,13 @@
 
 namespace fbrowse::browser {
 
-void ProgramEntry(platform::DosServices& dos, platform::BiosServices& bios, ViewRequest view) {
+void ProgramEntry(platform::DosServices& dos, platform::BiosServices& bios, ViewRequest view,
+                  TerminalTextRequest terminal_text) {
   // Made once; kept off the stack because the window and the runtime's work area are large.
   auto program = std::make_unique<Program>(dos, bios);
   Browser& b = program->browser;
   b.view_request = view;
+  b.terminal_text_request = terminal_text;
   criterr::InstallCriticalErrorHandler(dos, program->context);
   b.rt.state.paint_only = screen::kYes;
   screen::ShowScreen(b.rt, b.screens.start_screen);

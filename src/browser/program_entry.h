@@ -7,9 +7,11 @@
 
 namespace fbrowse::browser {
 
-// Runs the whole program on the given machine, drawing the file in the view `view` asks for;
-// ends through dos.Terminate.
-[[noreturn]] void ProgramEntry(platform::DosServices& dos, platform::BiosServices& bios,
-                               ViewRequest view = ViewRequest::by_content);
+// Runs the whole program on the given machine, drawing the file in the view `view` and
+// `terminal_text` ask for; ends through dos.Terminate.
+[[noreturn]] void ProgramEntry(
+    platform::DosServices& dos, platform::BiosServices& bios,
+    ViewRequest view = ViewRequest::by_content,
+    TerminalTextRequest terminal_text = TerminalTextRequest::by_input);
 
 }  // namespace fbrowse::browser

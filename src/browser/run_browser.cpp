@@ -41,6 +41,8 @@ void ChooseViewOfFile(Browser& b) {
   const std::span<const std::uint8_t> first(b.window.bytes.data(), std::size_t(DataLimit(b)));
   b.view =
       ChooseView(b.view_request, b.bios.video().utf8_locale, first, b.window.data_end == kFull);
+  b.terminal_text =
+      ChooseTerminalText(b.terminal_text_request, b.dos.StreamState(b.file_handle).stream);
 }
 
 void RunBrowser(Browser& b) {

@@ -12,7 +12,7 @@ inline constexpr int kFatalExitCode = 8;
 void RunBrowser(Browser& b);
 
 // Sets b.view from b.view_request and the first 32 KB of the file, which the window holds after
-// the first load.
+// the first load, and b.terminal_text from b.terminal_text_request and the kind of input.
 void ChooseViewOfFile(Browser& b);
 
 }  // namespace fbrowse::browser

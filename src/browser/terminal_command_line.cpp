@@ -1,11 +1,13 @@
 // Command-line parsing and the options fbrowse answers by itself.
 #include "browser/terminal_command_line.h"
 
+#include <clocale>
 #include <cstdio>
 #include <string>
 
 #include "browser/key_table.h"
 #include "browser/version.h"
+#include "platform/quoted_text.h"
 
 namespace fbrowse::browser {
 namespace {
@@ -79,9 +81,14 @@ int AnswerCommandLine(const CommandLineRequest& request) {
       std::fwrite(kVersionText.data(), 1, kVersionText.size(), stdout);
       return 0;
     case CommandLineRequest::Kind::bad_option:
-      std::fprintf(stderr, "fbrowse: unknown option %.*s (try --help)\n", int(request.name.size()),
-                   request.name.data());
+    {
+      // The option is quoted as the locale's character set allows.
+      std::setlocale(LC_CTYPE, "");
+      const std::string line =
+          "fbrowse: unknown option " + platform::QuotedForTerminal(request.name) + " (try --help)\n";
+      std::fwrite(line.data(), 1, line.size(), stderr);
       return 2;
+    }
     case CommandLineRequest::Kind::browse:
       break;
   }

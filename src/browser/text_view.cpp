@@ -20,4 +20,16 @@ TextView ChooseView(ViewRequest request, bool utf8_locale,
   return TextView::code_page_437;
 }
 
+bool ChooseTerminalText(TerminalTextRequest request, bool stream) {
+  switch (request) {
+    case TerminalTextRequest::on:
+      return true;
+    case TerminalTextRequest::off:
+      return false;
+    case TerminalTextRequest::by_input:
+      break;
+  }
+  return stream;
+}
+
 }  // namespace fbrowse::browser

@@ -16,6 +16,8 @@ namespace {
 constexpr std::string_view kEllipsis = "...";
 constexpr std::string_view kStandardInput = "standard input";
 constexpr std::string_view kUtf8Tag = "UTF-8";
+constexpr std::string_view kTerminalTextTag = "TTY";         // terminal text of bytes
+constexpr std::string_view kTerminalTextUtf8Tag = "TTY-U8";  // of UTF-8
 
 // Appends `text` to out[at..] as far as it fits; returns the new end.
 std::size_t Put(std::span<char> out, std::size_t at, std::string_view text) {
@@ -104,11 +106,15 @@ void WriteTitleLine(Browser& b) {
 
   std::array<char, kTitlePositionWidth> position;
   write(kTitlePositionColumn, FormatTitlePosition(b, position));
-  // The tag names the UTF-8 view; the code page 437 view, every byte its glyph, is the one the
-  // program always had and keeps the title as it was.
+  // The tag names the UTF-8 view and the terminal-text views; the code page 437 view, every
+  // byte its glyph, is the one the program always had and keeps the title as it was.
   std::array<char, kTitleViewTagWidth> view_tag;
   view_tag.fill(' ');
-  if (b.view == TextView::utf8) Put(view_tag, 0, kUtf8Tag);
+  if (b.terminal_text) {
+    Put(view_tag, 0, b.view == TextView::utf8 ? kTerminalTextUtf8Tag : kTerminalTextTag);
+  } else if (b.view == TextView::utf8) {
+    Put(view_tag, 0, kUtf8Tag);
+  }
   write(kTitleViewTagColumn, view_tag);
   // The name runs to the column before the last, however wide the display; the last stays
   // blank.

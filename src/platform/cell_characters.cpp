@@ -49,6 +49,7 @@ ShownCell CellCharacters::Shown(std::size_t cell, std::span<const std::uint8_t> 
                                 bool left_neighbour, bool right_neighbour) const {
   const CellCharacter* e = Current(cell, video);
   if (!e) return {};
+  if (e->character == 0) return {ShownCell::Kind::glyph, 0, {}, e->style};
   auto pairs_with = [&](std::size_t other, CellPart part) {
     const CellCharacter* o = Current(other, video);
     return o && o->part == part && o->character == e->character;
@@ -57,28 +58,29 @@ ShownCell CellCharacters::Shown(std::size_t cell, std::span<const std::uint8_t> 
   // that are drawn, reach the terminal.
   const CharWidth width = WidthOf(e->character);
   auto with_marks = [&](ShownCell::Kind kind) {
-    ShownCell shown{kind, e->character};
+    ShownCell shown{kind, e->character, {}, e->style};
     const std::span<const char32_t> marks = Marks(cell);
     for (std::size_t i = 0; i < marks.size(); ++i) {
-      if (!DrawnAsMark(marks[i])) return ShownCell{};
+      if (!DrawnAsMark(marks[i])) return ShownCell{ShownCell::Kind::glyph, 0, {}, e->style};
       shown.marks[i] = marks[i];
     }
     return shown;
   };
+  const ShownCell styled_glyph{ShownCell::Kind::glyph, 0, {}, e->style};
   switch (e->part) {
     case CellPart::whole:
-      if (width != CharWidth::one) return {};
+      if (width != CharWidth::one) return styled_glyph;
       return with_marks(ShownCell::Kind::character);
     case CellPart::left_half:
-      if (width != CharWidth::two) return {};
+      if (width != CharWidth::two) return styled_glyph;
       if (right_neighbour && pairs_with(cell + 1, CellPart::right_half))
         return with_marks(ShownCell::Kind::wide);
-      return {};
+      return styled_glyph;
     case CellPart::right_half:
-      if (width != CharWidth::two) return {};
+      if (width != CharWidth::two) return styled_glyph;
       if (left_neighbour && cell > 0 && pairs_with(cell - 1, CellPart::left_half))
-        return {ShownCell::Kind::covered, e->character};
-      return {};
+        return {ShownCell::Kind::covered, e->character, {}, e->style};
+      return styled_glyph;
     case CellPart::none:
       break;
   }

@@ -1,12 +1,15 @@
-// The characters drawn beside video memory. Video memory holds one byte a cell; a character
-// decoded from a UTF-8 text is written into its cell as the code page 437 byte that shows it
-// (or a stand-in byte), and recorded here with that byte and the attribute written with it. A
-// cell shows its recorded character only while it still holds exactly that byte and attribute:
-// a window painted over it hides the character, and giving the cell's bytes back when the
-// window closes shows it again. Both backends keep the table (in VideoState), sized to the
-// display's cells; the terminal backend presents it, the tests read it. A character
-// carries the marks drawn over it (accents written after their letter), a few at most, so an
-// entry has a fixed size however many marks the text stacks.
+// The decoration of each cell of video memory: what the page drawing records beside a cell's
+// byte, and the terminal backend draws. Video memory holds one byte a cell; a character decoded
+// from a UTF-8 text is written into its cell as the code page 437 byte that shows it (or a
+// stand-in byte), and recorded here with that byte and the attribute written with it; a cell of
+// terminal text is recorded with the style its program gave it (cell_style.h), over a recorded
+// character or over the glyph of its byte. A cell shows its decoration only while it still
+// holds exactly that byte and attribute: a window painted over it hides the decoration, and
+// giving the cell's bytes back when the window closes shows it again. Both backends keep the
+// table (in VideoState), sized to the display's cells; the terminal backend presents it, the
+// tests read it. A character carries the marks drawn over it (accents written
+// after their letter), a few at most, so an entry has a fixed size however many marks the text
+// stacks.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/cell_style.h"
 #include "platform/char_width.h"
 #include "platform/zeroed_cells.h"
 
@@ -22,19 +26,21 @@ namespace fbrowse::platform {
 
 enum class CellPart : std::uint8_t {
   none,        // nothing recorded: the cell shows the glyph of its byte
-  whole,       // a character one cell wide
+  whole,       // a character one cell wide, or the glyph of the byte (character 0) with a style
   left_half,   // the first of the two cells of a wide character
   right_half,  // the second
 };
 
+// One cell's decoration.
 struct CellCharacter {
-  char32_t character = 0;
+  char32_t character = 0;      // 0: the glyph of `byte`
   std::uint8_t byte = 0;       // the byte written into the cell with it
   std::uint8_t attribute = 0;  // and the attribute
   CellPart part = CellPart::none;
   std::uint8_t marks = 0;  // how many marks are drawn over the character (CellCharacters::Marks)
+  CellStyle style{};       // how the text's program styled it
 };
-static_assert(sizeof(CellCharacter) == 8, "forgetting a page clears its entries");
+static_assert(sizeof(CellCharacter) == 20, "forgetting a page clears its entries");
 
 // What one cell shows on a terminal that can show the recorded characters.
 struct ShownCell {
@@ -47,6 +53,7 @@ struct ShownCell {
   Kind kind = Kind::glyph;
   char32_t character = 0;
   std::array<char32_t, kMaxMarks> marks{};  // over `character`; 0 after the last
+  CellStyle style{};                        // of a current decoration, also over a glyph
 
   bool operator==(const ShownCell&) const = default;
 };
@@ -90,7 +97,8 @@ class CellCharacters {
   // The entry of `cell` while the cell in `video` (character byte, attribute byte per cell)
   // still holds what was written with it; nullptr otherwise.
   const CellCharacter* Current(std::size_t cell, std::span<const std::uint8_t> video) const;
-  // What `cell` shows. Only a printable character shows, and only in as many cells as it takes,
+  // What `cell` shows: its style while its decoration is current, and a recorded character in
+  // place of its glyph on a terminal that can show it. Only a printable character shows, and only in as many cells as it takes,
   // with its marks only if each of them is one that is drawn (DrawnAsMark);
   // a wide character only while both its halves are current and lie in one row of the display:
   // `right_neighbour` / `left_neighbour` say whether the next / previous cell is shown in the same

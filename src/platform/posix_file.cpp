@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/quoted_text.h"
+
 namespace fbrowse::platform {
 
 OpenedFile OpenReadOnly(const char* name, int standard_input) {
@@ -55,9 +57,9 @@ std::string OpenFailureLine(std::string_view program, std::string_view name,
                             std::string_view reason) {
   std::string line(program);
   line += ": ";
-  line.append(name);
+  line += QuotedForTerminal(name);
   line += ": ";
-  line.append(reason);
+  line += QuotedForTerminal(reason);
   line += '\n';
   return line;
 }

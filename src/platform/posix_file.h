@@ -32,7 +32,8 @@ OpenedFile OpenReadOnly(const char* name, int standard_input = -1);
 // The reason given when "-" names standard input and standard input is the terminal.
 inline constexpr const char* kNothingPipedIn = "standard input is a terminal; nothing was piped in";
 
-// The line for standard error before "File Not Found": "PROGRAM: NAME: REASON\n".
+// The line for standard error before "File Not Found": "PROGRAM: NAME: REASON\n", the name and
+// the reason quoted where they hold anything but printable characters (QuotedForTerminal).
 std::string OpenFailureLine(std::string_view program, std::string_view name,
                             std::string_view reason);
 

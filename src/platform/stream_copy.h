@@ -3,13 +3,13 @@
 // size, and the disk holds only what the user has reached plus a bounded read-ahead.
 //
 //   auto copy = StreamCopy::Start(fd, &reason);  // takes fd; nullptr when no temporary file
-//   copy->AllowFurther();                        // the user is about to press a key
+//   copy->AllowFurther();                        // the user has pressed a command key
 //   poll copy->WaitFd() while waiting; when it is readable, copy->CopySome();
 //   copy->ReadAt(offset, buffer, ...);           // copies on first, what is ready, no waiting
 //
 // The copy never waits for the writer: it reads only what poll says is ready. It reads at most
 // kReadAhead past the furthest byte any read had reached when the user last pressed a key, and
-// then stops, so a writer that never ends simply waits, as it would for any pager.
+// then stops (bytes, whatever they hold: a line that never ends moves nothing), so a writer that never ends simply waits, as it would for any pager.
 #pragma once
 
 #include <array>
@@ -40,7 +40,7 @@ class StreamCopy {
   void CopyReady(std::uint64_t want);
   // A share of that for a wait for keys, so that a key is never kept waiting long.
   void CopySome();
-  // The user is about to press a key: reads may now go kReadAhead past the furthest byte read.
+  // The user has pressed a key: reads may now go kReadAhead past the furthest byte read.
   void AllowFurther();
   // The descriptor to poll while waiting; -1 when no more is wanted now.
   int WaitFd() const;

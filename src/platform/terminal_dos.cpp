@@ -44,10 +44,11 @@ std::uint8_t TerminalDos::ReadCharacter() {
     pending_scan_ = -1;
     return s;
   }
-  // The user is pressing a key: the streams may be read further ahead. Only here, so that a
-  // page that follows a stream's end moves the bound no further than the keys do.
-  AllowStreamsFurther();
   std::uint16_t key = keyboard_.ReadCommandKey();
+  // A command: the streams may be read on as far as it asks, up to the bound past what the
+  // commands before it reached. Only a key moves the bound: a repaint for data that came (a
+  // page that follows a stream's end), or a line that does not end, never does.
+  AllowStreamsFurther();
   auto c = std::uint8_t(key & 0xFF);
   if (c == 0) pending_scan_ = key >> 8;
   return c;

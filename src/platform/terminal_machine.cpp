@@ -61,6 +61,7 @@ std::string UnknownTerminalReason(int error) {
     return "the terminal type " + TerminalTypeName() + " is unknown (no terminfo entry)";
   return "no terminfo database to look up the terminal type " + TerminalTypeName();
 }
+constexpr char32_t kStrikeMark = U'\u0336';  // combining long stroke overlay
 
 }  // namespace
 
@@ -117,8 +118,11 @@ struct TerminalMachine::Impl : TerminalScreen {
     bool invisible = false;  // drawn as blanks (a monochrome attribute)
     attr_t attributes = A_NORMAL;
     int pair = 0;
+    bool strike = false;  // a stroke drawn over the character
   };
   const AttributeLook& LookOf(std::uint8_t attribute, const ColourMap& colours);
+  const AttributeLook& StyledLook(std::uint8_t attribute, const CellStyle& style,
+                                  const ColourMap& colours);
   void DrawRow(int row, const RowImage& image, const ColourMap& colours);
   void ScrollRows(const RowMove& move);
   // True when a stream being copied is ready.
@@ -159,6 +163,7 @@ struct TerminalMachine::Impl : TerminalScreen {
   std::vector<RowCharacters> showing;
   std::vector<RowImage> images;
   std::array<AttributeLook, 256> looks{};  // for drawn_colours and drawn_blink
+  AttributeLook styled_look;               // the last StyledLook
   std::array<wchar_t, 256> glyphs{};       // what each character byte shows
   // The terminal's scroll: a scroll region, the moves into it and back (nullptr: missing).
   struct ScrollStrings {
@@ -358,6 +363,28 @@ const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::LookOf(
   return l;
 }
 
+// The look of a cell with a style, made anew each time (a styled cell is drawn only when it
+// changes; the terminal library keeps the colour pairs).
+const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::StyledLook(
+    std::uint8_t attribute, const CellStyle& style, const ColourMap& colours) {
+  const VideoState& v = bios.video();
+  const CellLook look = LookOfCell('A', attribute, colours, v.blink, depth, utf8, 0, style);
+  AttributeLook& l = styled_look;
+  l.made = true;
+  l.invisible = look.character == U' ';
+  l.attributes = A_NORMAL;
+  if (look.bold) l.attributes |= A_BOLD;
+  if (look.underline) l.attributes |= A_UNDERLINE;
+  if (look.reverse) l.attributes |= A_REVERSE;
+  if (look.blink) l.attributes |= A_BLINK;
+  if (look.dim) l.attributes |= A_DIM;
+  if (look.italic) l.attributes |= A_ITALIC;
+  l.strike = look.strike;
+  l.pair = 0;
+  if (depth != ColourDepth::monochrome) l.pair = std::max(0, alloc_pair(look.foreground, look.background));
+  return l;
+}
+
 // Draws the cells of a row that differ from what the row shows now (all of them when it is not
 // known). A cell that shows a recorded character is drawn with it and the marks over it.
 void TerminalMachine::Impl::DrawRow(int row, const RowImage& image, const ColourMap& colours) {
@@ -382,19 +409,24 @@ void TerminalMachine::Impl::DrawRow(int row, const RowImage& image, const Colour
       continue;
     // Drawn with the wide character before it (drawn left to right, so always after it).
     if (shown->kind == ShownCell::Kind::covered) continue;
-    const AttributeLook& look = LookOf(attribute, colours);
+    const AttributeLook& look = shown->style.Plain() ? LookOf(attribute, colours)
+                                                     : StyledLook(attribute, shown->style, colours);
     // The character and the marks over it (a cell of the terminal library holds them all).
     static_assert(1 + kMaxMarks <= CCHARW_MAX);
     wchar_t text[1 + kMaxMarks + 1] = {};
+    std::size_t marks = 0;
     if (look.invisible) {
       text[0] = L' ';
     } else if (shown->kind == ShownCell::Kind::glyph) {
       text[0] = glyphs[character];
     } else {
       text[0] = wchar_t(shown->character);
-      for (std::size_t i = 0; i < shown->marks.size() && shown->marks[i] != 0; ++i)
-        text[1 + i] = wchar_t(shown->marks[i]);
+      for (; marks < shown->marks.size() && shown->marks[marks] != 0; ++marks)
+        text[1 + marks] = wchar_t(shown->marks[marks]);
     }
+    // The terminal library has no strike attribute: a long stroke over the character, where
+    // the cell has room for one more mark.
+    if (look.strike && utf8 && marks < kMaxMarks) text[1 + marks] = wchar_t(kStrikeMark);
     cchar_t cell;
     int pair = look.pair;
     setcchar(&cell, text, look.attributes, 0, &pair);
@@ -493,12 +525,15 @@ void TerminalMachine::Impl::Present() {
         base + (std::size_t(r + origin.row) * std::size_t(size.columns) + std::size_t(origin.column)) * 2;
     RowCharacters& characters = showing[std::size_t(r)];
     characters.clear();
-    // Characters recorded beside the cells, on a terminal that can show them.
-    if (utf8 && v.characters.MayHold(at / 2, std::size_t(shown_columns))) {
+    // The cells' decorations: their styles, and characters recorded beside them on a terminal
+    // that can show them.
+    if (v.characters.MayHold(at / 2, std::size_t(shown_columns))) {
       for (int c = 0; c < shown_columns; ++c) {
-        const ShownCell shown =
+        ShownCell shown =
             v.characters.Shown(at / 2 + std::size_t(c), video, c > 0, c + 1 < shown_columns);
-        if (shown.kind != ShownCell::Kind::glyph) characters.push_back({std::uint16_t(c), shown});
+        if (!utf8) shown = {ShownCell::Kind::glyph, 0, {}, shown.style};
+        if (shown.kind != ShownCell::Kind::glyph || !shown.style.Plain())
+          characters.push_back({std::uint16_t(c), shown});
       }
     }
     images[std::size_t(r)] = {video.subspan(at, std::size_t(shown_columns) * 2), &characters};
@@ -594,7 +629,6 @@ void TerminalMachine::Impl::Resume() {
 
 void TerminalMachine::Impl::Wait() {
   Present();
-  dos.AllowStreamsFurther();
   while (input.keys().empty()) {
     // A stream is copied while the program waits, a share at a time, so no key waits long.
     if (Pump(input.WaitTimeout())) dos.CopyStreams();

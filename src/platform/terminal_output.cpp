@@ -1,6 +1,8 @@
 // Cell appearance for the terminal backend.
 #include "platform/terminal_output.h"
 
+#include <cstdint>
+
 #include "platform/code_page.h"
 
 namespace fbrowse::platform {
@@ -11,6 +13,37 @@ constexpr std::int16_t kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 int Square(int v) {
   return v * v;
+}
+
+// The colours of the 16 as most terminals show them, and of the 256-colour palette.
+struct Rgb {
+  int r, g, b;
+};
+constexpr Rgb kSixteen[16] = {{0, 0, 0},       {205, 0, 0},     {0, 205, 0},     {205, 205, 0},
+                              {0, 0, 238},     {205, 0, 205},   {0, 205, 205},   {229, 229, 229},
+                              {127, 127, 127}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
+                              {92, 92, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+constexpr int kCubeLevel[6] = {0, 95, 135, 175, 215, 255};
+
+Rgb RgbOfPalette(int index) {
+  if (index < 16) return kSixteen[index];
+  if (index < 232) {
+    const int i = index - 16;
+    return {kCubeLevel[i / 36], kCubeLevel[i / 6 % 6], kCubeLevel[i % 6]};
+  }
+  const int level = 8 + 10 * (index - 232);
+  return {level, level, level};
+}
+
+// The nearest of the first `count` of the 16.
+int NearestOfSixteen(Rgb c, int count) {
+  int best = 0, best_distance = INT32_MAX;
+  for (int i = 0; i < count; ++i) {
+    const int d = Square(kSixteen[i].r - c.r) + Square(kSixteen[i].g - c.g) +
+                  Square(kSixteen[i].b - c.b);
+    if (d < best_distance) best = i, best_distance = d;
+  }
+  return best;
 }
 
 }  // namespace
@@ -67,8 +100,36 @@ ColourMap MapColours(const VideoState& video, ColourDepth depth) {
   return map;
 }
 
+std::int16_t TerminalColourOf(TextColour colour, ColourDepth depth, bool& bold) {
+  int index = 0;
+  switch (colour.kind) {
+    case TextColour::Kind::none:
+      return -1;
+    case TextColour::Kind::palette:
+      index = colour.index;
+      if (index < 16 || depth == ColourDepth::palette256) break;
+      index = NearestOfSixteen(RgbOfPalette(index), 16);
+      break;
+    case TextColour::Kind::rgb: {
+      const Rgb c{colour.index, colour.green, colour.blue};
+      if (depth == ColourDepth::palette256) {
+        return NearestTerminalColour(std::uint8_t(c.r * 63 / 255), std::uint8_t(c.g * 63 / 255),
+                                     std::uint8_t(c.b * 63 / 255));
+      }
+      index = NearestOfSixteen(c, 16);
+      break;
+    }
+  }
+  if (depth == ColourDepth::ansi8 && index >= 8) {
+    bold = true;
+    index -= 8;
+  }
+  return std::int16_t(index);
+}
+
 CellLook LookOfCell(std::uint8_t character, std::uint8_t attribute, const ColourMap& colours,
-                    bool blink, ColourDepth depth, bool utf8, char32_t recorded) {
+                    bool blink, ColourDepth depth, bool utf8, char32_t recorded,
+                    const CellStyle& style) {
   CellLook look;
   int foreground = attribute & 0x0F;
   int background = blink ? (attribute >> 4) & 0x07 : attribute >> 4;
@@ -85,6 +146,30 @@ CellLook LookOfCell(std::uint8_t character, std::uint8_t attribute, const Colour
     look.background =
         colours[std::size_t(depth == ColourDepth::ansi8 ? background & 7 : background)];
     look.bold = depth == ColourDepth::ansi8 && (foreground & 8);
+  }
+  if (!style.Plain()) {
+    const std::uint8_t a = style.attributes;
+    look.bold = look.bold || (a & kStyleBold);
+    look.dim = a & kStyleDim;
+    look.italic = a & kStyleItalic;
+    look.underline = look.underline || (a & kStyleUnderline);
+    look.blink = look.blink || (a & kStyleBlink);
+    look.reverse = look.reverse != bool(a & kStyleReverse);
+    look.strike = a & kStyleStrike;
+    if (depth != ColourDepth::monochrome) {
+      TextColour foreground = style.foreground;
+      // Bold on a dark colour is its bright colour too.
+      if ((a & kStyleBold) && foreground.kind == TextColour::Kind::palette && foreground.index < 8)
+        foreground.index = std::uint8_t(foreground.index + 8);
+      bool bright = false;
+      if (foreground.kind != TextColour::Kind::none)
+        look.foreground = TerminalColourOf(foreground, depth, bright);
+      if (style.background.kind != TextColour::Kind::none) {
+        bool unused = false;  // a background has no bold
+        look.background = TerminalColourOf(style.background, depth, unused);
+      }
+      look.bold = look.bold || bright;
+    }
   }
   if (invisible) character = ' ';
   look.character = utf8 ? kCodePage437[character] : char32_t(kCodePage437Ascii[character]);

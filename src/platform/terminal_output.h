@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/bios_services.h"
+#include "platform/cell_style.h"
 
 namespace fbrowse::platform {
 
@@ -31,6 +32,9 @@ struct CellLook {
   bool underline = false;
   bool reverse = false;
   bool blink = false;
+  bool dim = false;
+  bool italic = false;
+  bool strike = false;
 
   bool operator==(const CellLook&) const = default;
 };
@@ -43,9 +47,18 @@ std::int16_t NearestTerminalColour(std::uint8_t red, std::uint8_t green, std::ui
 // The terminal colours for the current registers.
 ColourMap MapColours(const VideoState& video, ColourDepth depth);
 
+// The terminal colour nearest to a style's colour: a colour of the 16 is that colour of the
+// terminal (on 8 colours the bright ones are the dark ones made bold: `bold` is set), the others
+// the nearest of the colours the terminal has. -1 for TextColour::Kind::none.
+std::int16_t TerminalColourOf(TextColour colour, ColourDepth depth, bool& bold);
+
 // `recorded`, unless 0, is the character recorded beside the cell (cell_characters.h), shown
 // instead of the byte's glyph on a UTF-8 terminal; the caller has made sure it is printable.
+// `style` is the style recorded with the cell: its colours replace the attribute's (bold on one
+// of the eight dark colours is also its bright colour, as on a text-mode display), its
+// attributes are added.
 CellLook LookOfCell(std::uint8_t character, std::uint8_t attribute, const ColourMap& colours,
-                    bool blink, ColourDepth depth, bool utf8, char32_t recorded = 0);
+                    bool blink, ColourDepth depth, bool utf8, char32_t recorded = 0,
+                    const CellStyle& style = {});
 
 }  // namespace fbrowse::platform

@@ -138,8 +138,10 @@ std::uint8_t VirtualDos::ReadCharacter() {
     pending_scan_.reset();
     return s;
   }
-  AllowStreamsFurther();
   std::uint16_t key = keyboard_.ReadCommandKey();
+  // A command: the streams may be read on as far as it asks, up to the bound past what the
+  // commands before it reached. Only a key moves the bound.
+  AllowStreamsFurther();
   std::uint8_t c = std::uint8_t(key & 0xFF);
   if (c == 0) pending_scan_ = std::uint8_t(key >> 8);
   return c;

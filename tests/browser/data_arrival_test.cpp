@@ -178,6 +178,32 @@ TEST(Streams, AStreamThatNeverEndsMovesOneBoundAPress) {
   }
 }
 
+// `fbrowse /dev/zero` with no key pressed: the line never ends and data keeps coming, but the
+// page repainted for what came moves no bound: the copy stops at the bound and stays there.
+TEST(Streams, ALineThatNeverEndsCannotMoveTheBound) {
+  constexpr std::uint64_t kBound = 1 << 20;
+  Writer zeros(std::string(65536, '\0'), 0);
+  {
+    auto r = OpenStream(zeros.read_fd(), kBound);
+    ::close(zeros.read_fd());
+    std::uint64_t most = 0;
+    for (int i = 0; i < 30; ++i) {
+      r->vm.bios.ScriptAction([&] {
+        const std::uint64_t from = zeros.written();
+        for (int j = 0; j < 100 && zeros.written() < from + (256 << 10); ++j)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const platform::StreamCopy* copy = r->vm.dos.Stream(r->b.file_handle);
+        ASSERT_NE(copy, nullptr);
+        most = std::max(most, copy->copied());
+      });
+    }
+    r->vm.bios.ScriptKey(kQuit);
+    RunCommandLoop(r->b);
+    EXPECT_EQ(most, kBound);
+    r->vm.dos.Close(r->b.file_handle);
+  }
+}
+
 TEST(Streams, AWriterThatDiesMidLineLeavesThePartialLine) {
   auto r = MakeRig();
   int fds[2];

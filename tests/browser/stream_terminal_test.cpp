@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -161,6 +163,57 @@ TEST_F(StreamTerminal, AStreamThatNeverEndsStaysResponsive) {
   EXPECT_LT(std::chrono::steady_clock::now() - quit, 3s);
 }
 
+// The size of the largest regular file process `pid` holds open (its copy of the stream).
+std::uint64_t LargestOpenFile(pid_t pid) {
+  std::uint64_t largest = 0;
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    struct stat st {};
+    if (::stat(fd.path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      largest = std::max(largest, std::uint64_t(st.st_size));
+  }
+  return largest;
+}
+
+// The processor time process `pid` has used, in clock ticks.
+long ProcessorTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(all.substr(all.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+// No key for ten seconds on a stream without a line feed: the copy stops at the bound (64 MiB,
+// counted in bytes, and a share of 1 MiB), and the program then waits without using the
+// processor.
+TEST_F(StreamTerminal, AStreamWithoutLineFeedsStopsAtTheBoundWithNoKey) {
+  // The program's own process id, whichever end of a pipeline it is.
+  const std::string program =
+      "sh -c 'echo $$ > \"$FBROWSE_SCRATCH/pid\"; exec \"$@\"' sh env " + Program();
+  for (const std::string& source :
+       {program + " /dev/zero", "yes a | tr -d '\\n' | " + program}) {
+    SCOPED_TRACE(source);
+    TmuxSession s(source);
+    ASSERT_TRUE(s.WaitForText("fbrowse")) << s.Capture();
+    std::this_thread::sleep_for(5s);
+    pid_t pid = 0;
+    std::ifstream(s.scratch() + "/pid") >> pid;
+    ASSERT_GT(pid, 0);
+    const long ticks = ProcessorTicks(pid);
+    std::this_thread::sleep_for(5s);
+    EXPECT_LE(LargestOpenFile(pid), (std::uint64_t{64} << 20) + (std::uint64_t{1} << 20));
+    EXPECT_LE(ProcessorTicks(pid) - ticks, ::sysconf(_SC_CLK_TCK) / 10) << "of 5 s";
+    s.SendKeys({"q"});
+    EXPECT_EQ(s.WaitForExit(), 0);
+  }
+}
+
 // The copy has no name from the start: nothing is left behind after SIGTERM or SIGKILL.
 TEST_F(StreamTerminal, TheTemporaryCopyIsGoneHoweverTheProgramEnds) {
   for (int signal : {SIGTERM, SIGKILL}) {
@@ -206,6 +259,40 @@ TEST_F(StreamTerminal, WhatCannotBeOpenedSaysWhyOnStandardError) {
     std::string line;
     std::getline(err, line);
     EXPECT_EQ(line, c.reason);
+  }
+}
+
+// Names and options that hold what a terminal acts on (an OSC that writes the clipboard or the
+// title, a CSI that makes the terminal answer, C1 controls raw and as UTF-8, U+202E, invalid
+// UTF-8, a name of 4,095 control characters): standard error holds printable ASCII only, the
+// name quoted with escapes.
+TEST_F(StreamTerminal, NamesAndOptionsReachStandardErrorQuoted) {
+  struct Case {
+    std::string argument;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"/nonexistent/\x1b]52;c;UFdOLU5BTUU=\a", 8},
+      {"/nonexistent/\x1b]0;PWN\a", 8},
+      {"/nonexistent/\x1b[6n", 8},
+      {"/nonexistent/\x9b" "6n \xc2\x9b" "6n", 8},
+      {"/nonexistent/txt.\xe2\x80\xaegpj \xff\xfe\xc3", 8},
+      {std::string(4095, '\x1b'), 8},
+      {"--\x1b]0;PWN\a\x9b\xc2\x9d", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument.substr(0, 40));
+    TmuxSession s(BinaryPath("fbrowse") + " " + ShellQuote(c.argument) + " 2> " +
+                  Path("stderr.txt"));
+    EXPECT_EQ(s.WaitForExit(), c.code);
+    std::ifstream in(dir_ / "stderr.txt", std::ios::binary);
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.back(), '\n');
+    for (std::size_t i = 0; i + 1 < err.size(); ++i) {
+      ASSERT_TRUE(err[i] >= 0x20 && err[i] < 0x7F) << "byte " << i << " of " << err;
+    }
+    EXPECT_NE(err.find("$'"), std::string::npos) << err;
   }
 }
 

@@ -1,7 +1,7 @@
 // The page in the UTF-8 view: the cells of lines with characters of every length, invalid
 // bytes, controls and wide characters, at the edges and shifted sideways; the highlight; a
 // window over decoded text and back; and that every position is the code page 437 view's.
-#include "browser/utf8_page.h"
+#include "browser/page_renderer.h"
 
 #include <gtest/gtest.h>
 

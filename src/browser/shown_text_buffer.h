@@ -1,0 +1,35 @@
+// The buffer of shown text (shown_text_reader.h): the shown bytes, and for each of them the bytes
+// of the file it shows.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace fbrowse::browser {
+
+struct ShownTextBuffer {
+  static constexpr std::size_t kSize = 2048;
+  // The buffer's bytes [at, next run's at) show the file bytes `first` .. `last`: one for one
+  // in a run of bytes shown as themselves (`one_for_one`), else as one character.
+  struct Run {
+    std::uint32_t at;
+    bool one_for_one;
+    std::uint64_t first;
+    std::uint64_t last;
+  };
+  std::array<std::uint8_t, kSize> bytes{};
+  std::array<Run, kSize> runs{};
+  std::size_t size = 0;  // bytes held
+  std::size_t run_count = 0;
+
+  // The file offset of the first byte shown by buffer byte k, and of the last (k < size).
+  std::uint64_t FirstOffset(std::size_t k) const;
+  std::uint64_t LastOffset(std::size_t k) const;
+  // Keeps the last `keep` bytes (and what they show) at the start of the buffer.
+  void KeepLast(std::size_t keep);
+  std::span<const std::uint8_t> Text() const { return std::span(bytes).first(size); }
+};
+
+}  // namespace fbrowse::browser

@@ -1,0 +1,140 @@
+// The terminal-text view's decoder: the text read as a terminal shows it, over the decoder of
+// its encoding (code page 437 or UTF-8; text_decoder.h).
+// - An SGR sequence (ESC [ ... m) sets the style of the characters after it: bold, dim, italic,
+//   underline, blink, reverse, strike and their resets; colours in 8 and 16 colours, from the
+//   256-colour palette (38;5;n, 48;5;n) and in 24 bits (38;2;r;g;b), also with ':' between the
+//   parts. Every other escape sequence (other CSI sequences, OSC, DCS, SOS, PM, APC, the short
+//   ESC sequences) only takes no cell; the text between the two halves of an OSC 8 link shows.
+// - A sequence that does not end within kSequenceBound bytes of its ESC, meets a line feed or
+//   the end of the data before its end, or holds a byte its kind does not allow is no
+//   sequence: its ESC shows as its glyph and the bytes after it as text, so nothing can hide
+//   text for ever.
+// - Backspace overstrike: c BS c is a bold c, _ BS c and c BS _ an underlined c, any other
+//   x BS y shows y (a wide character may take two backspaces); the pairs chain (_ BS c BS c is
+//   bold and underlined), up to kMaxOverstrikes of them. A backspace that overstrikes nothing
+//   shows as its glyph.
+// The style starts plain at every line: a program that writes for a terminal ends its styles
+// before the line feed, and a page that starts at any line then looks the same however it was
+// reached. Sequences never span a line feed, so the lines are those of every other view.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "browser/text_decoder.h"
+#include "platform/cell_style.h"
+#include "platform/char_width.h"
+
+namespace fbrowse::browser {
+
+inline constexpr std::size_t kSequenceBound = 256;
+inline constexpr int kMaxOverstrikes = 8;
+inline constexpr std::uint8_t kEscape = 0x1B;
+inline constexpr std::uint8_t kBackspace = 0x08;
+
+struct EscapeSequence {
+  enum class Kind : std::uint8_t {
+    sgr,             // ESC [ parameters m: the parameters are bytes [at + 2, end - 1)
+    other,           // any other sequence
+    not_a_sequence,  // the ESC is only a byte
+    cut,             // may end past the end of a full window: slide and read it again
+  };
+  Kind kind = Kind::not_a_sequence;
+  WindowPosition end = 0;  // one past its last byte
+};
+
+// The sequence whose ESC is at `at` (at < in.limit).
+EscapeSequence ReadEscapeSequence(const DecodeInput& in, WindowPosition at);
+
+// Applies the parameters of an SGR sequence to `style`.
+void ApplySgr(const std::uint8_t* parameters, std::size_t length, platform::CellStyle& style);
+
+template <class Base>
+class TerminalTextDecoder {
+ public:
+  static constexpr bool kMarks = Base::kMarks;
+
+  void StartLine() { style_ = {}; }
+  const platform::CellStyle& style() const { return style_; }
+
+  DecodeStep Next(const DecodeInput& in, WindowPosition& p, ShownChar& out) {
+    if ((in.bytes[p] & in.mask) == kEscape) {
+      const EscapeSequence e = ReadEscapeSequence(in, p);
+      if (e.kind == EscapeSequence::Kind::cut) return DecodeStep::slide;
+      if (e.kind != EscapeSequence::Kind::not_a_sequence) {
+        if (e.kind == EscapeSequence::Kind::sgr)
+          ApplySgr(in.bytes + p + 2, std::size_t(e.end - p - 3), style_);
+        out.kind = ShownChar::Kind::nothing;
+        out.text_at = p;
+        out.text_length = 0;
+        p = e.end;
+        return DecodeStep::done;
+      }
+    }
+    WindowPosition q = p;
+    if (base_.Next(in, q, out) == DecodeStep::slide) return DecodeStep::slide;
+    out.style = style_;
+    if (Overstrikes(out)) {
+      for (int n = 0; n < kMaxOverstrikes; ++n) {
+        // A backspace (or two after a wide character), then a character.
+        WindowPosition r = q;
+        int backspaces = 0;
+        const int most = Wide(out) ? 2 : 1;
+        while (backspaces < most && r < in.limit && (in.bytes[r] & in.mask) == kBackspace) {
+          ++r;
+          ++backspaces;
+        }
+        if (r >= in.limit) {
+          if (in.more_after_limit) return DecodeStep::slide;
+          break;
+        }
+        if (backspaces == 0 || (in.bytes[r] & in.mask) == kEscape) break;
+        ShownChar over;
+        if (base_.Next(in, r, over) == DecodeStep::slide) return DecodeStep::slide;
+        if (!Overstrikes(over)) break;
+        Overstrike(out, over);
+        q = r;
+      }
+    }
+    p = q;
+    return DecodeStep::done;
+  }
+
+ private:
+  static bool Overstrikes(const ShownChar& c) {
+    if (c.kind == ShownChar::Kind::byte) return c.byte >= 0x20 && c.byte != 0x7F;
+    const platform::CharWidth w = platform::WidthOf(c.code_point);
+    return c.kind == ShownChar::Kind::code_point &&
+           (w == platform::CharWidth::one || w == platform::CharWidth::two);
+  }
+  static bool Wide(const ShownChar& c) {
+    return c.kind == ShownChar::Kind::code_point &&
+           platform::WidthOf(c.code_point) == platform::CharWidth::two;
+  }
+  static bool Same(const ShownChar& a, const ShownChar& b) {
+    return a.kind == b.kind &&
+           (a.kind == ShownChar::Kind::byte ? a.byte == b.byte : a.code_point == b.code_point);
+  }
+  static bool Underscore(const ShownChar& c) {
+    return c.kind == ShownChar::Kind::byte && c.byte == '_';
+  }
+  // `out` struck over with `over`.
+  static void Overstrike(ShownChar& out, const ShownChar& over) {
+    if (Same(out, over)) {
+      out.style.attributes |= platform::kStyleBold;
+    } else if (Underscore(over)) {
+      out.style.attributes |= platform::kStyleUnderline;
+    } else {
+      const bool underline = Underscore(out);
+      const platform::CellStyle style = out.style;
+      out = over;
+      out.style = style;
+      if (underline) out.style.attributes |= platform::kStyleUnderline;
+    }
+  }
+
+  Base base_;
+  platform::CellStyle style_;
+};
+
+}  // namespace fbrowse::browser
