@@ -1,9 +1,11 @@
-// fbrowse: browse a text file on a Unix terminal. The command line is read here: --help and
+// fbrowse: browse a text file on a Unix terminal. The command line (after the options in
+// FBROWSE) is read here: --help and
 // --version are answered before the terminal is touched; off a terminal the input is copied to
 // standard output; otherwise the program runs on the terminal backend and ends through its
 // terminate service.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "browser/program_entry.h"
@@ -13,7 +15,8 @@
 
 int main(int argc, char** argv) {
   using fbrowse::browser::CommandLineRequest;
-  const CommandLineRequest request = fbrowse::browser::ParseCommandLine(argc, argv);
+  const CommandLineRequest request =
+      fbrowse::browser::ParseCommandLine(argc, argv, std::getenv("FBROWSE"));
   if (request.kind != CommandLineRequest::Kind::browse) {
     return fbrowse::browser::AnswerCommandLine(request);
   }
@@ -25,5 +28,12 @@ int main(int argc, char** argv) {
                                : ViewRequest::by_content;
   fbrowse::platform::TerminalMachine machine{"fbrowse", std::string(request.name)};
   if (request.mouse) machine.AskForMouseWheel();
-  fbrowse::browser::ProgramEntry(machine.dos(), machine.bios(), view);
+  using fbrowse::browser::TerminalTextRequest;
+  const TerminalTextRequest terminal_text =
+      request.terminal_text == CommandLineRequest::TerminalText::on ? TerminalTextRequest::on
+      : request.terminal_text == CommandLineRequest::TerminalText::off
+          ? TerminalTextRequest::off
+          : TerminalTextRequest::by_input;
+  fbrowse::browser::ProgramEntry(machine.dos(), machine.bios(), view, terminal_text,
+                                 request.quit_if_one_screen);
 }

@@ -129,6 +129,7 @@ struct Browser {
   TerminalTextRequest terminal_text_request = TerminalTextRequest::by_input;
   TextView view = TextView::code_page_437;  // chosen when the file is opened
   bool terminal_text = false;               // and this with it
+  bool quit_if_one_screen = false;  // -F: an input that fits on the first page is shown at once
 
   // The file.
   std::array<char, kFileNameSize> file_name{};  // NUL-terminated

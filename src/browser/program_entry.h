@@ -8,10 +8,11 @@
 namespace fbrowse::browser {
 
 // Runs the whole program on the given machine, drawing the file in the view `view` and
-// `terminal_text` ask for; ends through dos.Terminate.
-[[noreturn]] void ProgramEntry(
-    platform::DosServices& dos, platform::BiosServices& bios,
-    ViewRequest view = ViewRequest::by_content,
-    TerminalTextRequest terminal_text = TerminalTextRequest::by_input);
+// `terminal_text` ask for (and with `quit_if_one_screen`, showing an input that fits on one page
+// at once and ending); ends through dos.Terminate.
+[[noreturn]] void ProgramEntry(platform::DosServices& dos, platform::BiosServices& bios,
+                               ViewRequest view = ViewRequest::by_content,
+                               TerminalTextRequest terminal_text = TerminalTextRequest::by_input,
+                               bool quit_if_one_screen = false);
 
 }  // namespace fbrowse::browser

@@ -7,6 +7,7 @@
 #include "browser/command_loop.h"
 #include "browser/display_geometry.h"
 #include "browser/file_window.h"
+#include "browser/quit_if_one_screen.h"
 #include "browser/screen_calls.h"
 #include "browser/settings.h"
 
@@ -72,7 +73,7 @@ void RunBrowser(Browser& b) {
   ShowBar(b, b.screens.title_line);
   ShowBar(b, b.screens.key_help_line);
   b.top_of_page = first;
-  RunCommandLoop(b);
+  if (!b.quit_if_one_screen || !ShowIfOneScreen(b)) RunCommandLoop(b);
   b.dos.Close(b.file_handle);
 }
 

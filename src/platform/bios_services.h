@@ -177,6 +177,14 @@ class BiosServices {
   // requested a new display size. The terminal backend presents the screen first.
   virtual void WaitForInput() = 0;
 
+  // --- the terminal's own screen ---
+  // Shows rows first_row to first_row + count - 1 of the display once on the screen the
+  // program found (giving the terminal back first if it was taken), as lines of text below
+  // what that screen shows, so that they stay in its scroll-back when the program has ended.
+  // The colours of `plain_attribute` show as the terminal's own colours; blanks in it at the
+  // end of a row are left out.
+  virtual void PrintRows(int first_row, int count, std::uint8_t plain_attribute) = 0;
+
  protected:
   VideoState video_;
 

@@ -81,6 +81,10 @@ class DosServices {
   // The size of the file as the system reports it now (moving the file pointer to the end, as
   // DOS would): where a reader going forward can expect the data to end.
   virtual std::uint64_t FileSize(FileHandle handle) = 0;
+  // Waits, drawing nothing and reading no key, until the stream `handle` holds more than `size`
+  // bytes or will hold no more (it has ended, or its copy can take no more); returns at once
+  // for a file read in place.
+  virtual void WaitForMoreData(FileHandle handle, std::uint64_t size) = 0;
   // Whether the file is a stream, and what it has delivered; reads and copies nothing.
   virtual StreamFacts StreamState(FileHandle handle) = 0;
 

@@ -150,4 +150,15 @@ std::uint64_t StreamCopy::Size() {
   return copied_;
 }
 
+void WaitForStream(StreamCopy& copy, std::uint64_t size) {
+  copy.AllowFurther();
+  while (copy.copied() <= size) {
+    const int fd = copy.WaitFd();
+    if (fd < 0) return;
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return;
+    copy.CopySome();
+  }
+}
+
 }  // namespace fbrowse::platform

@@ -74,4 +74,8 @@ class StreamCopy {
   std::array<std::uint8_t, 1 << 16> buffer_{};
 };
 
+// Copies `copy` on, waiting for its writer, until it holds more than `size` bytes or will hold
+// no more (ended, cut, or as far ahead as it may read).
+void WaitForStream(StreamCopy& copy, std::uint64_t size);
+
 }  // namespace fbrowse::platform

@@ -135,6 +135,11 @@ std::uint64_t TerminalDos::FileSize(FileHandle handle) {
   return stream != streams_.end() ? stream->second->Size() : FileSizeOf(handle);
 }
 
+void TerminalDos::WaitForMoreData(FileHandle handle, std::uint64_t size) {
+  auto stream = streams_.find(handle);
+  if (stream != streams_.end()) WaitForStream(*stream->second, size);
+}
+
 StreamFacts TerminalDos::StreamState(FileHandle handle) {
   auto stream = streams_.find(handle);
   return stream != streams_.end() ? stream->second->facts() : StreamFacts{};

@@ -51,6 +51,7 @@ class TerminalDos : public DosServices {
   std::optional<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
   void Close(FileHandle handle) override;
   std::uint64_t FileSize(FileHandle handle) override;
+  void WaitForMoreData(FileHandle handle, std::uint64_t size) override;
   StreamFacts StreamState(FileHandle handle) override;
   void SetCriticalErrorHandler(CriticalErrorHandler handler, void* context) override {
     handler_ = handler;

@@ -23,6 +23,7 @@
 #include <span>
 #include <string>
 
+#include "platform/code_page.h"
 #include "platform/drawn_rows.h"
 #include "platform/key_codes.h"
 #include "platform/terminal_dos.h"
@@ -98,6 +99,9 @@ struct TerminalMachine::Impl : TerminalScreen {
       m_.input.keys().DropPastesBefore(m_.input.NextMoment());
     }
     void WaitForInput() override { m_.Wait(); }
+    void PrintRows(int first_row, int count, std::uint8_t plain_attribute) override {
+      m_.PrintRows(first_row, count, plain_attribute);
+    }
 
    private:
     Impl& m_;
@@ -132,6 +136,7 @@ struct TerminalMachine::Impl : TerminalScreen {
   void Resume();
   void Wait();
   void HandleResize();
+  void PrintRows(int first_row, int count, std::uint8_t plain_attribute);
 
   Bios bios{*this};
   TerminalDos dos;
@@ -167,13 +172,13 @@ struct TerminalMachine::Impl : TerminalScreen {
   std::array<wchar_t, 256> glyphs{};       // what each character byte shows
   // The terminal's scroll: a scroll region, the moves into it and back (nullptr: missing).
   struct ScrollStrings {
-    const char* region = nullptr;  // csr
-    const char* go_to = nullptr;   // cup
-    const char* save = nullptr;    // sc
+    const char* region = nullptr;   // csr
+    const char* go_to = nullptr;    // cup
+    const char* save = nullptr;     // sc
     const char* restore = nullptr;  // rc
-    const char* up = nullptr;      // ind
-    const char* up_by = nullptr;   // indn
-    const char* down = nullptr;    // ri
+    const char* up = nullptr;       // ind
+    const char* up_by = nullptr;    // indn
+    const char* down = nullptr;     // ri
     const char* down_by = nullptr;  // rin
   } scroll;
   std::string scroll_bytes;  // kept for its room
@@ -359,7 +364,8 @@ const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::LookOf(
   if (look.reverse) l.attributes |= A_REVERSE;
   if (look.blink) l.attributes |= A_BLINK;
   l.pair = 0;
-  if (depth != ColourDepth::monochrome) l.pair = std::max(0, alloc_pair(look.foreground, look.background));
+  if (depth != ColourDepth::monochrome)
+    l.pair = std::max(0, alloc_pair(look.foreground, look.background));
   return l;
 }
 
@@ -381,7 +387,8 @@ const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::StyledLook(
   if (look.italic) l.attributes |= A_ITALIC;
   l.strike = look.strike;
   l.pair = 0;
-  if (depth != ColourDepth::monochrome) l.pair = std::max(0, alloc_pair(look.foreground, look.background));
+  if (depth != ColourDepth::monochrome)
+    l.pair = std::max(0, alloc_pair(look.foreground, look.background));
   return l;
 }
 
@@ -522,7 +529,8 @@ void TerminalMachine::Impl::Present() {
   int first = -1, last = -1;
   for (int r = 0; r < shown_rows; ++r) {
     const std::size_t at =
-        base + (std::size_t(r + origin.row) * std::size_t(size.columns) + std::size_t(origin.column)) * 2;
+        base +
+        (std::size_t(r + origin.row) * std::size_t(size.columns) + std::size_t(origin.column)) * 2;
     RowCharacters& characters = showing[std::size_t(r)];
     characters.clear();
     // The cells' decorations: their styles, and characters recorded beside them on a terminal
@@ -569,6 +577,101 @@ void TerminalMachine::Impl::Present() {
   }
   refresh();
   last_present = std::chrono::steady_clock::now();
+}
+
+// The rows become lines of the terminal's own screen, drawn with the terminal's own sequences
+// for their colours and attributes (never a byte of the input), a change of look at a time.
+void TerminalMachine::Impl::PrintRows(int first_row, int count, std::uint8_t plain_attribute) {
+  GiveBack();
+  int error = 0;
+  if (!usable || setupterm(nullptr, STDOUT_FILENO, &error) != OK) return;
+  auto capability = [](const char* name) -> const char* {
+    const char* s = tigetstr(name);
+    return s != reinterpret_cast<const char*>(-1) ? s : nullptr;
+  };
+  const char* plain_sequence = capability("sgr0");
+  const char* bold = capability("bold");
+  const char* dim = capability("dim");
+  const char* italic = capability("sitm");
+  const char* underline = capability("smul");
+  const char* reverse = capability("rev");
+  const char* blink = capability("blink");
+  const char* foreground = capability("setaf");
+  const char* background = capability("setab");
+
+  const VideoState& v = bios.video();
+  const std::span<const std::uint8_t> video(v.video_memory);
+  const ColourMap colours = MapColours(v, depth);
+  // What the plain attribute looks like stands for the terminal's own look.
+  const CellLook plain = LookOfCell(' ', plain_attribute, colours, v.blink, depth, utf8);
+  const DisplaySize size = bios.Size();
+  std::string out;
+  auto put = [&out](const char* sequence) {
+    if (sequence) out += sequence;
+  };
+  auto put_character = [&out](char32_t c) {
+    std::array<char, 4> bytes;
+    out.append(bytes.data(), std::size_t(EncodeUtf8(c, bytes)));
+  };
+  for (int r = first_row; r < first_row + count && r < size.rows; ++r) {
+    const std::size_t row = std::size_t(r) * std::size_t(size.columns);  // its first cell
+    // Blanks of the plain attribute at the end of the row are not drawn.
+    int end = size.columns;
+    while (end > 0) {
+      const std::size_t cell = row + std::size_t(end - 1);
+      if (video[cell * 2] != ' ' || video[cell * 2 + 1] != plain_attribute ||
+          v.characters.Current(cell, video))
+        break;
+      --end;
+    }
+    CellLook drawn{};  // the terminal's own look, in which each line starts and ends
+    for (int c = 0; c < end; ++c) {
+      const std::size_t cell = row + std::size_t(c);
+      ShownCell shown = v.characters.Shown(cell, video, c > 0, c + 1 < size.columns);
+      if (!utf8) shown = {ShownCell::Kind::glyph, 0, {}, shown.style};
+      if (shown.kind == ShownCell::Kind::covered) continue;
+      const char32_t recorded = shown.kind == ShownCell::Kind::glyph ? 0 : shown.character;
+      CellLook look = LookOfCell(video[cell * 2], video[cell * 2 + 1], colours, v.blink, depth,
+                                 utf8, recorded, shown.style);
+      if (look.foreground == plain.foreground) look.foreground = -1;
+      if (look.background == plain.background) look.background = -1;
+      look.bold = look.bold && !plain.bold;
+      look.underline = look.underline && !plain.underline;
+      look.reverse = look.reverse && !plain.reverse;
+      look.blink = look.blink && !plain.blink;
+      CellLook style = look;
+      style.character = drawn.character;
+      style.glyph = drawn.glyph;
+      style.glyph_size = drawn.glyph_size;
+      if (style != drawn) {
+        put(plain_sequence);
+        if (look.bold) put(bold);
+        if (look.dim) put(dim);
+        if (look.italic) put(italic);
+        if (look.underline) put(underline);
+        if (look.reverse) put(reverse);
+        if (look.blink) put(blink);
+        if (look.foreground >= 0 && foreground) put(tiparm(foreground, int(look.foreground)));
+        if (look.background >= 0 && background) put(tiparm(background, int(look.background)));
+      }
+      drawn = look;
+      out.append(look.glyph.data(), look.glyph_size);
+      std::size_t marks = 0;
+      if (recorded != 0 && look.character == recorded) {
+        for (; marks < shown.marks.size() && shown.marks[marks] != 0; ++marks)
+          put_character(shown.marks[marks]);
+      }
+      if (look.strike && utf8 && marks < kMaxMarks) put_character(kStrikeMark);
+    }
+    CellLook own{};
+    own.character = drawn.character;
+    own.glyph = drawn.glyph;
+    own.glyph_size = drawn.glyph_size;
+    if (drawn != own) put(plain_sequence);
+    out += '\n';
+  }
+  del_curterm(cur_term);
+  WriteAll(STDOUT_FILENO, out.data(), out.size());
 }
 
 bool TerminalMachine::Impl::Pump(int timeout_ms) {
