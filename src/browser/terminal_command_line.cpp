@@ -20,7 +20,7 @@ constexpr std::string_view kUsageHead =
     "FIFO or a character device such as /dev/zero: it is copied as it arrives into a\n"
     "temporary file, and data that arrives later is seen; `command | fbrowse` reads standard\n"
     "input too. Without FILE, and standard input a terminal, fbrowse asks for its name.\n"
-    "The terminal must be at least 80 columns by 24 rows; the page fills the whole window\n"
+    "The terminal must be at least 40 columns by 10 rows; the page fills the whole window\n"
     "and follows it when it is resized. When standard output is not a terminal, fbrowse\n"
     "copies FILE (or standard input) to it unchanged, as cat does.\n"
     "\n"
