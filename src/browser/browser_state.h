@@ -70,6 +70,7 @@ struct BrowserScreens {
   std::span<std::uint8_t> title_line;           // 00421
   std::span<std::uint8_t> key_help_line;        // 00402
   std::span<std::uint8_t> help_page;            // 00425
+  std::span<std::uint8_t> key_list;             // 00426
   std::span<std::uint8_t> end_of_file_message;  // 00403
   std::span<std::uint8_t> message_clear_bar;    // 00404
   std::span<std::uint8_t> search_prompt;        // 00406

@@ -13,6 +13,7 @@ inline BrowserScreens CatalogueScreens(browser::records::ScreenCatalogue& c) {
       .title_line = c.title_line,
       .key_help_line = c.key_help_line,
       .help_page = c.help_page,
+      .key_list = c.key_list,
       .end_of_file_message = c.end_of_file_message,
       .message_clear_bar = c.message_clear_bar,
       .search_prompt = c.search_prompt,

@@ -87,6 +87,13 @@ AfterCommand ShowHelpPage(CommandContext& context, const KeyRow&) {
   return AfterCommand::read_key;
 }
 
+AfterCommand ShowKeyList(CommandContext& context, const KeyRow&) {
+  Browser& b = context.b;
+  ForgetMatch(b);
+  ShowAskedFor(b, b.screens.key_list);
+  return AfterCommand::read_key;
+}
+
 AfterCommand Navigate(CommandContext& context, const KeyRow& row) {
   Browser& b = context.b;
   ForgetMatch(b);
@@ -98,12 +105,10 @@ AfterCommand Navigate(CommandContext& context, const KeyRow& row) {
   return AfterCommand::read_key;
 }
 
-AfterCommand ReadExtendedKey(CommandContext& context, const KeyRow&) {
-  Browser& b = context.b;
-  ForgetMatch(b);
-  const KeyRow* row = FindExtendedKey(KeyTable(), b.dos.ReadCharacter());
-  if (row == nullptr || row->command == nullptr) return AfterCommand::read_key;
-  return row->command(context, *row);
+AfterCommand Follow(CommandContext& context, const KeyRow& row) {
+  const AfterCommand after = Navigate(context, row);
+  context.b.following = true;
+  return after;
 }
 
 }  // namespace fbrowse::browser

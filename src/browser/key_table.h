@@ -49,6 +49,9 @@ const KeyRow* FindCharacterKey(std::span<const KeyRow> table, std::uint8_t chara
 // The row of an extended key, by its scan code, or nullptr.
 const KeyRow* FindExtendedKey(std::span<const KeyRow> table, std::uint8_t scan);
 
+// The record of the key list (screen 00426), made from the table at compile time.
+std::span<const std::uint8_t> KeyListRecord();
+
 // The key lines of --help: one line per run of rows with the same label, the names joined by
 // ", " in a column 16 wide, then the label.
 std::string KeyHelpLines(std::span<const KeyRow> table);

@@ -42,11 +42,15 @@ TEST(KeyTable, KeysFindTheirCommandsLettersInEitherCase) {
       {platform::kKeyF1, ShowHelpPage},
       {platform::kKeyPageDown, Navigate},
       {platform::KeyCode(platform::kScanKeypadCentre, 0), Navigate},
-      {platform::kKeySpace, ReadExtendedKey},
+      {platform::kKeySpace, Navigate},
+      {LetterKey('G'), Follow},
+      {LetterKey('g'), Navigate},
+      {LetterKey('h'), ShowKeyList},
+      {LetterKey('H'), ShowKeyList},
       // Bytes that differ from a command's key in the case bit only are no letters: ';' is not
       // Esc, and a control character is none of the letters.
       {platform::KeyCode(0x27, ';'), nullptr},
-      {CtrlKey('F'), nullptr},
+      {CtrlKey('X'), nullptr},
       {CtrlKey('Q'), nullptr},
       {AltKey('F'), nullptr},
       {platform::kKeyCtrlL, nullptr},

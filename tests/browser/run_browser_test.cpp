@@ -206,7 +206,7 @@ TEST(CommandLoop, KeysMoveThePageAsTheCommandsSay) {
       {"End on a file ending in a line feed", {kEnd}, "", 0},
       {"End Up", {kEnd, kUp}, "line 60", 0},
       {"End Home", {kEnd, kHome}, "line 1", 0},
-      {"blank then G is Home", {kPgDn, Key(' '), Key('G')}, "line 1", 0},
+      {"blank then G: a page down, then the last page", {kPgDn, Key(' '), Key('G')}, "line 39", 0},
       {"Right hides 8 columns", {kRight}, "", 8},
       {"Right Right Left", {kRight, kRight, kLeft}, "line 1", 0},
       {"Right then Home shows column 0", {kRight, kHome}, "line 1", 0},

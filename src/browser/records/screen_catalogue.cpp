@@ -2,8 +2,10 @@
 // bytes; frames use its box-drawing characters.
 #include "browser/records/screen_catalogue.h"
 
+#include <algorithm>
 #include <cstddef>
 
+#include "browser/key_table.h"
 #include "browser/records/data_area.h"
 #include "screen/records/record_builder.h"
 #include "screen/records/runtime_records.h"
@@ -465,6 +467,8 @@ ScreenCatalogue::ScreenCatalogue() {
   Copy(title_line, kTitleLine);
   Copy(key_help_line, kKeyHelpLine);
   Copy(help_page, kHelpPage);
+  const std::span<const std::uint8_t> keys = KeyListRecord();
+  std::copy(keys.begin(), keys.end(), key_list.begin());  // sizes checked where it is made
   Copy(search_prompt, kSearchPrompt);
   Copy(searching_message, kSearchingMessage);
   Copy(not_found_message, kNotFoundMessage);
