@@ -130,6 +130,7 @@ struct Browser {
   TerminalTextRequest terminal_text_request = TerminalTextRequest::by_input;
   TextView view = TextView::code_page_437;  // chosen when the file is opened
   bool terminal_text = false;               // and this with it
+  bool view_settled = true;         // false while a stream's first 32 KB are still coming in
   bool quit_if_one_screen = false;  // -F: an input that fits on the first page is shown at once
 
   // The file.

@@ -35,14 +35,15 @@ void LayOutAgain(void* context) {
   }
 }
 
-// While the page shows the end of the data (a stream still being written, a growing file),
-// waits for a key or for more data; false when data came first. The data may end before the
-// file does (a read answered fail): only growth beyond what the file holds now counts. For a
-// stream that is what its copy holds, asked without copying more: what a copy took in after
-// the page was drawn is growth to show, however little comes after it.
+// While the page shows the end of the data (a stream still being written, a growing file), or
+// the view of a stream waits for its first 32 KB, waits for a key or for more data; false when
+// data came first. The data may end before the file does (a read answered fail): only growth
+// beyond what the file holds now counts. For a stream that is what its copy holds, asked
+// without copying more: what a copy took in after the page was drawn is growth to show, however
+// little comes after it.
 bool WaitForKeyOrMoreData(CommandContext& wait) {
   Browser& b = wait.b;
-  if (!ShowsTheEndOfTheData(b)) return true;
+  if (!ShowsTheEndOfTheData(b) && b.view_settled) return true;
   const platform::StreamFacts stream = b.dos.StreamState(b.file_handle);
   const std::uint64_t held = stream.stream ? stream.delivered : b.dos.FileSize(b.file_handle);
   b.bios.SetDisplayChangeHandler(&LayOutAgain, &wait);

@@ -6,6 +6,7 @@
 #include "browser/key_table.h"
 #include "browser/match_hint.h"
 #include "browser/page_renderer.h"
+#include "browser/run_browser.h"
 #include "browser/screen_calls.h"
 #include "browser/search.h"
 #include "browser/title_line.h"
@@ -28,6 +29,7 @@ void ShowWhereTheUserIs(Browser& b) {
 }  // namespace
 
 void Repaint(Browser& b) {
+  SettleViewOfStream(b);
   PaintPage(b);
   ShowWhereTheUserIs(b);
 }
@@ -37,6 +39,7 @@ void Repaint(Browser& b) {
 // not-found message again over it, or the user could not tell a failed search from paging to
 // the end.
 void RepaintAfterSearch(Browser& b) {
+  SettleViewOfStream(b);
   PaintPage(b);
   if (b.search_failed) ShowBar(b, b.screens.not_found_message);
   ShowWhereTheUserIs(b);

@@ -5,6 +5,7 @@
 
 #include "browser/file_window.h"
 #include "browser/page_renderer.h"
+#include "browser/run_browser.h"
 #include "browser/screen_calls.h"
 #include "platform/key_codes.h"
 
@@ -55,6 +56,7 @@ bool ShowIfOneScreen(Browser& b) {
   for (;;) {
     // Each look is a command of its own, so that the data that has come since is read.
     BeginCommand(b);
+    SettleViewOfStream(b);
     PaintPage(b);
     lines = LinesOnThePage(b);
     if (!lines.fits) break;

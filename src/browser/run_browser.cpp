@@ -42,8 +42,21 @@ void ChooseViewOfFile(Browser& b) {
   const std::span<const std::uint8_t> first(b.window.bytes.data(), std::size_t(DataLimit(b)));
   b.view =
       ChooseView(b.view_request, b.bios.video().utf8_locale, first, b.window.data_end == kFull);
-  b.terminal_text =
-      ChooseTerminalText(b.terminal_text_request, b.dos.StreamState(b.file_handle).stream);
+  const platform::StreamFacts facts = b.dos.StreamState(b.file_handle);
+  b.terminal_text = ChooseTerminalText(b.terminal_text_request, facts.stream);
+  b.view_settled = !facts.stream || facts.ended || b.window.data_end == kFull;
+}
+
+void SettleViewOfStream(Browser& b) {
+  if (b.view_settled) return;
+  // Once the window has left the start, the first 32 KB were there to be seen.
+  if (b.window.window_position != 0) {
+    b.view_settled = true;
+    return;
+  }
+  WindowPosition end = b.window.data_end;
+  ReadyForward(b, end);  // what has come since, up to the window's end
+  ChooseViewOfFile(b);
 }
 
 void RunBrowser(Browser& b) {
