@@ -86,30 +86,34 @@ class DisplaySizeTerminal : public ::testing::Test {
                                << s.Capture();
   }
 
-  // The search prompt shows its field, with `typed` in it and the cursor right after it, all
-  // within the pane.
+  // The search prompt shows its field on the pane's row R - 4, where it stands on a display of
+  // the pane's size too, with `typed` in it and the cursor right after it.
   static void ExpectPromptField(TmuxSession& s, const std::string& typed, int columns, int rows,
                                 const std::string& what) {
     const std::string field = "[" + typed;
-    ASSERT_TRUE(s.WaitForText(field)) << what << "\n" << s.Capture();
-    const std::vector<std::string> shown = RowsOf(s.Capture());
-    int row = -1;
-    std::size_t at = std::string::npos;
-    for (std::size_t r = 0; r < shown.size() && row < 0; ++r) {
-      at = shown[r].find(field);
-      if (at != std::string::npos) row = int(r);
+    int row = -1, column = -1;
+    std::vector<std::string> shown;
+    // The pane may still show what was drawn before a resize for a moment.
+    for (int tries = 0; tries < 100; ++tries, usleep(50000)) {
+      shown = RowsOf(s.Capture());
+      row = -1;
+      for (std::size_t r = 0; r < shown.size() && row < 0; ++r) {
+        const std::size_t at = shown[r].find(field);
+        if (at == std::string::npos || shown[r].find(']', at) == std::string::npos) continue;
+        row = int(r);
+        // Columns count characters: the frame before the field is one cell of three bytes.
+        column = int(at) - 2 + 1 + int(typed.size());
+      }
+      if (row == rows - 4 && s.Query("#{cursor_y}") == std::to_string(row) &&
+          s.Query("#{cursor_x}") == std::to_string(column)) {
+        break;
+      }
     }
-    ASSERT_GE(row, 0) << what;
-    EXPECT_NE(shown[std::size_t(row)].find(']', at), std::string::npos)
-        << what << ": the field's end\n"
-        << s.Capture();
-    // Columns count characters: the frame before the field is one cell of three bytes.
-    const int column = int(at) - 2 + 1 + int(typed.size());
+    EXPECT_EQ(row, rows - 4) << what << "\n" << s.Capture();
     EXPECT_EQ(s.Query("#{cursor_flag}"), "1") << what;
     EXPECT_EQ(s.Query("#{cursor_y}"), std::to_string(row)) << what;
     EXPECT_EQ(s.Query("#{cursor_x}"), std::to_string(column)) << what;
     EXPECT_LT(column, columns) << what;
-    EXPECT_LT(row, rows) << what;
   }
 
   fs::path dir_;
@@ -195,7 +199,8 @@ TEST_F(DisplaySizeTerminal, AWindowLargerThanTheLargestDisplayShowsItTopLeft) {
 // cursor and the typed text are on the pane; the help page shows its upper-left part (on 24
 // rows all but its top edge) and any key closes it. No key leaves a cell undrawn.
 TEST_F(DisplaySizeTerminal, APaneSmallerThan80x25PagesSearchesAndShowsTheHelpPage) {
-  for (auto [columns, rows] : {std::pair{40, 10}, std::pair{60, 20}, std::pair{79, 24}}) {
+  for (auto [columns, rows] :
+       {std::pair{40, 10}, std::pair{60, 20}, std::pair{79, 24}, std::pair{80, 24}}) {
     const std::string what = std::to_string(columns) + " x " + std::to_string(rows);
     SCOPED_TRACE(what);
     TmuxSession s(Command(), columns, rows);
@@ -234,7 +239,8 @@ TEST_F(DisplaySizeTerminal, APaneSmallerThan80x25PagesSearchesAndShowsTheHelpPag
 }
 
 // A prompt opened on a large terminal stays in view when the terminal shrinks: its field shows
-// and takes the typed text, Enter searches, and the page is then laid out at the new size.
+// and takes the typed text, it is back in its place when the terminal grows again, Enter
+// searches, and the page is then laid out at the size the terminal has.
 TEST_F(DisplaySizeTerminal, APromptOpenWhileTheTerminalShrinksStaysInView) {
   for (auto [columns, rows] : {std::pair{80, 24}, std::pair{40, 10}}) {
     const std::string what = "200 x 60 to " + std::to_string(columns) + " x " + std::to_string(rows);
@@ -247,6 +253,10 @@ TEST_F(DisplaySizeTerminal, APromptOpenWhileTheTerminalShrinksStaysInView) {
     ExpectPromptField(s, "", columns, rows, what);
     ASSERT_TRUE(s.TypeEachKey("row 150 ", "[")) << s.Capture();
     ExpectPromptField(s, "row 150 ", columns, rows, what + ", typed");
+    s.Resize(200, 60);
+    ExpectPromptField(s, "row 150 ", 200, 60, what + ", grown back");
+    s.Resize(columns, rows);
+    ExpectPromptField(s, "row 150 ", columns, rows, what + ", shrunk again");
     s.SendKeys({"Enter"});
     ExpectLaidOut(s, columns, rows, 150);
     s.SendKeys({"q"});

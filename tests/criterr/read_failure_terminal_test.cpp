@@ -230,8 +230,8 @@ TEST_F(ReadFailure, TheDialogShowsItsChoicesInASmallPane) {
 }
 
 // Resizes from 1 x 1 to 400 x 255 while the dialog waits, with a key among them: the key is
-// taken, and back at 80 x 25 the dialog and then the page are exactly those of a session that
-// never saw a resize.
+// taken, a pane of 40 x 10 shows the dialog's choices, and back at 80 x 25 the dialog and then
+// the page are exactly those of a session that never saw a resize.
 TEST_F(ReadFailure, AResizeWhileTheDialogWaitsLosesNothing) {
   TmuxSession stormed(Command(0, 1));
   TmuxSession calm(Command(0, 1));
@@ -260,6 +260,10 @@ TEST_F(ReadFailure, AResizeWhileTheDialogWaitsLosesNothing) {
   stormed.SendKeys({"Down"});
   calm.SendKeys({"Down"});
   storm();
+  stormed.Resize(40, 10);
+  for (const char* shown : {"Retry", "Cancel", "Disk Read Error"}) {
+    EXPECT_TRUE(stormed.WaitForText(shown)) << shown << "\n" << stormed.Capture();
+  }
   expect_same("the dialog, its bar on Cancel");
   storm();
   stormed.SendKeys({"Enter"});
