@@ -20,7 +20,7 @@ root="${2:-$(cd "$(dirname "$0")/.." && pwd)}"
 design="$root/docs/design.md"
 src="$root/src"
 
-declare -A owner=() installed=() links=() reach_mode=() source_dir=() rank=() allowed=()
+declare -A owner=() installed=() links=() reach_mode=() source_dir=() rank=() allowed=() alias_of=()
 declare -a targets=()
 map_root=""
 target=""
@@ -61,6 +61,7 @@ while read -r kind a b c; do
       [ "$kind" = installs ] && installed[$REPLY]=1
       ;;
     links) links[$target]+=" $a" ;;
+    alias) alias_of[$a]="$b" ;;
   esac
 done <"$map"
 if [ -z "$map_root" ] || [ "${#targets[@]}" -eq 0 ]; then
@@ -75,6 +76,7 @@ for t in "${targets[@]}"; do
   todo="${links[$t]:-}"
   while [ -n "${todo// /}" ]; do
     read -r next todo <<<"$todo"
+    next="${alias_of[$next]:-$next}"
     [ -n "${source_dir[$next]:-}" ] || continue  # a library outside the tree
     [ -n "${seen[$next]:-}" ] && continue
     seen[$next]=1

@@ -35,8 +35,6 @@ inline constexpr std::uint64_t kNothingLoaded = ~std::uint64_t{0};
 inline constexpr std::uint8_t kDefaultTextAttribute = 0x0B;
 inline constexpr std::uint8_t kHighlightAttribute = 0xA0;
 inline constexpr std::uint8_t kDefaultBodyRows = 23;
-inline constexpr std::uint16_t kColourSegment = 0xB800;
-inline constexpr std::uint16_t kMonochromeSegment = 0xB000;
 // Unix paths are far longer than DOS names; a name that does not fit is refused.
 inline constexpr std::size_t kFileNameSize = 4096;
 
@@ -120,11 +118,11 @@ struct Browser {
   // Settings and display geometry, set at start-up.
   std::uint16_t screen_columns = 0;           // up to 400: the BIOS data area holds a word
   std::uint8_t body_rows = kDefaultBodyRows;  // rows 1..body_rows are the page body
-  std::uint16_t video_segment = kColourSegment;
   std::uint16_t page_offset = 0;  // byte offset of the displayed page in video memory
   std::uint8_t text_attribute = 0;
   std::uint8_t shift_step = 0;
-  std::uint8_t char_mask = 0xFF;        // ANDed into every byte painted
+  // ANDed into every byte painted; nothing changes it, so it is a constant.
+  static constexpr std::uint8_t char_mask = 0xFF;
   std::uint16_t horizontal_offset = 0;  // columns hidden at the left; wraps at 65,536
   ViewRequest view_request = ViewRequest::by_content;  // from the command line
   TerminalTextRequest terminal_text_request = TerminalTextRequest::by_input;

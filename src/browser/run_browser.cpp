@@ -70,9 +70,9 @@ void RunBrowser(Browser& b) {
   NoteStreamFacts(b);
 
   const std::uint8_t mode = b.bios.VideoMode();
-  if (mode == platform::kVideoModeMonochrome) {
-    b.video_segment = kMonochromeSegment;
-  } else if (mode > platform::kLastColourMode) {
+  // The colour modes and the monochrome mode 7 show text; the machine gives their video memory
+  // alike (BiosServices::VideoMemory), wherever a PC would have it.
+  if (mode != platform::kVideoModeMonochrome && mode > platform::kLastColourMode) {
     Fatal(b, kUnsupportedMode);
   }
   ReadDisplayGeometry(b);

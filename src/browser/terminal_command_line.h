@@ -28,11 +28,11 @@ struct CommandLineRequest {
 
 // `defaults`: the value of FBROWSE (nullptr: not set), words of options parted by blanks, tabs
 // or line feeds, taken before the command line's.
-CommandLineRequest ParseCommandLine(int argc, const char* const* argv,
-                                    const char* defaults = nullptr);
+[[nodiscard]] CommandLineRequest ParseCommandLine(int argc, const char* const* argv,
+                                                  const char* defaults = nullptr);
 
 // Answers a request that is not `browse`: the usage text or the version on standard output,
 // or a line on standard error for an unknown option. Returns the exit code (0, or 2).
-int AnswerCommandLine(const CommandLineRequest& request);
+[[nodiscard]] int AnswerCommandLine(const CommandLineRequest& request);
 
 }  // namespace fbrowse::browser

@@ -50,6 +50,7 @@ void SetErrorText(screen::FieldBuffer<kErrorTextWidth>& error_text, std::uint8_t
 // Shows the dialog for `code` on `drive`; answers platform::kCriticalRetry when "Retry" is the
 // choice, platform::kCriticalFail for "Cancel - Return to Program" or Esc. A dialog ended
 // without a choice (Ctrl+Enter) answers as the previous one did, retry the first time.
-int OnCriticalError(CriticalErrorContext& context, std::uint8_t code, std::uint8_t drive);
+[[nodiscard]] int OnCriticalError(CriticalErrorContext& context, std::uint8_t code,
+                                  std::uint8_t drive);
 
 }  // namespace fbrowse::criterr

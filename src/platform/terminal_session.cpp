@@ -226,8 +226,7 @@ StopHeld::~StopHeld() {
 }
 
 void TerminalSession::GiveBackFromSignal() {
-  if (!active_) return;
-  active_ = false;
+  if (!active_.exchange(false)) return;
   WriteAll(STDOUT_FILENO, give_back_, give_back_size_);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
 }

@@ -22,6 +22,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <atomic>
 #include <cstddef>
 #include <iterator>
 #include <string_view>
@@ -64,7 +65,7 @@ class TerminalSession {
   // The terminal was given back for a stop since the last call: it must be taken again.
   bool TakeGivenBack();
   // The give-back of Arm is armed again, once the terminal has been taken back.
-  void Rearm() { active_ = true; }
+  void Rearm() { active_.store(true); }
   // Stops the process as Ctrl+Z does on a terminal in its usual modes, unless stopping is
   // ignored.
   void Suspend();
@@ -83,7 +84,10 @@ class TerminalSession {
  private:
   void DrainWake();
 
-  bool active_ = false;  // the handlers may give the terminal back
+  // The handlers may give the terminal back; the first to take it does (a signal may come
+  // while another handler runs).
+  std::atomic<bool> active_{false};
+  static_assert(std::atomic<bool>::is_always_lock_free, "read in signal handlers");
   termios saved_{};
   char give_back_[512]{};
   std::size_t give_back_size_ = 0;

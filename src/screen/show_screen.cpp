@@ -25,7 +25,8 @@ namespace {
 inline constexpr std::size_t kStreamPositionBlock = 4;
 inline constexpr std::size_t kStreamPositionOffset = 6;
 
-// Step 8 of the call: an open persistent window of this record is closed instead of shown.
+// Before anything is painted: an open persistent window of this record is closed instead of
+// shown.
 // Returns true when it was.
 bool ClosePersistent(Runtime& rt) {
   ScreenState& s = rt.state;
