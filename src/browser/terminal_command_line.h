@@ -28,6 +28,7 @@ struct CommandLineRequest {
   bool quit_if_one_screen = false;  // -F: an input that fits on the first page is shown at once
   bool from_environment = false;    // bad_option: the option was one of FBROWSE's
   std::string_view charset;         // --charset NAME: the character set the text is in
+  bool match_case = false;  // -I, --case: a pattern's case always matters
 };
 
 // `defaults`: the value of FBROWSE (nullptr: not set), words of options parted by blanks, tabs
