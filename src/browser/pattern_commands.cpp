@@ -323,6 +323,7 @@ AfterCommand SearchNext(CommandContext& context, const KeyRow& row) {
 }
 
 AfterCommand AddCountDigit(CommandContext& context, const KeyRow& row) {
+  ForgetMatch(context.b);  // as every key but F, N and the quitting ones does; nothing is drawn
   PatternSearch& s = context.b.pattern;
   const std::uint64_t digit = platform::KeyCharacter(row.key) - '0';
   // A count beyond any file's lines stays at the largest; it goes past the end all the same.
