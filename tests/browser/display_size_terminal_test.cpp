@@ -196,9 +196,10 @@ TEST_F(DisplaySizeTerminal, AWindowLargerThanTheLargestDisplayShowsItTopLeft) {
 }
 
 // A split pane: the page fills it, pages by its rows and searches; the prompt's field, its
-// cursor and the typed text are on the pane; the help page shows its upper-left part (on 24
-// rows all but its top edge) and any key closes it. No key leaves a cell undrawn.
-TEST_F(DisplaySizeTerminal, APaneSmallerThan80x25PagesSearchesAndShowsTheHelpPage) {
+// cursor and the typed text are on the pane; the help page and the key list show their
+// upper-left parts (on 24 rows all but their top rows) and any key closes them. No key leaves a
+// cell undrawn.
+TEST_F(DisplaySizeTerminal, APaneSmallerThan80x25PagesSearchesAndShowsTheHelpPageAndTheKeyList) {
   for (auto [columns, rows] :
        {std::pair{40, 10}, std::pair{60, 20}, std::pair{79, 24}, std::pair{80, 24}}) {
     const std::string what = std::to_string(columns) + " x " + std::to_string(rows);
@@ -231,6 +232,20 @@ TEST_F(DisplaySizeTerminal, APaneSmallerThan80x25PagesSearchesAndShowsTheHelpPag
     ExpectAllPainted(s, what + ", the help page");
     s.SendKeys({"z"});
     ASSERT_TRUE(s.WaitForTextGone("\u25a0 Help")) << s.Capture();
+    ExpectLaidOut(s, columns, rows, 90);
+
+    // The key list: its upper-left part, and the way back on its top or its bottom bar.
+    s.SendKeys({"h"});
+    ASSERT_TRUE(s.WaitForText("Moving")) << s.Capture();
+    const std::vector<std::string> keys = RowsOf(s.Capture());
+    ASSERT_EQ(int(keys.size()), rows);
+    EXPECT_EQ(keys[rows == 24 ? 1 : 2].rfind(" Moving", 0), 0u) << s.Capture();
+    EXPECT_NE((rows == 24 ? keys.back() : keys.front()).find("ny key goes back"),
+              std::string::npos)
+        << s.Capture();
+    ExpectAllPainted(s, what + ", the key list");
+    s.SendKeys({"z"});
+    ASSERT_TRUE(s.WaitForTextGone("Moving")) << s.Capture();
     ExpectLaidOut(s, columns, rows, 90);
     s.SendKeys({"q"});
     EXPECT_EQ(s.WaitForExit(), 0);
