@@ -15,7 +15,7 @@ namespace {
 // The options listed here, and the keys the key table adds after "Keys:", are those of the
 // manual page (docs/fbrowse.1): a test compares the two lists.
 constexpr std::string_view kUsageHead =
-    "Usage: fbrowse [-F] [--utf8 | --cp437] [--mouse] [--] [FILE]\n"
+    "Usage: fbrowse [-F] [-R | --raw] [--utf8 | --cp437] [--mouse] [--] [FILE]\n"
     "Browse the text file FILE a page at a time. FILE may be - (standard input), a pipe, a\n"
     "FIFO or a character device such as /dev/zero: it is copied as it arrives into a\n"
     "temporary file, and data that arrives later is seen; `command | fbrowse` reads standard\n"
@@ -27,6 +27,11 @@ constexpr std::string_view kUsageHead =
     "Options:\n"
     "  -F, --quit-if-one-screen  when the whole input fits on the first page, show it on\n"
     "                            the terminal's own screen and exit at once\n"
+    "  -R, --colour              read the text as a terminal shows it: colours, bold and\n"
+    "                            underline of escape sequences and overstrike, other\n"
+    "                            sequences hidden (the default for standard input,\n"
+    "                            pipes and FIFOs; the title says TTY)\n"
+    "  --raw                     show every byte as its glyph, escape bytes too\n"
     "  --utf8                    draw UTF-8 as characters, other bytes as their glyphs\n"
     "                            (the default for a file of valid UTF-8 in a UTF-8\n"
     "                            locale; the title says UTF-8)\n"
