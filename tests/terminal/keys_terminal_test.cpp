@@ -331,3 +331,30 @@ TEST_F(KeysTerminalTest, RandomBurstsPastesResizesAndStopsLoseNothingAndLeaveNot
 
 }  // namespace
 }  // namespace fbrowse::testing
+
+namespace fbrowse::testing {
+namespace {
+
+// A paste whose end marker never comes: its text reaches the prompt, and a second later the
+// prompt hears Esc again. A terminal's replies sent as input (an OSC, a DCS) are no Esc: the
+// program goes on, and q still quits.
+TEST_F(KeysTerminalTest, AnUnendedPasteEndsAndRepliesAreNoEsc) {
+  auto s = Start();
+  s->SendKeys({"f"});
+  ASSERT_TRUE(s->WaitForText("Find text")) << s->Capture();
+  s->SendBytes("\x1b[200~f");
+  ASSERT_TRUE(WaitForField(*s, "f")) << s->Capture();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  s->SendKeys({"Escape"});
+  EXPECT_TRUE(s->WaitForTextGone("Find text")) << s->Capture();
+  for (const char* reply : {"\x1b]0;x\x07", "\x1bP+q544e\x1b\\", "\x1b]11;rgb:0/0/0\x1b\\"}) {
+    s->SendBytes(reply);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(s->Query("#{alternate_on}"), "1") << "still running";
+  }
+  s->SendKeys({"q"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace fbrowse::testing
