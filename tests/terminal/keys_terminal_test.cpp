@@ -358,3 +358,39 @@ TEST_F(KeysTerminalTest, AnUnendedPasteEndsAndRepliesAreNoEsc) {
 
 }  // namespace
 }  // namespace fbrowse::testing
+
+namespace fbrowse::testing {
+namespace {
+
+// Ctrl+Z, bg and disown, then the terminal closed: no hangup comes to a job in the background,
+// but the program sees the terminal gone when it looks and ends.
+TEST_F(KeysTerminalTest, InTheBackgroundLosingTheTerminalEndsTheProgram) {
+  pid_t pid = 0;
+  {
+    auto s = StartShell();
+    s->SendText(BinaryPath("fbrowse") + " " + ShellQuote(path_));
+    s->SendKeys({"Enter"});
+    ASSERT_TRUE(s->WaitForText("line 1 of the file")) << s->Capture();
+    s->SendKeys({"C-z"});
+    ASSERT_TRUE(s->WaitForText("shell>")) << s->Capture();
+    s->SendText("bg; disown; echo PID=$!");
+    s->SendKeys({"Enter"});
+    ASSERT_TRUE(s->WaitForText("PID=")) << s->Capture();
+    const std::string screen = s->Capture();
+    pid = pid_t(std::atoi(screen.c_str() + screen.rfind("PID=") + 4));
+    ASSERT_GT(pid, 0);
+  }  // the session ends: its terminal is closed
+  bool ended = false;
+  for (int i = 0; i < 60 && !ended; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all;
+    std::getline(stat, all);
+    ended = all.empty() || all[all.rfind(')') + 2] == 'Z';
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(ended);
+  if (!ended) ::kill(pid, SIGKILL);
+}
+
+}  // namespace
+}  // namespace fbrowse::testing
