@@ -10,7 +10,10 @@
 #include <span>
 
 #include "browser/records/data_area.h"
+#include "browser/line_index.h"
+#include "browser/regex_pattern.h"
 #include "browser/shown_text_buffer.h"
+#include "browser/charset.h"
 #include "browser/text_view.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
@@ -35,8 +38,6 @@ inline constexpr std::uint64_t kNothingLoaded = ~std::uint64_t{0};
 inline constexpr std::uint8_t kDefaultTextAttribute = 0x0B;
 inline constexpr std::uint8_t kHighlightAttribute = 0xA0;
 inline constexpr std::uint8_t kDefaultBodyRows = 23;
-inline constexpr std::uint16_t kColourSegment = 0xB800;
-inline constexpr std::uint16_t kMonochromeSegment = 0xB000;
 // Unix paths are far longer than DOS names; a name that does not fit is refused.
 inline constexpr std::size_t kFileNameSize = 4096;
 
@@ -70,12 +71,54 @@ struct BrowserScreens {
   std::span<std::uint8_t> title_line;           // 00421
   std::span<std::uint8_t> key_help_line;        // 00402
   std::span<std::uint8_t> help_page;            // 00425
+  std::span<std::uint8_t> key_list;             // 00426
   std::span<std::uint8_t> end_of_file_message;  // 00403
   std::span<std::uint8_t> message_clear_bar;    // 00404
   std::span<std::uint8_t> search_prompt;        // 00406
   std::span<std::uint8_t> searching_message;    // 00408
   std::span<std::uint8_t> not_found_message;    // 00407
   std::span<std::uint8_t> input_cut_message;    // 00409
+  std::span<std::uint8_t> forward_prompt;       // 00430: /
+  std::span<std::uint8_t> backward_prompt;      // 00431: ?
+  std::span<std::uint8_t> message_line;         // 00432
+};
+
+inline constexpr std::size_t kPatternHistory = 16;
+inline constexpr std::size_t kPageMatches = 256;
+
+enum class SearchDirection : std::uint8_t { forward, backward };
+// Which search n and N go on with.
+enum class LastSearch : std::uint8_t {
+  none,
+  text,     // F: n and N are FindNext
+  pattern,  // / or ?: n the same direction, N the other
+};
+
+// A match on the page, as file offsets [start, end).
+struct PageMatch {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+};
+
+// The pattern search's state, and the line numbers.
+struct PatternSearch {
+  CompiledPattern compiled;  // the pattern last searched for, compiled for the view
+  CaseRule case_rule = CaseRule::smart;
+  SearchDirection direction = SearchDirection::forward;
+  LastSearch last = LastSearch::none;
+  // The patterns searched for in this run, the latest last; the oldest gives way.
+  std::array<std::array<std::uint8_t, kPatternWidth>, kPatternHistory> history{};
+  std::array<std::uint8_t, kPatternHistory> history_length{};
+  std::size_t history_count = 0;
+  // Every match on the page while a pattern match is recorded, in file order; a page with more
+  // than kPageMatches shows the first ones.
+  std::array<PageMatch, kPageMatches> page_matches{};
+  std::size_t page_match_count = 0;
+  LineIndex lines;
+  // The number typed before g, G, %% or p (digits only); `count_given` once a digit came.
+  std::uint64_t count = 0;
+  bool count_given = false;
+  bool message_shown = false;  // the message line covers the key-help line
 };
 
 // File offsets [from, to) that the command of the current key has just read and seen to hold no
@@ -119,16 +162,20 @@ struct Browser {
   // Settings and display geometry, set at start-up.
   std::uint16_t screen_columns = 0;           // up to 400: the BIOS data area holds a word
   std::uint8_t body_rows = kDefaultBodyRows;  // rows 1..body_rows are the page body
-  std::uint16_t video_segment = kColourSegment;
-  std::uint16_t page_offset = 0;  // byte offset of the displayed page in video memory
+  std::uint16_t page_offset = 0;              // byte offset of the displayed page in video memory
   std::uint8_t text_attribute = 0;
   std::uint8_t shift_step = 0;
-  std::uint8_t char_mask = 0xFF;        // ANDed into every byte painted
+  // ANDed into every byte painted; nothing changes it, so it is a constant.
+  static constexpr std::uint8_t char_mask = 0xFF;
   std::uint16_t horizontal_offset = 0;  // columns hidden at the left; wraps at 65,536
   ViewRequest view_request = ViewRequest::by_content;  // from the command line
+  TextView named_view = TextView::code_page_437;       // as_named: what --charset named
+  CharsetTable charset;                                // the charset view's table
   TerminalTextRequest terminal_text_request = TerminalTextRequest::by_input;
   TextView view = TextView::code_page_437;  // chosen when the file is opened
   bool terminal_text = false;               // and this with it
+  bool view_settled = true;         // false while a stream's first 32 KB are still coming in
+  bool quit_if_one_screen = false;  // -F: an input that fits on the first page is shown at once
 
   // The file.
   std::array<char, kFileNameSize> file_name{};  // NUL-terminated
@@ -156,6 +203,7 @@ struct Browser {
   MatchSeen match_seen;            // left by the last page drawing
   ShownTextBuffer shown_text;      // the terminal-text search's
   bool match_hint_shown = false;   // row 24's message place points at a match out of view
+  PatternSearch pattern;
 };
 
 // Called by the command loop before each command.
@@ -165,6 +213,7 @@ inline void BeginCommand(Browser& b) {
 
 inline void ForgetMatch(Browser& b) {
   b.match_recorded = false;
+  b.pattern.page_match_count = 0;
 }
 
 }  // namespace fbrowse::browser

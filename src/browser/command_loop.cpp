@@ -6,6 +6,7 @@
 #include "browser/file_window.h"
 #include "browser/key_table.h"
 #include "browser/navigation.h"
+#include "browser/pattern_commands.h"
 #include "browser/screen_calls.h"
 
 namespace fbrowse::browser {
@@ -26,6 +27,8 @@ void LayOutAgain(void* context) {
   ReadDisplayGeometry(b);
   ShowBar(b, b.screens.title_line);
   ShowBar(b, b.screens.key_help_line);
+  // Following the end, the last page is a page of the new size.
+  if (b.following) b.top_of_page = LastScreenful(b, b.top_of_page);
   if (wait.after_search) {
     RepaintAfterSearch(b);
   } else {
@@ -33,14 +36,19 @@ void LayOutAgain(void* context) {
   }
 }
 
-// While the page shows the end of the data (a stream still being written, a growing file),
-// waits for a key or for more data; false when data came first. The data may end before the
-// file does (a read answered fail): only growth beyond what the file holds now counts.
+// While the page shows the end of the data (a stream still being written, a growing file), or
+// the view of a stream waits for its first 32 KB, waits for a key or for more data; false when
+// data came first. The data may end before the file does (a read answered fail): only growth
+// beyond what the file holds now counts. For a stream that is what its copy holds, asked
+// without copying more: what a copy took in after the page was drawn is growth to show, however
+// little comes after it.
 bool WaitForKeyOrMoreData(CommandContext& wait) {
   Browser& b = wait.b;
-  if (!ShowsTheEndOfTheData(b)) return true;
+  if (!ShowsTheEndOfTheData(b) && b.view_settled) return true;
+  const platform::StreamFacts stream = b.dos.StreamState(b.file_handle);
+  const std::uint64_t held = stream.stream ? stream.delivered : b.dos.FileSize(b.file_handle);
   b.bios.SetDisplayChangeHandler(&LayOutAgain, &wait);
-  const bool key = b.dos.WaitForKeyOrGrowth(b.file_handle, b.dos.FileSize(b.file_handle));
+  const bool key = b.dos.WaitForKeyOrGrowth(b.file_handle, held);
   b.bios.SetDisplayChangeHandler(nullptr, nullptr);
   return key;
 }
@@ -76,11 +84,19 @@ void RunCommandLoop(Browser& b) {
     // 00h: an extended key, whose scan code comes next.
     const KeyRow* row = c == 0 ? FindExtendedKey(KeyTable(), b.dos.ReadCharacter())
                                : FindCharacterKey(KeyTable(), c);
+    EndMessage(b);
     if (row == nullptr || row->command == nullptr) {
+      b.pattern.count_given = false;
+      b.pattern.count = 0;
       IgnoreKey(b);
       continue;
     }
     if (row->command(wait, *row) == AfterCommand::quit) return;
+    // A count typed before g, G, % or p holds for the next key only.
+    if (row->command != AddCountDigit) {
+      b.pattern.count_given = false;
+      b.pattern.count = 0;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "browser/key_table.h"
 #include "browser/match_hint.h"
 #include "browser/page_renderer.h"
+#include "browser/run_browser.h"
 #include "browser/screen_calls.h"
 #include "browser/search.h"
 #include "browser/title_line.h"
@@ -28,6 +29,7 @@ void ShowWhereTheUserIs(Browser& b) {
 }  // namespace
 
 void Repaint(Browser& b) {
+  SettleViewOfStream(b);
   PaintPage(b);
   ShowWhereTheUserIs(b);
 }
@@ -37,6 +39,7 @@ void Repaint(Browser& b) {
 // not-found message again over it, or the user could not tell a failed search from paging to
 // the end.
 void RepaintAfterSearch(Browser& b) {
+  SettleViewOfStream(b);
   PaintPage(b);
   if (b.search_failed) ShowBar(b, b.screens.not_found_message);
   ShowWhereTheUserIs(b);
@@ -54,6 +57,7 @@ AfterCommand FindText(CommandContext& context, const KeyRow&) {
   Browser& b = context.b;
   DropMatchHint(b);
   b.following = false;
+  b.pattern.last = LastSearch::text;  // n and N go on with F's text
   b.top_of_page = Find(b, b.page_end);
   RepaintAfterSearch(b);
   context.after_search = true;
@@ -87,6 +91,13 @@ AfterCommand ShowHelpPage(CommandContext& context, const KeyRow&) {
   return AfterCommand::read_key;
 }
 
+AfterCommand ShowKeyList(CommandContext& context, const KeyRow&) {
+  Browser& b = context.b;
+  ForgetMatch(b);
+  ShowAskedFor(b, b.screens.key_list);
+  return AfterCommand::read_key;
+}
+
 AfterCommand Navigate(CommandContext& context, const KeyRow& row) {
   Browser& b = context.b;
   ForgetMatch(b);
@@ -98,12 +109,10 @@ AfterCommand Navigate(CommandContext& context, const KeyRow& row) {
   return AfterCommand::read_key;
 }
 
-AfterCommand ReadExtendedKey(CommandContext& context, const KeyRow&) {
-  Browser& b = context.b;
-  ForgetMatch(b);
-  const KeyRow* row = FindExtendedKey(KeyTable(), b.dos.ReadCharacter());
-  if (row == nullptr || row->command == nullptr) return AfterCommand::read_key;
-  return row->command(context, *row);
+AfterCommand Follow(CommandContext& context, const KeyRow& row) {
+  const AfterCommand after = Navigate(context, row);
+  context.b.following = true;
+  return after;
 }
 
 }  // namespace fbrowse::browser

@@ -33,9 +33,10 @@ AfterCommand FindText(CommandContext& context, const KeyRow& row);  // asks for 
 AfterCommand FindAgain(CommandContext& context, const KeyRow& row);
 AfterCommand NextPage(CommandContext& context, const KeyRow& row);  // a page down, bars kept
 AfterCommand ShowHelpPage(CommandContext& context, const KeyRow& row);
+AfterCommand ShowKeyList(CommandContext& context, const KeyRow& row);  // every key of the table
 // Moves top_of_page by the row's `move` after clearing the message bar.
 AfterCommand Navigate(CommandContext& context, const KeyRow& row);
-// Reads the next key as an extended key's scan code and runs its row.
-AfterCommand ReadExtendedKey(CommandContext& context, const KeyRow& row);
+// Navigate, and then the page follows the end of the data: what arrives moves it on.
+AfterCommand Follow(CommandContext& context, const KeyRow& row);
 
 }  // namespace fbrowse::browser

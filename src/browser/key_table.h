@@ -45,9 +45,12 @@ struct KeyRow {
 std::span<const KeyRow> KeyTable();
 
 // The row of a character key (01h to FFh), or nullptr.
-const KeyRow* FindCharacterKey(std::span<const KeyRow> table, std::uint8_t character);
+[[nodiscard]] const KeyRow* FindCharacterKey(std::span<const KeyRow> table, std::uint8_t character);
 // The row of an extended key, by its scan code, or nullptr.
-const KeyRow* FindExtendedKey(std::span<const KeyRow> table, std::uint8_t scan);
+[[nodiscard]] const KeyRow* FindExtendedKey(std::span<const KeyRow> table, std::uint8_t scan);
+
+// The record of the key list (screen 00426), made from the table at compile time.
+std::span<const std::uint8_t> KeyListRecord();
 
 // The key lines of --help: one line per run of rows with the same label, the names joined by
 // ", " in a column 16 wide, then the label.

@@ -14,8 +14,8 @@ namespace fbrowse::browser {
 
 namespace {
 
-// LineUp from its second step: walks back from p to just after the nearest line feed before
-// it, or to the file's first byte. The bytes walked over are left for the repaint.
+// Walks back from p to just after the nearest line feed before it, or to the file's first
+// byte. The bytes walked over are left for the repaint.
 WindowPosition WalkBackToLineStart(Browser& b, WindowPosition p) {
   if (!ReadyBackward(b, p)) return p;
   const std::uint64_t walked_from = FileOffsetOf(b, p);
@@ -154,6 +154,5 @@ WindowPosition Home(Browser& b, WindowPosition) {
 WindowPosition StayPut(Browser&, WindowPosition p) {
   return p;
 }
-
 
 }  // namespace fbrowse::browser

@@ -21,6 +21,7 @@
 
 #include "browser/file_window.h"
 #include "browser/line_skip.h"
+#include "browser/page_matches.h"
 #include "browser/screen_calls.h"
 #include "browser/terminal_text_decoder.h"
 #include "browser/text_decoder.h"
@@ -87,8 +88,9 @@ WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPositi
     }
     ++column;
   };
+  PageMatchCursor highlight;  // the recorded match, and every match of a pattern on the page
   auto in_match = [&](WindowPosition first, WindowPosition last) {
-    return b.match_recorded && last >= b.match_start && first <= b.match_end;
+    return Highlighted(b, first, last, highlight);
   };
 
   // The character a mark is drawn over: the line's last one if it is printable, 0 where a mark
@@ -253,7 +255,22 @@ WindowPosition PaintLinesOfView(Browser& b, const LineFeedFreeRun& known, Window
       return PaintLines(b, known, p, rows, TerminalTextDecoder<Utf8Decoder>{});
     return PaintLines(b, known, p, rows, TerminalTextDecoder<CodePage437Decoder>{});
   }
-  if (b.view == TextView::utf8) return PaintLines(b, known, p, rows, Utf8Decoder{});
+  switch (b.view) {
+    case TextView::utf8:
+      return PaintLines(b, known, p, rows, Utf8Decoder{});
+    case TextView::charset:
+      return PaintLines(b, known, p, rows, CharsetDecoder{&b.charset.code_point});
+    case TextView::utf16le:
+      return PaintLines(b, known, p, rows, Utf16LeDecoder{});
+    case TextView::utf16be:
+      return PaintLines(b, known, p, rows, Utf16BeDecoder{});
+    case TextView::utf32le:
+      return PaintLines(b, known, p, rows, Utf32LeDecoder{});
+    case TextView::utf32be:
+      return PaintLines(b, known, p, rows, Utf32BeDecoder{});
+    case TextView::code_page_437:
+      break;
+  }
   return PaintLines(b, known, p, rows, CodePage437Decoder{});
 }
 

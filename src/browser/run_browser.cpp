@@ -7,6 +7,7 @@
 #include "browser/command_loop.h"
 #include "browser/display_geometry.h"
 #include "browser/file_window.h"
+#include "browser/quit_if_one_screen.h"
 #include "browser/screen_calls.h"
 #include "browser/settings.h"
 
@@ -39,10 +40,25 @@ void TakeFileName(Browser& b) {
 
 void ChooseViewOfFile(Browser& b) {
   const std::span<const std::uint8_t> first(b.window.bytes.data(), std::size_t(DataLimit(b)));
-  b.view =
-      ChooseView(b.view_request, b.bios.video().utf8_locale, first, b.window.data_end == kFull);
-  b.terminal_text =
-      ChooseTerminalText(b.terminal_text_request, b.dos.StreamState(b.file_handle).stream);
+  b.view = ChooseView(b.view_request, b.bios.video().utf8_locale, first,
+                      b.window.data_end == kFull, b.named_view);
+  const platform::StreamFacts facts = b.dos.StreamState(b.file_handle);
+  // Terminal text is read over code page 437 bytes or UTF-8 only.
+  b.terminal_text = ChooseTerminalText(b.terminal_text_request, facts.stream) &&
+                    (b.view == TextView::code_page_437 || b.view == TextView::utf8);
+  b.view_settled = !facts.stream || facts.ended || b.window.data_end == kFull;
+}
+
+void SettleViewOfStream(Browser& b) {
+  if (b.view_settled) return;
+  // Once the window has left the start, the first 32 KB were there to be seen.
+  if (b.window.window_position != 0) {
+    b.view_settled = true;
+    return;
+  }
+  WindowPosition end = b.window.data_end;
+  ReadyForward(b, end);  // what has come since, up to the window's end
+  ChooseViewOfFile(b);
 }
 
 void RunBrowser(Browser& b) {
@@ -56,9 +72,9 @@ void RunBrowser(Browser& b) {
   NoteStreamFacts(b);
 
   const std::uint8_t mode = b.bios.VideoMode();
-  if (mode == platform::kVideoModeMonochrome) {
-    b.video_segment = kMonochromeSegment;
-  } else if (mode > platform::kLastColourMode) {
+  // The colour modes and the monochrome mode 7 show text; the machine gives their video memory
+  // alike (BiosServices::VideoMemory), wherever a PC would have it.
+  if (mode != platform::kVideoModeMonochrome && mode > platform::kLastColourMode) {
     Fatal(b, kUnsupportedMode);
   }
   ReadDisplayGeometry(b);
@@ -72,7 +88,7 @@ void RunBrowser(Browser& b) {
   ShowBar(b, b.screens.title_line);
   ShowBar(b, b.screens.key_help_line);
   b.top_of_page = first;
-  RunCommandLoop(b);
+  if (!b.quit_if_one_screen || !ShowIfOneScreen(b)) RunCommandLoop(b);
   b.dos.Close(b.file_handle);
 }
 

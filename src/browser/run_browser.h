@@ -15,4 +15,9 @@ void RunBrowser(Browser& b);
 // the first load, and b.terminal_text from b.terminal_text_request and the kind of input.
 void ChooseViewOfFile(Browser& b);
 
+// A stream may have brought only a little of its first 32 KB when the view was chosen (a
+// program that is still writing): until they are all there, or the stream has ended, the view
+// is chosen again, from all that has come, before each drawing of the page.
+void SettleViewOfStream(Browser& b);
+
 }  // namespace fbrowse::browser

@@ -30,10 +30,10 @@ enum class Rule : std::uint16_t {
 };
 
 // Checks rt.state.loop.current_field; on failure its popup has been shown.
-bool CheckField(screen::Runtime& rt);
+[[nodiscard]] bool CheckField(screen::Runtime& rt);
 // The accept check over the text fields from the current one to the last. On failure the
 // current field and the cursor are put back as they were.
-bool CheckRemainingFields(screen::Runtime& rt);
+[[nodiscard]] bool CheckRemainingFields(screen::Runtime& rt);
 // The painter's step before a text or display field's text is written (rules 7 and 9).
 void ApplyStartingText(screen::Runtime& rt, std::uint16_t field);
 // Shows a popup between SaveScreenState and RestoreScreenState and waits for its key.

@@ -62,25 +62,30 @@ class DosServices {
 
   // Waits for a key; an extended key arrives as 00h and the next call gives its scan code. A
   // key read here moves on the bound of a stream's read-ahead (from the furthest byte read).
-  virtual std::uint8_t ReadCharacter() = 0;
+  [[nodiscard]] virtual std::uint8_t ReadCharacter() = 0;
   // Waits until a key is waiting (true; ReadCharacter then reads it at once) or the file has
   // more than `size` bytes (false), which is told at most about ten times a second. It leaves
   // the read-ahead bound where the last key put it, so data arriving without a key stops there.
-  virtual bool WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) = 0;
+  [[nodiscard]] virtual bool WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) = 0;
 
   // Opens a file read-only: a regular file or a block device in place, a stream (standard
   // input as "-", a pipe, a FIFO, a character device other than a terminal) through a copy
   // that is read like a file. nullopt when it cannot be opened; the reason has then gone to
   // standard error (after the terminal is given back), one line naming the file.
-  virtual std::optional<FileHandle> Open(const char* name) = 0;
+  [[nodiscard]] virtual std::optional<FileHandle> Open(const char* name) = 0;
   virtual void Seek(FileHandle handle, std::uint64_t offset) = 0;
   // Reads up to buffer.size() bytes (fewer only at the end of the file). A failure goes through
   // the critical-error handler; when it answers fail the read returns nullopt.
-  virtual std::optional<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> buffer) = 0;
+  [[nodiscard]] virtual std::optional<std::size_t> Read(FileHandle handle,
+                                                        std::span<std::uint8_t> buffer) = 0;
   virtual void Close(FileHandle handle) = 0;
   // The size of the file as the system reports it now (moving the file pointer to the end, as
   // DOS would): where a reader going forward can expect the data to end.
   virtual std::uint64_t FileSize(FileHandle handle) = 0;
+  // Waits, drawing nothing and reading no key, until the stream `handle` holds more than `size`
+  // bytes or will hold no more (it has ended, or its copy can take no more); returns at once
+  // for a file read in place.
+  virtual void WaitForMoreData(FileHandle handle, std::uint64_t size) = 0;
   // Whether the file is a stream, and what it has delivered; reads and copies nothing.
   virtual StreamFacts StreamState(FileHandle handle) = 0;
 

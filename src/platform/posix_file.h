@@ -27,7 +27,7 @@ struct OpenedFile {
 // Opens `name` read-only. `standard_input` is the descriptor that "-" names (-1: none; it is
 // duplicated, so the caller keeps its own). A directory, a socket or a terminal cannot be
 // opened.
-OpenedFile OpenReadOnly(const char* name, int standard_input = -1);
+[[nodiscard]] OpenedFile OpenReadOnly(const char* name, int standard_input = -1);
 
 // The reason given when "-" names standard input and standard input is the terminal.
 inline constexpr const char* kNothingPipedIn = "standard input is a terminal; nothing was piped in";

@@ -16,15 +16,22 @@
 #undef columns
 
 #include <algorithm>
+#include <csignal>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "platform/code_page.h"
 #include "platform/drawn_rows.h"
 #include "platform/key_codes.h"
+#include "platform/long_read_watch.h"
 #include "platform/terminal_dos.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
@@ -65,7 +72,7 @@ constexpr char32_t kStrikeMark = U'\u0336';  // combining long stroke overlay
 
 }  // namespace
 
-struct TerminalMachine::Impl : TerminalScreen {
+struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   class Bios : public BiosServices {
    public:
     explicit Bios(Impl& m) : m_(m) {}
@@ -98,6 +105,9 @@ struct TerminalMachine::Impl : TerminalScreen {
       m_.input.keys().DropPastesBefore(m_.input.NextMoment());
     }
     void WaitForInput() override { m_.Wait(); }
+    void PrintRows(int first_row, int count, std::uint8_t plain_attribute) override {
+      m_.PrintRows(first_row, count, plain_attribute);
+    }
 
    private:
     Impl& m_;
@@ -109,6 +119,11 @@ struct TerminalMachine::Impl : TerminalScreen {
 
   bool Take();
   void GiveBack() override;
+  bool ShowWaitingLine(std::string_view text) override;
+  [[noreturn]] void QuitWhileBusy(int code) override;
+  void DrawWaitingLine();
+  // Before the terminal is read: the watch of long reads lets go of it.
+  void TakeInputFromWatch();
   void PresentIfStale() override;
   void WaitOnce(int timeout_ms) override;
   void Present();
@@ -132,6 +147,7 @@ struct TerminalMachine::Impl : TerminalScreen {
   void Resume();
   void Wait();
   void HandleResize();
+  void PrintRows(int first_row, int count, std::uint8_t plain_attribute);
 
   Bios bios{*this};
   TerminalDos dos;
@@ -167,17 +183,24 @@ struct TerminalMachine::Impl : TerminalScreen {
   std::array<wchar_t, 256> glyphs{};       // what each character byte shows
   // The terminal's scroll: a scroll region, the moves into it and back (nullptr: missing).
   struct ScrollStrings {
-    const char* region = nullptr;  // csr
-    const char* go_to = nullptr;   // cup
-    const char* save = nullptr;    // sc
+    const char* region = nullptr;   // csr
+    const char* go_to = nullptr;    // cup
+    const char* save = nullptr;     // sc
     const char* restore = nullptr;  // rc
-    const char* up = nullptr;      // ind
-    const char* up_by = nullptr;   // indn
-    const char* down = nullptr;    // ri
+    const char* up = nullptr;       // ind
+    const char* up_by = nullptr;    // indn
+    const char* down = nullptr;     // ri
     const char* down_by = nullptr;  // rin
   } scroll;
   std::string scroll_bytes;  // kept for its room
   std::chrono::steady_clock::time_point last_present{};
+
+  // Keys answered while a read or a scan runs long (from a thread of its own). Drawing on the
+  // terminal while the program is busy (Present, and the watch's line) holds `output`.
+  LongReadWatch watch{*this};
+  std::mutex output;
+  std::wstring waiting_line;        // the watch's line, drawn over the bottom row; empty: none
+  bool present_while_busy = false;  // a present at a read: the line stays
 };
 
 TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
@@ -196,6 +219,8 @@ TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
   VideoState& v = bios.video();
   bios.SetDisplaySize({kScreenColumns, kScreenRows});
   v.video_mode = kUnsupportedMode;
+  // Before the file is opened: a stream's copy may meet the file size limit at once.
+  TerminalSession::IgnoreWriteSignals();
 
   // Why the screen cannot be shown, said before the fatal message.
   auto note = [&](const std::string& reason) {
@@ -221,6 +246,8 @@ TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
     return;
   }
   usable = true;
+  dos.SetLongReadWatch(&watch);
+  watch.Start();
 
   const char* no_color = std::getenv("NO_COLOR");
   bool monochrome = colours < 8 || (no_color && *no_color);
@@ -247,6 +274,7 @@ TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
 }
 
 TerminalMachine::Impl::~Impl() {
+  watch.Stop();
   GiveBack();
   dos.FlushOutput();
 }
@@ -268,6 +296,12 @@ bool TerminalMachine::Impl::Take() {
     return false;
   }
   set_term(screen);
+  // Until the terminal library has been through a stop and a start it writes out what it has
+  // at every cursor move of its own: a page would reach the terminal a row at a time, and be
+  // seen half drawn. Stopped and started before colours are on, so that the start says nothing
+  // of colours.
+  endwin();
+  refresh();
   if (depth != ColourDepth::monochrome) start_color();
   noecho();
   raw();
@@ -316,6 +350,7 @@ bool TerminalMachine::Impl::Take() {
 }
 
 void TerminalMachine::Impl::GiveBack() {
+  watch.Stop();
   if (!taken) return;
   taken = false;
   WriteAll(STDOUT_FILENO, kPasteOff, sizeof kPasteOff - 1);
@@ -341,7 +376,12 @@ void TerminalMachine::Impl::HandleResize() {
 }
 
 void TerminalMachine::Impl::PresentIfStale() {
-  if (taken && std::chrono::steady_clock::now() - last_present > kReadPresentInterval) Present();
+  if (taken && std::chrono::steady_clock::now() - last_present > kReadPresentInterval) {
+    // Still busy: the watch's line, when it shows, stays over the bottom row.
+    present_while_busy = true;
+    Present();
+    present_while_busy = false;
+  }
 }
 
 const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::LookOf(
@@ -359,7 +399,8 @@ const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::LookOf(
   if (look.reverse) l.attributes |= A_REVERSE;
   if (look.blink) l.attributes |= A_BLINK;
   l.pair = 0;
-  if (depth != ColourDepth::monochrome) l.pair = std::max(0, alloc_pair(look.foreground, look.background));
+  if (depth != ColourDepth::monochrome)
+    l.pair = std::max(0, alloc_pair(look.foreground, look.background));
   return l;
 }
 
@@ -381,7 +422,8 @@ const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::StyledLook(
   if (look.italic) l.attributes |= A_ITALIC;
   l.strike = look.strike;
   l.pair = 0;
-  if (depth != ColourDepth::monochrome) l.pair = std::max(0, alloc_pair(look.foreground, look.background));
+  if (depth != ColourDepth::monochrome)
+    l.pair = std::max(0, alloc_pair(look.foreground, look.background));
   return l;
 }
 
@@ -474,7 +516,12 @@ void TerminalMachine::Impl::ScrollRows(const RowMove& move) {
 }
 
 void TerminalMachine::Impl::Present() {
+  std::lock_guard lock(output);
   if (!Take()) return;
+  if (!waiting_line.empty() && !present_while_busy) {
+    waiting_line.clear();
+    redraw_all = true;  // every row drawn again, the bottom one under the line too
+  }
   Resume();
   if (awaiting_foreground) return;
   StopHeld held;
@@ -522,7 +569,8 @@ void TerminalMachine::Impl::Present() {
   int first = -1, last = -1;
   for (int r = 0; r < shown_rows; ++r) {
     const std::size_t at =
-        base + (std::size_t(r + origin.row) * std::size_t(size.columns) + std::size_t(origin.column)) * 2;
+        base +
+        (std::size_t(r + origin.row) * std::size_t(size.columns) + std::size_t(origin.column)) * 2;
     RowCharacters& characters = showing[std::size_t(r)];
     characters.clear();
     // The cells' decorations: their styles, and characters recorded beside them on a terminal
@@ -567,11 +615,119 @@ void TerminalMachine::Impl::Present() {
     curs_set(v.cursor_shape == kCursorInsert ? 2 : 1);
     move(cursor_row, cursor_column);
   }
+  if (!waiting_line.empty()) DrawWaitingLine();
   refresh();
   last_present = std::chrono::steady_clock::now();
 }
 
+void TerminalMachine::Impl::DrawWaitingLine() {
+  attrset(A_REVERSE);
+  mvaddnwstr(LINES - 1, 0, waiting_line.c_str(), std::min(int(waiting_line.size()), COLS));
+  clrtoeol();
+  attrset(A_NORMAL);
+}
+
+// The rows become lines of the terminal's own screen, drawn with the terminal's own sequences
+// for their colours and attributes (never a byte of the input), a change of look at a time.
+void TerminalMachine::Impl::PrintRows(int first_row, int count, std::uint8_t plain_attribute) {
+  GiveBack();
+  int error = 0;
+  if (!usable || setupterm(nullptr, STDOUT_FILENO, &error) != OK) return;
+  auto capability = [](const char* name) -> const char* {
+    const char* s = tigetstr(name);
+    return s != reinterpret_cast<const char*>(-1) ? s : nullptr;
+  };
+  const char* plain_sequence = capability("sgr0");
+  const char* bold = capability("bold");
+  const char* dim = capability("dim");
+  const char* italic = capability("sitm");
+  const char* underline = capability("smul");
+  const char* reverse = capability("rev");
+  const char* blink = capability("blink");
+  const char* foreground = capability("setaf");
+  const char* background = capability("setab");
+
+  const VideoState& v = bios.video();
+  const std::span<const std::uint8_t> video(v.video_memory);
+  const ColourMap colours = MapColours(v, depth);
+  // What the plain attribute looks like stands for the terminal's own look.
+  const CellLook plain = LookOfCell(' ', plain_attribute, colours, v.blink, depth, utf8);
+  const DisplaySize size = bios.Size();
+  std::string out;
+  auto put = [&out](const char* sequence) {
+    if (sequence) out += sequence;
+  };
+  auto put_character = [&out](char32_t c) {
+    std::array<char, 4> bytes;
+    out.append(bytes.data(), std::size_t(EncodeUtf8(c, bytes)));
+  };
+  for (int r = first_row; r < first_row + count && r < size.rows; ++r) {
+    const std::size_t row = std::size_t(r) * std::size_t(size.columns);  // its first cell
+    // Blanks of the plain attribute at the end of the row are not drawn.
+    int end = size.columns;
+    while (end > 0) {
+      const std::size_t cell = row + std::size_t(end - 1);
+      if (video[cell * 2] != ' ' || video[cell * 2 + 1] != plain_attribute ||
+          v.characters.Current(cell, video))
+        break;
+      --end;
+    }
+    CellLook drawn{};  // the terminal's own look, in which each line starts and ends
+    for (int c = 0; c < end; ++c) {
+      const std::size_t cell = row + std::size_t(c);
+      ShownCell shown = v.characters.Shown(cell, video, c > 0, c + 1 < size.columns);
+      if (!utf8) shown = {ShownCell::Kind::glyph, 0, {}, shown.style};
+      if (shown.kind == ShownCell::Kind::covered) continue;
+      const char32_t recorded = shown.kind == ShownCell::Kind::glyph ? 0 : shown.character;
+      CellLook look = LookOfCell(video[cell * 2], video[cell * 2 + 1], colours, v.blink, depth,
+                                 utf8, recorded, shown.style);
+      if (look.foreground == plain.foreground) look.foreground = -1;
+      if (look.background == plain.background) look.background = -1;
+      look.bold = look.bold && !plain.bold;
+      look.underline = look.underline && !plain.underline;
+      look.reverse = look.reverse && !plain.reverse;
+      look.blink = look.blink && !plain.blink;
+      CellLook style = look;
+      style.character = drawn.character;
+      style.glyph = drawn.glyph;
+      style.glyph_size = drawn.glyph_size;
+      if (style != drawn) {
+        put(plain_sequence);
+        if (look.bold) put(bold);
+        if (look.dim) put(dim);
+        if (look.italic) put(italic);
+        if (look.underline) put(underline);
+        if (look.reverse) put(reverse);
+        if (look.blink) put(blink);
+        if (look.foreground >= 0 && foreground) put(tiparm(foreground, int(look.foreground)));
+        if (look.background >= 0 && background) put(tiparm(background, int(look.background)));
+      }
+      drawn = look;
+      out.append(look.glyph.data(), look.glyph_size);
+      std::size_t marks = 0;
+      if (recorded != 0 && look.character == recorded) {
+        for (; marks < shown.marks.size() && shown.marks[marks] != 0; ++marks)
+          put_character(shown.marks[marks]);
+      }
+      if (look.strike && utf8 && marks < kMaxMarks) put_character(kStrikeMark);
+    }
+    CellLook own{};
+    own.character = drawn.character;
+    own.glyph = drawn.glyph;
+    own.glyph_size = drawn.glyph_size;
+    if (drawn != own) put(plain_sequence);
+    out += '\n';
+  }
+  del_curterm(cur_term);
+  WriteAll(STDOUT_FILENO, out.data(), out.size());
+}
+
 bool TerminalMachine::Impl::Pump(int timeout_ms) {
+  TakeInputFromWatch();
+  struct BusyAfter {
+    LongReadWatch& watch;
+    ~BusyAfter() { watch.Busy(); }
+  } busy_after{watch};
   if (!usable || input.closed() || !Take()) {
     // No keyboard to read (not a terminal, or it went away): Esc, so that every prompt and
     // the command loop find their way out instead of waiting for ever.
@@ -592,14 +748,50 @@ bool TerminalMachine::Impl::Pump(int timeout_ms) {
 }
 
 void TerminalMachine::Impl::Drain() {
-  if (!usable || input.closed() || !Take() || awaiting_foreground) return;
-  input.Drain(session.wake_fd());
-  AfterInput();
+  TakeInputFromWatch();
+  if (usable && !input.closed() && Take() && !awaiting_foreground) {
+    input.Drain(session.wake_fd());
+    AfterInput();
+  }
+  watch.Busy();
+}
+
+void TerminalMachine::Impl::TakeInputFromWatch() {
+  const std::vector<std::uint8_t> held = watch.Idle();
+  if (!held.empty()) input.Feed(held);
+}
+
+// From the watch's thread, while the main thread is busy and draws nothing but through Present
+// (which holds `output` too). The line is drawn over the bottom row, also by the presents made
+// at reads meanwhile; the first present of a wait draws the whole terminal again.
+bool TerminalMachine::Impl::ShowWaitingLine(std::string_view text) {
+  std::lock_guard lock(output);
+  if (!usable || awaiting_foreground || !Take()) return false;
+  StopHeld held;
+  waiting_line.clear();
+  std::mbstate_t state{};
+  for (std::size_t at = 0; at < text.size();) {
+    wchar_t c = 0;
+    const std::size_t n = std::mbrtowc(&c, text.data() + at, text.size() - at, &state);
+    if (n == 0 || n > text.size() - at) break;  // the text is quoted: never invalid
+    waiting_line += c;
+    at += n;
+  }
+  DrawWaitingLine();
+  refresh();
+  return true;
+}
+
+void TerminalMachine::Impl::QuitWhileBusy(int code) {
+  std::lock_guard lock(output);  // never in the middle of a present
+  session.GiveBackFromSignal();
+  ::_exit(code);
 }
 
 void TerminalMachine::Impl::AfterInput() {
   if (input.TakeRepaint()) repaint_pending = true;
   if (input.TakeSuspend()) session.Suspend();
+  if (input.TakeRefused()) beep();
   Resume();
 }
 
@@ -612,7 +804,15 @@ void TerminalMachine::Impl::Resume() {
   if (!session.TakeContinue() && !awaiting_foreground) return;
   if (!taken) return;
   // Continued in the background (kill -CONT): the shell's fg continues it again.
-  awaiting_foreground = ::tcgetpgrp(STDIN_FILENO) != ::getpgrp();
+  const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+  if (foreground < 0 && errno != EINTR) {
+    // The terminal has gone (closed while the program ran in the background, where no hangup
+    // comes): nobody can ever bring it back, so the program ends as on a hangup.
+    session.GiveBackFromSignal();
+    dos.FlushOutput();
+    ::_exit(128 + SIGHUP);
+  }
+  awaiting_foreground = foreground != ::getpgrp();
   if (awaiting_foreground) return;
   StopHeld held;
   if (session.TakeGivenBack()) {
@@ -628,7 +828,11 @@ void TerminalMachine::Impl::Resume() {
 }
 
 void TerminalMachine::Impl::Wait() {
+  // A resize that came while the program was busy is taken by this present: it ends the wait
+  // as one during it does, or the command loop would take the new size only at the next key.
+  const bool resized = session.resize_pending();
   Present();
+  if (resized) return;
   while (input.keys().empty()) {
     // A stream is copied while the program waits, a share at a time, so no key waits long.
     if (Pump(input.WaitTimeout())) dos.CopyStreams();

@@ -64,6 +64,18 @@ void VirtualBios::Arrive(DecodedKey key) {
   keys_.Push(key);
 }
 
+void VirtualBios::PrintRows(int first_row, int count, std::uint8_t /*plain_attribute*/) {
+  const std::span<std::uint8_t> video = VideoMemory();
+  const std::size_t row_bytes = std::size_t(ScreenColumns()) * 2;
+  for (int r = first_row; r < first_row + count; ++r) {
+    std::string row;
+    for (std::size_t at = std::size_t(r) * row_bytes; at < std::size_t(r + 1) * row_bytes; at += 2)
+      row += char(video[at]);
+    row.erase(row.find_last_not_of(' ') + 1);
+    printed_.push_back(row);
+  }
+}
+
 void VirtualBios::WaitForInput() {
   ++waits_;
   if (script_.empty()) throw OutOfKeys{};
@@ -157,6 +169,11 @@ bool VirtualDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
     if (!keyboard_.ActionScripted()) return true;
     keyboard_.WaitForInput();
   }
+}
+
+void VirtualDos::WaitForMoreData(FileHandle handle, std::uint64_t size) {
+  auto it = handles_.find(handle);
+  if (it != handles_.end() && it->second.stream) WaitForStream(*it->second.stream, size);
 }
 
 StreamFacts VirtualDos::StreamState(FileHandle handle) {

@@ -81,6 +81,9 @@ class VirtualBios : public BiosServices {
   void DiscardPastesBefore(KeyMoment moment) override { keys_.DropPastesBefore(moment); }
   void DropPastes() override;
   void WaitForInput() override;
+  // Records the rows as the bytes of their cells, trailing blanks left out.
+  void PrintRows(int first_row, int count, std::uint8_t plain_attribute) override;
+  const std::vector<std::string>& printed() const { return printed_; }
 
  private:
   struct Event {
@@ -106,6 +109,7 @@ class VirtualBios : public BiosServices {
   std::size_t presents_ = 0;
   bool keep_log_ = false;
   std::vector<KeyEvent> log_;
+  std::vector<std::string> printed_;
 };
 
 // An in-memory file's contents: either bytes, or a generator for files too large to hold.
@@ -167,6 +171,7 @@ class VirtualDos : public DosServices {
   std::optional<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
   void Close(FileHandle handle) override;
   std::uint64_t FileSize(FileHandle handle) override;
+  void WaitForMoreData(FileHandle handle, std::uint64_t size) override;
   StreamFacts StreamState(FileHandle handle) override;
   void SetCriticalErrorHandler(CriticalErrorHandler handler, void* context) override {
     handler_ = handler;

@@ -1,5 +1,5 @@
 // Where the runtime's screens go on the display. The screens are laid out on an 80 x 25 grid;
-// the display may be any size from 80 x 24 up. Each window is placed on the display as a whole
+// the display may be any size from 40 x 10 up. Each window is placed on the display as a whole
 // by one rule (PlaceWindow), which gives the display place of grid cell (0, 0) for that window:
 // its cells, its shadow and the area saved under it all move together, and a cell that lands
 // off the display, or a grid row past the grid's last, is neither written nor saved. At exactly
@@ -15,10 +15,16 @@
 // - Every other window (the file-name prompt, the critical-error dialog, the help page, the
 //   start screen) is centred: the grid moves right by half the extra columns and down by half
 //   the extra rows, so that these windows keep their places to one another and to the middle
-//   of the display. On 24 rows nothing moves up, so a window as tall as the grid loses its
-//   last row, never its first.
+//   of the display.
 // - A popup placed at the cursor moves as the screen whose field holds the cursor moved, so it
 //   stays beside the cursor, and then as little more as keeps it on the display.
+// - On a display narrower or lower than the grid, along each axis where it is smaller, a
+//   window (not a bar, not a popup at the cursor) that fits with its shadow is then moved as
+//   little as keeps it on the display; one that does not is cut: the field the cursor starts in
+//   shows (whole if it fits, else its first cell) with as much of the window around it as fits,
+//   its upper-left part when it has no field. A window one row taller than the display loses
+//   its first row instead of its last, so that its bottom edge shows (the help page on 24 rows);
+//   the cursor's field on that row keeps it.
 // Texts that run past grid column 79 go on at column 0 of the next grid row, as on the grid,
 // never into display column 80.
 #pragma once

@@ -1,4 +1,4 @@
-// The browser on displays of 80 x 24 and up: the page fills every row between the title line and
+// The browser on displays of 40 x 10 and up: the page fills every row between the title line and
 // the key-help line over the whole width, pages and fresh searches go by the rows shown, the
 // messages stand on the last row, and a resize while the browser waits for a command lays
 // everything out again from the same top line; one taken while a screen waits waits for it.

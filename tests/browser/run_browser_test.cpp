@@ -160,15 +160,15 @@ struct GeometryCase {
   std::uint8_t mode;
   std::uint8_t font_rows_minus_one;
   std::uint8_t body_rows;
-  std::uint16_t segment;
+  bool monochrome;  // mode 7: shown as the monochrome display
 };
 
 TEST(RunBrowser, ReadsTheDisplayGeometryAndTheStoredSettings) {
-  const std::vector<GeometryCase> cases = {{3, 24, 23, kColourSegment},
-                                           {0, 0, 23, kColourSegment},
-                                           {2, 42, 41, kColourSegment},
-                                           {7, 49, 48, kMonochromeSegment},
-                                           {1, 24, 23, kColourSegment}};
+  const std::vector<GeometryCase> cases = {{3, 24, 23, false},
+                                           {0, 0, 23, false},
+                                           {2, 42, 41, false},
+                                           {7, 49, 48, true},
+                                           {1, 24, 23, false}};
   for (const GeometryCase& c : cases) {
     auto r = MakeRig();
     r->vm.dos.AddFile("f.txt", NumberedLines(60));
@@ -179,7 +179,7 @@ TEST(RunBrowser, ReadsTheDisplayGeometryAndTheStoredSettings) {
     r->vm.bios.ScriptKeys({Key('x')});
     EXPECT_EQ(RunToExit(*r), -1);
     EXPECT_EQ(r->b.body_rows, c.body_rows) << int(c.mode) << " " << int(c.font_rows_minus_one);
-    EXPECT_EQ(r->b.video_segment, c.segment) << int(c.mode);
+    EXPECT_EQ(r->rt.monochrome, c.monochrome) << int(c.mode);
     EXPECT_EQ(r->b.screen_columns, 80);
     EXPECT_EQ(r->b.text_attribute, kDefaultTextAttribute);  // the stored 0 stands for 0Bh
     EXPECT_EQ(r->b.shift_step, 8);
@@ -206,7 +206,7 @@ TEST(CommandLoop, KeysMoveThePageAsTheCommandsSay) {
       {"End on a file ending in a line feed", {kEnd}, "", 0},
       {"End Up", {kEnd, kUp}, "line 60", 0},
       {"End Home", {kEnd, kHome}, "line 1", 0},
-      {"blank then G is Home", {kPgDn, Key(' '), Key('G')}, "line 1", 0},
+      {"blank then G: a page down, then the last page", {kPgDn, Key(' '), Key('G')}, "line 39", 0},
       {"Right hides 8 columns", {kRight}, "", 8},
       {"Right Right Left", {kRight, kRight, kLeft}, "line 1", 0},
       {"Right then Home shows column 0", {kRight, kHome}, "line 1", 0},

@@ -64,5 +64,56 @@ TEST(TerminalCommandLine, ViewOptionsComeBeforeTheName) {
   }
 }
 
+// -F, -R and --raw, alone or run together, and FBROWSE's options before the command line's:
+// the last of -R and --raw counts, whichever of the two places it is in.
+TEST(TerminalCommandLine, OptionsOfTheEnvironmentComeFirst) {
+  using TerminalText = CommandLineRequest::TerminalText;
+  struct Case {
+    const char* defaults;  // FBROWSE
+    std::vector<const char*> args;
+    Kind kind;
+    std::string_view name;  // the file, or the option refused
+    bool quit_if_one_screen = false;
+    TerminalText terminal_text = TerminalText::by_input;
+    bool from_environment = false;
+  };
+  const Case cases[] = {
+      {nullptr, {"fbrowse", "-F", "a"}, Kind::browse, "a", true},
+      {nullptr, {"fbrowse", "--quit-if-one-screen", "a"}, Kind::browse, "a", true},
+      {nullptr, {"fbrowse", "-R", "a"}, Kind::browse, "a", false, TerminalText::on},
+      {nullptr, {"fbrowse", "--colour", "a"}, Kind::browse, "a", false, TerminalText::on},
+      {nullptr, {"fbrowse", "--color", "a"}, Kind::browse, "a", false, TerminalText::on},
+      {nullptr, {"fbrowse", "-R", "--raw", "a"}, Kind::browse, "a", false, TerminalText::off},
+      {nullptr, {"fbrowse", "-FR", "a"}, Kind::browse, "a", true, TerminalText::on},
+      {nullptr, {"fbrowse", "-FX", "a"}, Kind::bad_option, "-FX"},
+      {nullptr, {"fbrowse", "a", "-F"}, Kind::browse, "a"},  // after the name: ignored
+      {"-F", {"fbrowse"}, Kind::browse, "", true},
+      {" \t-F\n --raw ", {"fbrowse", "a"}, Kind::browse, "a", true, TerminalText::off},
+      {"--raw", {"fbrowse", "-R", "a"}, Kind::browse, "a", false, TerminalText::on},
+      {"-R", {"fbrowse", "--raw", "a"}, Kind::browse, "a", false, TerminalText::off},
+      {"", {"fbrowse", "a"}, Kind::browse, "a"},
+      {"-F --help", {"fbrowse", "a"}, Kind::help, ""},
+      {"-F --bad",
+       {"fbrowse", "a"},
+       Kind::bad_option,
+       "--bad",
+       false,
+       TerminalText::by_input,
+       true},
+      {"file.txt", {"fbrowse"}, Kind::bad_option, "file.txt", false, TerminalText::by_input, true},
+      {"--", {"fbrowse", "a"}, Kind::bad_option, "--", false, TerminalText::by_input, true},
+  };
+  for (const Case& c : cases) {
+    CommandLineRequest r = ParseCommandLine(int(c.args.size()), c.args.data(), c.defaults);
+    std::string shown = std::string("FBROWSE=") + (c.defaults ? c.defaults : "(unset)") + " ";
+    for (const char* a : c.args) shown += std::string(a) + " ";
+    EXPECT_EQ(r.kind, c.kind) << shown;
+    EXPECT_EQ(r.name, c.name) << shown;
+    EXPECT_EQ(r.quit_if_one_screen, c.quit_if_one_screen) << shown;
+    EXPECT_EQ(r.terminal_text, c.terminal_text) << shown;
+    EXPECT_EQ(r.from_environment, c.from_environment) << shown;
+  }
+}
+
 }  // namespace
 }  // namespace fbrowse::browser

@@ -2,6 +2,7 @@
 #include "browser/text_view.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -52,6 +53,52 @@ TEST(TextView, ChosenFromTheLocaleAndTheFirstThirtyTwoKilobytes) {
     r->Open(c.file);
     ChooseViewOfFile(r->b);
     EXPECT_EQ(r->b.view, c.view) << c.what;
+  }
+}
+
+// A program writing into a pipe may have sent only a little when the stream is opened: its
+// first 32 KB decide the view once they have come (or the stream has ended), whatever came first.
+TEST(TextView, OfAStreamIsChosenAgainUntilItsFirstThirtyTwoKilobytesHaveCome) {
+  struct Case {
+    const char* what;
+    std::string first, later;
+    bool ends;
+    TextView before, after;
+    bool settled;
+  };
+  const std::string utf8 = "Caf\xC3\xA9\n";
+  const Case cases[] = {
+      {"UTF-8 after ASCII, then the end", "plain\n", utf8, true, TextView::code_page_437,
+       TextView::utf8, true},
+      {"UTF-8 after ASCII, still writing", "plain\n", utf8, false, TextView::code_page_437,
+       TextView::utf8, false},
+      {"a character across two writes", "plain \xC3", "\xA9\n", true, TextView::code_page_437,
+       TextView::utf8, true},
+      {"an invalid byte after UTF-8", utf8, "\x82\n", true, TextView::utf8, TextView::code_page_437,
+       true},
+      {"32 KB of ASCII, then UTF-8", std::string(kWindowSize, 'x'), utf8, true,
+       TextView::code_page_437, TextView::code_page_437, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], c.first.data(), c.first.size()), ssize_t(c.first.size()));
+    auto r = MakeRig();
+    r->vm.bios.video().utf8_locale = true;
+    r->vm.dos.SetStandardInput(ends[0]);
+    r->OpenAdded("-");
+    ChooseViewOfFile(r->b);
+    EXPECT_EQ(r->b.view, c.before);
+    EXPECT_EQ(r->b.view_settled, c.first.size() == kWindowSize);
+    ASSERT_EQ(::write(ends[1], c.later.data(), c.later.size()), ssize_t(c.later.size()));
+    if (c.ends) ::close(ends[1]);
+    BeginCommand(r->b);
+    SettleViewOfStream(r->b);
+    EXPECT_EQ(r->b.view, c.after);
+    EXPECT_EQ(r->b.view_settled, c.settled);
+    if (!c.ends) ::close(ends[1]);
+    ::close(ends[0]);
   }
 }
 

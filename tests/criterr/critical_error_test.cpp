@@ -116,7 +116,7 @@ TEST(SetErrorText, AppendsTheDriveLetterAfterADriveMessageAndPadsTo45) {
 
 TEST(OnCriticalError, ShowsTheMessageInTheDialogWithTheBarOnRetry) {
   Machine m;
-  EXPECT_THROW(OnCriticalError(m.context, 2, 0), platform::OutOfKeys);  // waits in the dialog
+  EXPECT_THROW((void)OnCriticalError(m.context, 2, 0), platform::OutOfKeys);  // waits in the dialog
   EXPECT_EQ(m.Row(13, 17, 45), Padded("Not Ready (Is Door Open?) Drive A:"));
   EXPECT_EQ(m.Row(16, 17, 45), Padded("Retry"));
   EXPECT_EQ(m.Row(17, 17, 45), Padded("Cancel - Return to Program"));

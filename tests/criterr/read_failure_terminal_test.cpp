@@ -210,5 +210,71 @@ TEST_F(ReadFailure, AFailureDuringASearchEndsInTheFoundLineOrNotFound) {
   }
 }
 
+// In a pane smaller than the dialog's 80 x 25 home the dialog shows its message and both
+// choices, every cell in the program's colours; Retry then reads the file.
+TEST_F(ReadFailure, TheDialogShowsItsChoicesInASmallPane) {
+  for (auto [columns, rows] : {std::pair{40, 10}, std::pair{60, 20}, std::pair{79, 24}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    TmuxSession s(Command(0, 1), columns, rows);
+    ASSERT_TRUE(s.WaitForText(kDialogText)) << s.Capture();
+    ASSERT_TRUE(s.WaitForText("Cancel")) << s.Capture();
+    EXPECT_TRUE(Shows(s, "Retry")) << s.Capture();
+    const auto undrawn = s.CellsInDefaultColours(true);
+    EXPECT_TRUE(undrawn.empty()) << undrawn.size() << " cells in default colours\n" << s.Capture();
+    s.SendKeys({"Enter"});
+    ASSERT_TRUE(s.WaitForText("L0000")) << s.Capture();
+    EXPECT_TRUE(s.WaitForTextGone(kDialogText)) << s.Capture();
+    s.SendKeys({"q"});
+    EXPECT_EQ(s.WaitForExit(), 0);
+  }
+}
+
+// Resizes from 1 x 1 to 400 x 255 while the dialog waits, with a key among them: the key is
+// taken, a pane of 40 x 10 shows the dialog's choices, and back at 80 x 25 the dialog and then
+// the page are exactly those of a session that never saw a resize.
+TEST_F(ReadFailure, AResizeWhileTheDialogWaitsLosesNothing) {
+  TmuxSession stormed(Command(0, 1));
+  TmuxSession calm(Command(0, 1));
+  ASSERT_TRUE(stormed.WaitForText(kDialogText)) << stormed.Capture();
+  ASSERT_TRUE(calm.WaitForText(kDialogText)) << calm.Capture();
+  const std::pair<int, int> sizes[] = {{1, 1},   {400, 255}, {39, 9}, {40, 10},
+                                       {120, 3}, {3, 120},   {1, 1},  {200, 60}};
+  auto storm = [&] {
+    for (auto [columns, rows] : sizes) {
+      stormed.Resize(columns, rows);
+      std::this_thread::sleep_for(20ms);
+    }
+  };
+  auto expect_same = [&](const char* what) {
+    stormed.Resize(80, 25);
+    std::string want, got;
+    for (int tries = 0; tries < 100; ++tries) {
+      want = calm.CaptureWithEscapes();
+      got = stormed.CaptureWithEscapes();
+      if (got == want) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(got, want) << what;
+  };
+  storm();
+  stormed.SendKeys({"Down"});
+  calm.SendKeys({"Down"});
+  storm();
+  stormed.Resize(40, 10);
+  for (const char* shown : {"Retry", "Cancel", "Disk Read Error"}) {
+    EXPECT_TRUE(stormed.WaitForText(shown)) << shown << "\n" << stormed.Capture();
+  }
+  expect_same("the dialog, its bar on Cancel");
+  storm();
+  stormed.SendKeys({"Enter"});
+  calm.SendKeys({"Enter"});
+  ASSERT_TRUE(calm.WaitForTextGone(kDialogText)) << calm.Capture();
+  ASSERT_TRUE(stormed.WaitForTextGone(kDialogText)) << stormed.Capture();
+  expect_same("the page after Cancel");
+  stormed.SendKeys({"q"});
+  EXPECT_EQ(stormed.WaitForExit(), 0);
+  EXPECT_EQ(stormed.Query("#{alternate_on}"), "0");
+}
+
 }  // namespace
 }  // namespace fbrowse::criterr

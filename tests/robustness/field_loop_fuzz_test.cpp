@@ -50,9 +50,11 @@ namespace type = field_type;
 namespace option = field_option;
 
 constexpr std::uint32_t kSessions = 500;
-// Every session runs at 80 x 25, and again on one of the other displays.
+// Every session runs at 80 x 25, and again on one of the other displays and on one smaller
+// than the grid, where windows are cut.
 constexpr platform::DisplaySize kGridSize{80, 25};
 constexpr platform::DisplaySize kOtherSizes[] = {{80, 24}, {132, 43}, {200, 60}};
+constexpr platform::DisplaySize kSmallSizes[] = {{40, 10}, {60, 20}, {79, 24}};
 constexpr std::uint16_t kEsc = platform::kKeyEsc, kInfoLine = platform::kKeyInfoLine;
 
 // The keyboard: a script of keys and shift-flag changes that can be dropped between runs.
@@ -682,6 +684,8 @@ TEST(FieldLoopRobustness, RandomFieldsAndKeysKeepTheScreenAndTheDataArea) {
     if (::testing::Test::HasFailure()) break;
     RunSession(seed, kOtherSizes[seed % std::size(kOtherSizes)], runs);
     if (::testing::Test::HasFailure()) break;  // the first failing seed is the one to replay
+    RunSession(seed, kSmallSizes[seed % std::size(kSmallSizes)], runs);
+    if (::testing::Test::HasFailure()) break;
   }
 #ifdef FIELD_LOOP_FUZZ_DEATH_CALLBACK
   __sanitizer_set_death_callback(nullptr);

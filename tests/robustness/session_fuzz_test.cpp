@@ -291,7 +291,7 @@ std::string PageDifference(const Page& want, const Page& got) {
 // ---- the key script ----
 
 // Before each fresh character the command loop reads: what the screen should show then.
-enum class Expect : std::uint8_t { model, unchanged, mid_command };
+enum class Expect : std::uint8_t { model, unchanged };
 
 struct Script {
   std::vector<Event> events;
@@ -417,13 +417,16 @@ void PromptKeys(std::mt19937& rng, Script& s, bool allow_search) {
   s.searches = true;
 }
 
-// Extended keys 47h..51h, through NUL or through a blank and the scan code as a character.
+// Extended keys 47h..51h, or one of the pager keys that move the page.
 void NavigationKeys(std::mt19937& rng, Script& s) {
+  using platform::AltKey, platform::CtrlKey, platform::LetterKey;
   std::uint8_t scan = std::uint8_t(0x47 + rng() % 11);
   if (rng() % 4 == 0) {
-    s.Key(platform::kKeySpace);
-    s.reads.push_back(Expect::mid_command);
-    s.Key(platform::KeyForAscii(scan));
+    s.Key(Pick(rng, {platform::kKeySpace, CtrlKey('F'), CtrlKey('V'), LetterKey('b'),
+                     CtrlKey('B'), AltKey('V'), LetterKey('j'), CtrlKey('N'), CtrlKey('E'),
+                     LetterKey('K'), CtrlKey('P'), CtrlKey('Y'), LetterKey('d'), CtrlKey('D'),
+                     LetterKey('U'), CtrlKey('U'), LetterKey('g'), Char('<'), LetterKey('G'),
+                     Char('>'), platform::kKeyWheelDown, platform::kKeyWheelUp}));
   } else {
     s.Key(std::uint16_t(scan << 8));
   }
@@ -464,9 +467,7 @@ Script RandomScript(std::mt19937& rng, bool huge) {
         if (rng() % 3) {
           s.Key(kF1);
         } else {
-          s.Key(platform::kKeySpace);
-          s.reads.push_back(Expect::mid_command);
-          s.Key(Char(';'));
+          s.Key(platform::LetterKey(rng() % 2 ? 'h' : 'H'));  // the key list
         }
         s.Key(Pick(rng, {kEsc, Char('q'), kEnter, kF1, Char('a'), kDown}));
         after = Expect::unchanged;
@@ -481,9 +482,9 @@ Script RandomScript(std::mt19937& rng, bool huge) {
                          0x00FE, kTab, kShiftTab, kCtrlEnter, kInfoLine, kBackspace}));
         after = Expect::unchanged;
         break;
-      case 12:  // a blank, then a key that is no extended command
+      case 12:  // a blank pages down; the key after it is a key of its own
         s.Key(platform::kKeySpace);
-        s.reads.push_back(Expect::mid_command);
+        s.reads.push_back(Expect::model);
         s.Key(Pick(rng, {Char('a'), Char('z'), Char('4')}));
         after = Expect::unchanged;
         break;
@@ -648,7 +649,6 @@ void RunSession(const Session& s) {
       return;
     }
     const Expect expect = s.script.reads[read++];
-    if (expect == Expect::mid_command) return;
     std::array<std::uint8_t, 160> row0, row24;
     std::copy_n(vm.begin(), 160, row0.begin());
     std::copy_n(vm.begin() + 24 * 160, 160, row24.begin());

@@ -4,7 +4,7 @@
 // program did. Keys are read in the order they arrived. A key that arrived while a screen (or
 // the command loop) waited belongs to it until the next screen is first presented, and a
 // pasted key also until the screen it was sent to closes: a key is read exactly when it is
-// still claimed at its turn. A screen that a key of the command loop asked for (f, F1) is
+// still claimed at its turn. A screen that a key of the command loop asked for (f, h, F1) is
 // presented, for this rule, at the moment that key arrived: the keys typed with it are its
 // own, a paste begun with it is not. So a screen never reads a key typed before it showed, a paste
 // never reaches a later screen or the command loop, and no key that arrived while its screen
@@ -110,7 +110,7 @@ struct Cut {
 };
 bool OpensAScreen(std::uint16_t key) {
   const auto c = std::uint8_t(key & 0xFF);
-  return c == 'f' || c == 'F' || key == kF1;
+  return c == 'f' || c == 'F' || c == 'h' || c == 'H' || key == kF1;
 }
 std::vector<Cut> Cuts(const std::vector<platform::VirtualBios::KeyEvent>& log) {
   std::vector<Cut> cuts(log.size());

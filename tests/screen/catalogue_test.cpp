@@ -139,6 +139,7 @@ std::vector<Named> AllRecords(const ScreenCatalogue& c) {
           {"00421", c.title_line},
           {"00402", c.key_help_line},
           {"00425", c.help_page},
+          {"00426", c.key_list},
           {"00406", c.search_prompt},
           {"00408", c.searching_message},
           {"00407", c.not_found_message},

@@ -168,6 +168,10 @@ void Bar(Rig& r, std::span<std::uint8_t> record) {
 const std::vector<SizedShift> kFileNamePromptInstead = {{{40, 10}, {-14, -12}},
                                                         {{60, 20}, {-10, -2}}};
 
+// A whole screen without fields: its upper-left part, on 24 rows all but its first row.
+const std::vector<SizedShift> kWholeScreenInstead = {
+    {{40, 10}, {0, 0}}, {{60, 20}, {0, 0}}, {{79, 24}, {0, -1}}, {{80, 24}, {0, -1}}};
+
 const std::vector<WindowCase>& Cases() {
   static const std::vector<WindowCase> cases = {
       {"title line", [](Rig& r) { Bar(r, r.catalogue.title_line); }, -1, 0, 0, 80, 1,
@@ -218,7 +222,16 @@ const std::vector<WindowCase>& Cases() {
        80,
        25,
        Place::centred,
-       {{{40, 10}, {0, 0}}, {{60, 20}, {0, 0}}, {{79, 24}, {0, -1}}, {{80, 24}, {0, -1}}}},
+       kWholeScreenInstead},
+      {"key list",
+       [](Rig& r) { screen::ShowScreen(r.rt, r.catalogue.key_list); },
+       0,
+       0,
+       0,
+       80,
+       25,
+       Place::centred,
+       kWholeScreenInstead},
   };
   return cases;
 }
@@ -266,6 +279,11 @@ TEST(GridPlacement, ClosingAWindowGivesEveryCellOfTheDisplayBack) {
        [](Rig& r) {
          r.bios.ScriptKeys({kAnyKey});
          screen::ShowScreen(r.rt, r.catalogue.help_page);
+       }},
+      {"key list, any key",
+       [](Rig& r) {
+         r.bios.ScriptKeys({kAnyKey});
+         screen::ShowScreen(r.rt, r.catalogue.key_list);
        }},
       {"critical-error dialog, Esc",
        [](Rig& r) {

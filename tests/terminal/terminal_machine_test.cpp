@@ -281,9 +281,11 @@ TEST(TerminalCommandLineProgram, AnswersOptionsOnStandardOutputBeforeTakingTheTe
     const char* output;  // the start of standard output
   };
   for (const char* program : {"fbrowse", "terminal_demo"})
-    for (const Case& c : {Case{"--version", 0, "fbrowse 1.0.0\n"},
-                          Case{"--help", 0, "Usage: fbrowse [--utf8 | --cp437] [--mouse] [--] [FILE]\n"},
-                          Case{"-z", 2, ""}}) {
+    for (const Case& c :
+         {Case{"--version", 0, "fbrowse 1.0.0\n"},
+          Case{"--help", 0,
+               "Usage: fbrowse [-F] [-R | --raw] [--utf8 | --cp437 | --charset NAME] [--mouse]\n"},
+          Case{"-z", 2, ""}}) {
       SCOPED_TRACE(program);
       std::string command = BinaryPath(program) + " " + c.option + " 2>/dev/null </dev/null";
       FILE* p = ::popen(command.c_str(), "r");

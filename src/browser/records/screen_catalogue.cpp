@@ -2,8 +2,10 @@
 // bytes; frames use its box-drawing characters.
 #include "browser/records/screen_catalogue.h"
 
+#include <algorithm>
 #include <cstddef>
 
+#include "browser/key_table.h"
 #include "browser/records/data_area.h"
 #include "screen/records/record_builder.h"
 #include "screen/records/runtime_records.h"
@@ -23,7 +25,7 @@ inline constexpr std::uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0
 inline constexpr std::uint8_t kThinTopLeft = 0xDA, kThinTopRight = 0xBF, kThinBottomLeft = 0xC0,
                               kThinBottomRight = 0xD9, kThinHorizontal = 0xC4, kThinVertical = 0xB3;
 }  // namespace box
-inline constexpr std::uint8_t kSquare = 0xFE;      // small filled square
+inline constexpr std::uint8_t kSquare = 0xFE;  // small filled square
 inline constexpr std::uint8_t kUp = 0x18, kDown = 0x19, kRight = 0x1A, kLeft = 0x1B;
 
 constexpr Chars TopFrame(std::size_t n) {
@@ -465,6 +467,8 @@ ScreenCatalogue::ScreenCatalogue() {
   Copy(title_line, kTitleLine);
   Copy(key_help_line, kKeyHelpLine);
   Copy(help_page, kHelpPage);
+  const std::span<const std::uint8_t> keys = KeyListRecord();
+  std::copy(keys.begin(), keys.end(), key_list.begin());  // sizes checked where it is made
   Copy(search_prompt, kSearchPrompt);
   Copy(searching_message, kSearchingMessage);
   Copy(not_found_message, kNotFoundMessage);

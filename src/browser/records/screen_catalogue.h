@@ -20,6 +20,7 @@ inline constexpr std::size_t kFileNamePromptSize = 352;
 inline constexpr std::size_t kTitleLineSize = 128;
 inline constexpr std::size_t kKeyHelpLineSize = 128;
 inline constexpr std::size_t kHelpPageSize = 2032;
+inline constexpr std::size_t kKeyListSize = 1664;  // grows with the key table
 inline constexpr std::size_t kSearchPromptSize = 288;
 inline constexpr std::size_t kSearchingMessageSize = 64;
 inline constexpr std::size_t kNotFoundMessageSize = 64;
@@ -50,6 +51,7 @@ struct ScreenCatalogue {
   Record<kTitleLineSize> title_line;                       // 00421
   Record<kKeyHelpLineSize> key_help_line;                  // 00402
   Record<kHelpPageSize> help_page;                         // 00425
+  Record<kKeyListSize> key_list;                           // 00426, made from the key table
   Record<kSearchPromptSize> search_prompt;                 // 00406
   Record<kSearchingMessageSize> searching_message;         // 00408
   Record<kNotFoundMessageSize> not_found_message;          // 00407

@@ -1,0 +1,61 @@
+// -F under the built program in a real terminal (tmux): an input that fits is printed on the
+// terminal's own screen (never the alternate one) and the program exits 0 at once, from a file,
+// a pipe, a slow stream and through FBROWSE; a longer input is browsed as without -F.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "terminal/tmux_session.h"
+
+namespace fbrowse::browser {
+namespace {
+
+using fbrowse::testing::BinaryPath;
+using fbrowse::testing::ShellQuote;
+using fbrowse::testing::TmuxMissing;
+using fbrowse::testing::TmuxOptions;
+using fbrowse::testing::TmuxSession;
+
+class QuitIfOneScreenTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (TmuxMissing()) GTEST_SKIP() << "tmux is not installed";
+    if (BinaryPath("fbrowse").empty()) GTEST_SKIP() << "FBROWSE_BINARY_DIR is not set";
+  }
+};
+
+// The lines stay on the screen the shell shows (a drawing on the alternate screen would have
+// gone with it), above what the shell prints next.
+TEST_F(QuitIfOneScreenTerminal, AnInputThatFitsIsPrintedAndTheProgramExits) {
+  const std::string fbrowse = BinaryPath("fbrowse");
+  const std::string three = "printf 'one\\ntwo\\nthree\\n'";
+  for (const std::string& command :
+       {three + " > \"$FBROWSE_SCRATCH/f\" && " + fbrowse + " -F \"$FBROWSE_SCRATCH/f\"",
+        three + " | " + fbrowse + " --quit-if-one-screen",
+        "{ printf 'one\\n'; sleep 1; printf 'two\\nthree\\n'; } | FBROWSE=-F " + fbrowse}) {
+    SCOPED_TRACE(command);
+    TmuxOptions o;
+    o.command = command + "; s=$?; echo end; exit $s";
+    TmuxSession s(o);
+    EXPECT_EQ(s.WaitForExit(), 0);
+    EXPECT_EQ(s.Capture().substr(0, 18), "one\ntwo\nthree\nend\n") << s.Capture();
+    EXPECT_EQ(s.Query("#{alternate_on}"), "0");
+  }
+}
+
+// A longer input is browsed: the page with its bars, q, and the shell's screen back.
+TEST_F(QuitIfOneScreenTerminal, ALongerInputIsBrowsed) {
+  for (const char* lines : {"23", "5000"}) {
+    SCOPED_TRACE(lines);
+    TmuxSession s("seq " + std::string(lines) + " | " + BinaryPath("fbrowse") + " -F");
+    ASSERT_TRUE(s.WaitForText("standard input")) << s.Capture();
+    EXPECT_EQ(s.Query("#{alternate_on}"), "1");
+    EXPECT_NE(s.Capture().find("\n22\n"), std::string::npos) << s.Capture();
+    s.SendKeys({"q"});
+    EXPECT_EQ(s.WaitForExit(), 0);
+    EXPECT_EQ(s.Capture().find("22"), std::string::npos) << s.Capture();
+  }
+}
+
+}  // namespace
+}  // namespace fbrowse::browser
