@@ -34,8 +34,7 @@ int main(int argc, char** argv) {
       : request.terminal_text == CommandLineRequest::TerminalText::off
           ? TerminalTextRequest::off
           : TerminalTextRequest::by_input;
-  fbrowse::browser::ProgramEntry(machine.dos(), machine.bios(), view, terminal_text,
-                                 request.quit_if_one_screen,
-                                 request.match_case ? fbrowse::browser::CaseRule::always
-                                                    : fbrowse::browser::CaseRule::smart);
+  fbrowse::browser::ProgramEntry(
+      machine.dos(), machine.bios(), view, terminal_text, request.quit_if_one_screen,
+      request.match_case ? fbrowse::browser::CaseRule::always : fbrowse::browser::CaseRule::smart);
 }

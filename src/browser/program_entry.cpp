@@ -12,8 +12,7 @@
 namespace fbrowse::browser {
 
 void ProgramEntry(platform::DosServices& dos, platform::BiosServices& bios, ViewRequest view,
-                  TerminalTextRequest terminal_text, bool quit_if_one_screen,
-                  CaseRule case_rule) {
+                  TerminalTextRequest terminal_text, bool quit_if_one_screen, CaseRule case_rule) {
   // Made once; kept off the stack because the window and the runtime's work area are large.
   auto program = std::make_unique<Program>(dos, bios);
   Browser& b = program->browser;

@@ -5,9 +5,8 @@
 #include <re2/filtered_re2.h>
 #include <re2/re2.h>
 
-#include <cstring>
-
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "platform/code_page.h"
