@@ -325,8 +325,11 @@ TEST_F(PatternTerminalTest, HalfOfAOneGibibyteFileIsFoundAtOnce) {
 }
 
 TEST_F(PatternTerminalTest, ALongCountSaysSoAndAKeyStopsIt) {
-  // 8 GiB, sparse: lines start at 4 GiB, so 50% is quick and = counts 4 GiB of blanks.
-  const std::string path = MakeFile("");
+  // 8 GiB, sparse: short lines at the start (the first page is quick), then 4 GiB of blanks in
+  // one line, then lines again at 4 GiB, so 50% is quick and = counts 4 GiB.
+  std::string head;
+  for (int i = 0; i < 30; ++i) head += "before the middle\n";
+  const std::string path = MakeFile(head);
   const int fd = open(path.c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, off_t(8) << 30), 0);
