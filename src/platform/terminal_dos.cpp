@@ -140,6 +140,11 @@ void TerminalDos::WaitForMoreData(FileHandle handle, std::uint64_t size) {
   if (stream != streams_.end()) WaitForStream(*stream->second, size);
 }
 
+void TerminalDos::RunStreamToEnd(FileHandle handle, bool run) {
+  auto stream = streams_.find(handle);
+  if (stream != streams_.end()) stream->second->RunToEnd(run);
+}
+
 StreamFacts TerminalDos::StreamState(FileHandle handle) {
   auto stream = streams_.find(handle);
   return stream != streams_.end() ? stream->second->facts() : StreamFacts{};
