@@ -13,6 +13,7 @@
 #include "browser/line_index.h"
 #include "browser/regex_pattern.h"
 #include "browser/shown_text_buffer.h"
+#include "browser/charset.h"
 #include "browser/text_view.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
@@ -161,13 +162,15 @@ struct Browser {
   // Settings and display geometry, set at start-up.
   std::uint16_t screen_columns = 0;           // up to 400: the BIOS data area holds a word
   std::uint8_t body_rows = kDefaultBodyRows;  // rows 1..body_rows are the page body
-  std::uint16_t page_offset = 0;  // byte offset of the displayed page in video memory
+  std::uint16_t page_offset = 0;              // byte offset of the displayed page in video memory
   std::uint8_t text_attribute = 0;
   std::uint8_t shift_step = 0;
   // ANDed into every byte painted; nothing changes it, so it is a constant.
   static constexpr std::uint8_t char_mask = 0xFF;
   std::uint16_t horizontal_offset = 0;  // columns hidden at the left; wraps at 65,536
   ViewRequest view_request = ViewRequest::by_content;  // from the command line
+  TextView named_view = TextView::code_page_437;       // as_named: what --charset named
+  CharsetTable charset;                                // the charset view's table
   TerminalTextRequest terminal_text_request = TerminalTextRequest::by_input;
   TextView view = TextView::code_page_437;  // chosen when the file is opened
   bool terminal_text = false;               // and this with it

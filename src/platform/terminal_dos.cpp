@@ -82,15 +82,23 @@ bool TerminalDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
 }
 
 std::optional<FileHandle> TerminalDos::Open(const char* name) {
+  // An open may wait too (a stalled network file): the line shown meanwhile names it.
+  if (watch_) watch_->SetSubject(name);
   OpenedFile opened = OpenReadOnly(name, standard_input_.aside);
   if (opened.fd < 0 && standard_input_.terminal && std::string_view(name) == kStandardInputName)
     opened.reason = kNothingPipedIn;
   if (opened.fd >= 0 && opened.kind == FileKind::stream) {
-    auto copy = StreamCopy::Start(opened.fd, &opened.reason);
+    std::string note;
+    auto copy = StreamCopy::Start(opened.fd, &opened.reason, StreamCopy::kReadAhead, &note);
+    if (!note.empty()) pending_errors_ += program_name_ + ": " + note + "\n";
     if (copy) {
       streams_[opened.fd] = std::move(copy);
     } else {
       opened.fd = -1;
+      pending_errors_ += OpenFailureLine(program_name_, name,
+                                         std::string("no temporary file for its copy in /tmp: ") +
+                                             opened.reason);
+      return std::nullopt;
     }
   }
   if (opened.fd < 0) {
@@ -118,9 +126,11 @@ std::optional<std::size_t> TerminalDos::Read(FileHandle handle, std::span<std::u
   if (it == positions_.end()) return std::nullopt;
   screen_.PresentIfStale();
   auto stream = streams_.find(handle);
+  if (watch_) watch_->progress().NoteRead(it->second);
   auto got = stream != streams_.end()
                  ? stream->second->ReadAt(it->second, buffer, handler_, context_)
                  : ReadFileAt(handle, it->second, buffer, handler_, context_);
+  if (watch_) watch_->progress().NoteReadDone();
   if (got) it->second += *got;
   return got;
 }

@@ -28,6 +28,7 @@ KeyMoment TerminalInput::NextMoment() {
 }
 
 void TerminalInput::Accept(const DecodedKeys& keys) {
+  if (keys.refused) refused_ = true;
   for (int i = 0; i < keys.count; ++i) {
     const DecodedKey& k = keys.key[std::size_t(i)];
     if (k.code == kKeyCtrlL || k.code == kKeyCtrlZ) {
@@ -71,6 +72,14 @@ bool TerminalInput::Pump(int timeout_ms, int wake_fd, bool keyboard, int other_f
   return other_ready;
 }
 
+void TerminalInput::Feed(std::span<const std::uint8_t> bytes) {
+  const KeyMoment now = NextMoment();
+  for (std::uint8_t byte : bytes) {
+    if (keys_.free() == 0) break;
+    Accept(decoder_.Feed(byte, now));
+  }
+}
+
 void TerminalInput::Drain(int wake_fd) {
   do {
     Pump(0, wake_fd);
@@ -79,6 +88,10 @@ void TerminalInput::Drain(int wake_fd) {
 
 int TerminalInput::WaitTimeout() const {
   auto deadline = decoder_.Deadline();
+  // A paste left unended ends by itself: the wait wakes for it.
+  if (auto paste = decoder_.PasteDeadline(); paste && (!deadline || *paste < *deadline)) {
+    deadline = paste;
+  }
   if (!deadline) return -1;
   auto left = (*deadline - ClockNow()).count();
   return int(std::max<std::int64_t>(0, left) + 1);

@@ -5,6 +5,8 @@
 // signal's self-pipe), so an idle program uses no processor time.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <utility>
 
 #include "platform/key_decoder.h"
@@ -21,6 +23,9 @@ class TerminalInput {
   bool Pump(int timeout_ms, int wake_fd, bool keyboard = true, int other_fd = -1);
   // Reads every byte already sent, as far as the queue has room.
   void Drain(int wake_fd);
+  // Decodes bytes read from the terminal elsewhere (while the program was busy), before any
+  // read later, as far as the queue has room.
+  void Feed(std::span<const std::uint8_t> bytes);
   // How long a wait may block before a pending sequence (a lone Esc) completes: -1 for ever.
   int WaitTimeout() const;
   // A moment after every moment handed out before: keys read later, and only they, carry a
@@ -35,6 +40,8 @@ class TerminalInput {
   bool TakeRepaint() { return std::exchange(repaint_, false); }
   // Ctrl+Z was typed since the last call: suspend.
   bool TakeSuspend() { return std::exchange(suspend_, false); }
+  // A character was typed that no key code carries (outside code page 437): sound the bell.
+  bool TakeRefused() { return std::exchange(refused_, false); }
 
  private:
   void Accept(const DecodedKeys& keys);
@@ -46,6 +53,7 @@ class TerminalInput {
   bool bytes_left_ = false;  // the last read filled its buffer: more may wait in the kernel
   KeyMoment bytes_left_since_{0};
   bool repaint_ = false;
+  bool refused_ = false;
   bool suspend_ = false;
 };
 
