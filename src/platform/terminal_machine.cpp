@@ -853,11 +853,7 @@ void TerminalMachine::Impl::Wait() {
 }
 
 void TerminalMachine::Impl::WaitOnce(int timeout_ms) {
-  // As in Wait: a resize that came while the program was busy ends this wait at once, so that
-  // the caller's loop takes the new size now, not after whatever comes next.
-  const bool resized = session.resize_pending();
   Present();
-  if (resized) return;
   int decoder = input.WaitTimeout();
   if (decoder >= 0 && (timeout_ms < 0 || decoder < timeout_ms)) timeout_ms = decoder;
   if (Pump(timeout_ms)) dos.CopyStreams();
