@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -240,8 +240,7 @@ TEST_F(DisplaySizeTerminal, APaneSmallerThan80x25PagesSearchesAndShowsTheHelpPag
     const std::vector<std::string> keys = RowsOf(s.Capture());
     ASSERT_EQ(int(keys.size()), rows);
     EXPECT_EQ(keys[rows == 24 ? 1 : 2].rfind(" Moving", 0), 0u) << s.Capture();
-    EXPECT_NE((rows == 24 ? keys.back() : keys.front()).find("ny key goes back"),
-              std::string::npos)
+    EXPECT_NE((rows == 24 ? keys.back() : keys.front()).find("ny key goes back"), std::string::npos)
         << s.Capture();
     ExpectAllPainted(s, what + ", the key list");
     s.SendKeys({"z"});
@@ -258,7 +257,8 @@ TEST_F(DisplaySizeTerminal, APaneSmallerThan80x25PagesSearchesAndShowsTheHelpPag
 // searches, and the page is then laid out at the size the terminal has.
 TEST_F(DisplaySizeTerminal, APromptOpenWhileTheTerminalShrinksStaysInView) {
   for (auto [columns, rows] : {std::pair{80, 24}, std::pair{40, 10}}) {
-    const std::string what = "200 x 60 to " + std::to_string(columns) + " x " + std::to_string(rows);
+    const std::string what =
+        "200 x 60 to " + std::to_string(columns) + " x " + std::to_string(rows);
     SCOPED_TRACE(what);
     TmuxSession s(Command(), 200, 60);
     ExpectLaidOut(s, 200, 60, 1);
@@ -314,11 +314,20 @@ TEST_F(DisplaySizeTerminal, AResizeStormDuringEveryScreenLosesNoKey) {
     const char* shows;  // on the calm pane once the key has been taken
   };
   const Step steps[] = {
-      {"PageDown", false, "row 18 "}, {"Down", false, "row 19 "}, {"f", false, "Find"},
-      {"r", true, "[r"},              {"o", true, "[ro"},         {"w", true, "[row"},
-      {"Space", true, "[row "},       {"7", true, "[row 7"},      {"7", true, "[row 77"},
-      {"Space", true, "[row 77 "},    {"Enter", true, "row 77 "}, {"F1", false, "\u25a0 Help"},
-      {"z", true, "row 77 "},         {"Up", false, "row 76 "},
+      {"PageDown", false, "row 18 "},
+      {"Down", false, "row 19 "},
+      {"f", false, "Find"},
+      {"r", true, "[r"},
+      {"o", true, "[ro"},
+      {"w", true, "[row"},
+      {"Space", true, "[row "},
+      {"7", true, "[row 7"},
+      {"7", true, "[row 77"},
+      {"Space", true, "[row 77 "},
+      {"Enter", true, "row 77 "},
+      {"F1", false, "\u25a0 Help"},
+      {"z", true, "row 77 "},
+      {"Up", false, "row 76 "},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.key);
