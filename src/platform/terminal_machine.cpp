@@ -201,6 +201,8 @@ TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
   VideoState& v = bios.video();
   bios.SetDisplaySize({kScreenColumns, kScreenRows});
   v.video_mode = kUnsupportedMode;
+  // Before the file is opened: a stream's copy may meet the file size limit at once.
+  TerminalSession::IgnoreWriteSignals();
 
   // Why the screen cannot be shown, said before the fatal message.
   auto note = [&](const std::string& reason) {

@@ -128,6 +128,10 @@ void TerminalSession::InstallWaitHandlers() {
   wait_handlers_installed_ = true;
 }
 
+void TerminalSession::IgnoreWriteSignals() {
+  for (int ignored : kIgnoredSignals) ::signal(ignored, SIG_IGN);
+}
+
 void TerminalSession::Arm(std::string_view give_back) {
   give_back_size_ = std::min(give_back.size(), sizeof give_back_);
   std::memcpy(give_back_, give_back.data(), give_back_size_);
@@ -138,6 +142,12 @@ void TerminalSession::Arm(std::string_view give_back) {
     a.sa_handler = OnExitSignal;
     sigfillset(&a.sa_mask);
     ::sigaction(kExitSignals[i], &a, &previous_exit_actions_[i]);
+  }
+  for (int i = 0; i <= SIGRTMAX - SIGRTMIN && i < kMaxRealtimeSignals; ++i) {
+    struct sigaction a {};
+    a.sa_handler = OnExitSignal;
+    sigfillset(&a.sa_mask);
+    ::sigaction(SIGRTMIN + i, &a, &previous_realtime_actions_[i]);
   }
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
     struct sigaction a {};
@@ -154,6 +164,9 @@ void TerminalSession::Disarm() {
   if (armed_) {
     for (std::size_t i = 0; i < std::size(kExitSignals); ++i) {
       ::sigaction(kExitSignals[i], &previous_exit_actions_[i], nullptr);
+    }
+    for (int i = 0; i <= SIGRTMAX - SIGRTMIN && i < kMaxRealtimeSignals; ++i) {
+      ::sigaction(SIGRTMIN + i, &previous_realtime_actions_[i], nullptr);
     }
     for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
       ::sigaction(kCrashSignals[i], &previous_crash_actions_[i], nullptr);

@@ -32,8 +32,19 @@ namespace fbrowse::platform {
 // Written in full, however many calls it takes; gives up on an error other than EINTR.
 void WriteAll(int fd, const char* data, std::size_t size);
 
-inline constexpr int kExitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-inline constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process: sent from outside, each gives the
+// terminal back and ends the process with 128 + its number; the real-time signals (SIGRTMIN to
+// SIGRTMAX, not constants) are handled the same way.
+inline constexpr int kExitSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,
+                                       SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU,
+                                       SIGIO,   SIGSTKFLT, SIGPWR};
+// The faults: the terminal is given back, then the signal goes to whoever had it before.
+inline constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+// Ignored while the program runs on the terminal: a write to a pipe whose reader has gone fails
+// with EPIPE instead, and a copy that meets the file size limit (ulimit -f) fails with EFBIG,
+// which ends the copy as a full disk does.
+inline constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+inline constexpr int kMaxRealtimeSignals = 64;
 
 class TerminalSession {
  public:
@@ -51,6 +62,8 @@ class TerminalSession {
   // The resize, stop and continue handlers and the wake pipe. Go in before the terminal
   // library starts. A stop signal that the shell had set to be ignored stays ignored.
   void InstallWaitHandlers();
+  // Ignores kIgnoredSignals for the rest of the process (in place before any copy is made).
+  static void IgnoreWriteSignals();
   // From here on an exit signal or a crash writes `give_back` (leave the alternate screen,
   // cursor visible, attributes off), restores the modes and ends the process.
   void Arm(std::string_view give_back);
@@ -101,6 +114,7 @@ class TerminalSession {
   bool armed_ = false;
   struct sigaction previous_exit_actions_[std::size(kExitSignals)]{};
   struct sigaction previous_crash_actions_[std::size(kCrashSignals)]{};
+  struct sigaction previous_realtime_actions_[kMaxRealtimeSignals]{};
   struct sigaction previous_resize_action_ {};
   struct sigaction previous_stop_action_ {};
   struct sigaction previous_continue_action_ {};
