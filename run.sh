@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/scripts/install_packages.sh"
-install_packages cmake ninja-build g++ pkg-config libncurses-dev
+install_packages cmake ninja-build g++ pkg-config libncurses-dev libre2-dev
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 # Quiet when all is well; the whole build output when it is not.

@@ -110,16 +110,21 @@ void BM_PageUpKey(benchmark::State& state) {
 }
 BENCHMARK(BM_PageUpKey);
 
-void EndFrom(benchmark::State& state, const TempFile& file) {
+void EndFrom(benchmark::State& state, const TempFile& file, NavigationHandler end = &GoToEnd) {
   auto m = std::make_unique<Machine>(file.path());
   for (auto _ : state) {
     state.PauseTiming();
     m->b.top_of_page = LoadFromStart(m->b);
     state.ResumeTiming();
-    m->b.top_of_page = GoToEnd(m->b, m->b.top_of_page);
+    m->b.top_of_page = end(m->b, m->b.top_of_page);
     PaintPage(m->b);
   }
 }
+// G: the last page, from the start of the file.
+void BM_LastPageOneGigabyte(benchmark::State& state) {
+  EndFrom(state, GigabyteFile(), &LastScreenful);
+}
+BENCHMARK(BM_LastPageOneGigabyte)->Unit(benchmark::kMicrosecond);
 void BM_EndOneGigabyte(benchmark::State& state) {
   EndFrom(state, GigabyteFile());
 }

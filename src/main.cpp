@@ -35,5 +35,7 @@ int main(int argc, char** argv) {
           ? TerminalTextRequest::off
           : TerminalTextRequest::by_input;
   fbrowse::browser::ProgramEntry(machine.dos(), machine.bios(), view, terminal_text,
-                                 request.quit_if_one_screen);
+                                 request.quit_if_one_screen,
+                                 request.match_case ? fbrowse::browser::CaseRule::always
+                                                    : fbrowse::browser::CaseRule::smart);
 }

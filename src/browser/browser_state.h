@@ -10,6 +10,8 @@
 #include <span>
 
 #include "browser/records/data_area.h"
+#include "browser/line_index.h"
+#include "browser/regex_pattern.h"
 #include "browser/shown_text_buffer.h"
 #include "browser/text_view.h"
 #include "platform/bios_services.h"
@@ -75,6 +77,47 @@ struct BrowserScreens {
   std::span<std::uint8_t> searching_message;    // 00408
   std::span<std::uint8_t> not_found_message;    // 00407
   std::span<std::uint8_t> input_cut_message;    // 00409
+  std::span<std::uint8_t> forward_prompt;       // 00430: /
+  std::span<std::uint8_t> backward_prompt;      // 00431: ?
+  std::span<std::uint8_t> message_line;         // 00432
+};
+
+inline constexpr std::size_t kPatternHistory = 16;
+inline constexpr std::size_t kPageMatches = 256;
+
+enum class SearchDirection : std::uint8_t { forward, backward };
+// Which search n and N go on with.
+enum class LastSearch : std::uint8_t {
+  none,
+  text,     // F: n and N are FindNext
+  pattern,  // / or ?: n the same direction, N the other
+};
+
+// A match on the page, as file offsets [start, end).
+struct PageMatch {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+};
+
+// The pattern search's state, and the line numbers.
+struct PatternSearch {
+  CompiledPattern compiled;  // the pattern last searched for, compiled for the view
+  CaseRule case_rule = CaseRule::smart;
+  SearchDirection direction = SearchDirection::forward;
+  LastSearch last = LastSearch::none;
+  // The patterns searched for in this run, the latest last; the oldest gives way.
+  std::array<std::array<std::uint8_t, kPatternWidth>, kPatternHistory> history{};
+  std::array<std::uint8_t, kPatternHistory> history_length{};
+  std::size_t history_count = 0;
+  // Every match on the page while a pattern match is recorded, in file order; a page with more
+  // than kPageMatches shows the first ones.
+  std::array<PageMatch, kPageMatches> page_matches{};
+  std::size_t page_match_count = 0;
+  LineIndex lines;
+  // The number typed before g, G, %% or p (digits only); `count_given` once a digit came.
+  std::uint64_t count = 0;
+  bool count_given = false;
+  bool message_shown = false;  // the message line covers the key-help line
 };
 
 // File offsets [from, to) that the command of the current key has just read and seen to hold no
@@ -157,6 +200,7 @@ struct Browser {
   MatchSeen match_seen;            // left by the last page drawing
   ShownTextBuffer shown_text;      // the terminal-text search's
   bool match_hint_shown = false;   // row 24's message place points at a match out of view
+  PatternSearch pattern;
 };
 
 // Called by the command loop before each command.
@@ -166,6 +210,7 @@ inline void BeginCommand(Browser& b) {
 
 inline void ForgetMatch(Browser& b) {
   b.match_recorded = false;
+  b.pattern.page_match_count = 0;
 }
 
 }  // namespace fbrowse::browser

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "browser/browser_state.h"
+#include "browser/records/pattern_screens.h"
 #include "browser/records/screen_catalogue.h"
 
 namespace fbrowse::browser {
 
-inline BrowserScreens CatalogueScreens(browser::records::ScreenCatalogue& c) {
+inline BrowserScreens CatalogueScreens(browser::records::ScreenCatalogue& c,
+                                       browser::records::PatternScreens& p) {
   return {
       .start_screen = c.start_screen,
       .file_name_prompt = c.file_name_prompt,
@@ -20,6 +22,9 @@ inline BrowserScreens CatalogueScreens(browser::records::ScreenCatalogue& c) {
       .searching_message = c.searching_message,
       .not_found_message = c.not_found_message,
       .input_cut_message = c.message_bar,
+      .forward_prompt = p.forward_prompt,
+      .backward_prompt = p.backward_prompt,
+      .message_line = p.message_line,
   };
 }
 

@@ -6,6 +6,7 @@
 #include "browser/file_window.h"
 #include "browser/key_table.h"
 #include "browser/navigation.h"
+#include "browser/pattern_commands.h"
 #include "browser/screen_calls.h"
 
 namespace fbrowse::browser {
@@ -83,11 +84,19 @@ void RunCommandLoop(Browser& b) {
     // 00h: an extended key, whose scan code comes next.
     const KeyRow* row = c == 0 ? FindExtendedKey(KeyTable(), b.dos.ReadCharacter())
                                : FindCharacterKey(KeyTable(), c);
+    EndMessage(b);
     if (row == nullptr || row->command == nullptr) {
+      b.pattern.count_given = false;
+      b.pattern.count = 0;
       IgnoreKey(b);
       continue;
     }
     if (row->command(wait, *row) == AfterCommand::quit) return;
+    // A count typed before g, G, % or p holds for the next key only.
+    if (row->command != AddCountDigit) {
+      b.pattern.count_given = false;
+      b.pattern.count = 0;
+    }
   }
 }
 

@@ -57,6 +57,7 @@ AfterCommand FindText(CommandContext& context, const KeyRow&) {
   Browser& b = context.b;
   DropMatchHint(b);
   b.following = false;
+  b.pattern.last = LastSearch::text;  // n and N go on with F's text
   b.top_of_page = Find(b, b.page_end);
   RepaintAfterSearch(b);
   context.after_search = true;

@@ -20,6 +20,7 @@
 
 #include "browser/file_window.h"
 #include "browser/line_skip.h"
+#include "browser/page_matches.h"
 #include "browser/screen_calls.h"
 #include "browser/terminal_text_decoder.h"
 #include "browser/text_decoder.h"
@@ -80,8 +81,9 @@ WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPositi
     }
     ++column;
   };
+  PageMatchCursor highlight;  // the recorded match, and every match of a pattern on the page
   auto in_match = [&](WindowPosition first, WindowPosition last) {
-    return b.match_recorded && last >= b.match_start && first <= b.match_end;
+    return Highlighted(b, first, last, highlight);
   };
 
   // The character a mark is drawn over: the line's last one if it is printable, 0 where a mark

@@ -8,7 +8,7 @@ namespace fbrowse::browser {
 Program::Program(platform::DosServices& dos, platform::BiosServices& bios)
     : rt(bios, screen::AreaBytes(data)),
       context{rt, data.error_text, data.error_choice, catalogue.critical_error_dialog},
-      browser(dos, bios, rt, data, CatalogueScreens(catalogue)) {
+      browser(dos, bios, rt, data, CatalogueScreens(catalogue, pattern_screens)) {
   rt.info_line = catalogue.info_line;
   records::UseCheckPopups(rt, catalogue);
 }

@@ -12,6 +12,7 @@
 
 #include "browser/browser_state.h"
 #include "browser/records/data_area.h"
+#include "browser/records/pattern_screens.h"
 #include "browser/records/screen_catalogue.h"
 #include "criterr/critical_error.h"
 #include "platform/bios_services.h"
@@ -28,6 +29,7 @@ struct Program {
 
   browser::DataArea data;
   browser::records::ScreenCatalogue catalogue;
+  browser::records::PatternScreens pattern_screens;
   screen::Runtime rt;
   criterr::CriticalErrorContext context;
   Browser browser;

@@ -15,7 +15,7 @@ namespace {
 // The options listed here, and the keys the key table adds after "Keys:", are those of the
 // manual page (docs/fbrowse.1): a test compares the two lists.
 constexpr std::string_view kUsageHead =
-    "Usage: fbrowse [-F] [--utf8 | --cp437] [--mouse] [--] [FILE]\n"
+    "Usage: fbrowse [-F] [-R | --raw] [--utf8 | --cp437] [--mouse] [-I] [--] [FILE]\n"
     "Browse the text file FILE a page at a time. FILE may be - (standard input), a pipe, a\n"
     "FIFO or a character device such as /dev/zero: it is copied as it arrives into a\n"
     "temporary file, and data that arrives later is seen; `command | fbrowse` reads standard\n"
@@ -27,6 +27,11 @@ constexpr std::string_view kUsageHead =
     "Options:\n"
     "  -F, --quit-if-one-screen  when the whole input fits on the first page, show it on\n"
     "                            the terminal's own screen and exit at once\n"
+    "  -R, --colour              read the text as a terminal shows it: colours, bold and\n"
+    "                            underline of escape sequences and overstrike, other\n"
+    "                            sequences hidden (the default for standard input,\n"
+    "                            pipes and FIFOs; the title says TTY)\n"
+    "  --raw                     show every byte as its glyph, escape bytes too\n"
     "  --utf8                    draw UTF-8 as characters, other bytes as their glyphs\n"
     "                            (the default for a file of valid UTF-8 in a UTF-8\n"
     "                            locale; the title says UTF-8)\n"
@@ -34,6 +39,8 @@ constexpr std::string_view kUsageHead =
     "                            otherwise)\n"
     "  --mouse                   the mouse wheel moves the page three lines (the\n"
     "                            terminal's own selection then needs Shift held)\n"
+    "  -I, --case                the / and ? patterns always match case (without it,\n"
+    "                            case is ignored unless the pattern holds a capital)\n"
     "  --help                    show this text and exit\n"
     "  --version                 show the version and exit\n"
     "  --                        the next argument is the file name, even if it starts\n"
@@ -63,6 +70,9 @@ bool TakeLetter(char letter, CommandLineRequest& request) {
     case 'R':
       request.terminal_text = TerminalText::on;
       return true;
+    case 'I':
+      request.match_case = true;
+      return true;
     default:
       return false;
   }
@@ -81,6 +91,8 @@ bool TakeOption(std::string_view word, CommandLineRequest& request) {
     request.terminal_text = TerminalText::on;
   } else if (word == "--raw") {
     request.terminal_text = TerminalText::off;
+  } else if (word == "--case") {
+    request.match_case = true;
   } else if (word.size() >= 2 && word[0] == '-' && word[1] != '-') {
     // Letters run together: all of them or none.
     CommandLineRequest taken = request;

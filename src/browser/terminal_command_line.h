@@ -24,6 +24,7 @@ struct CommandLineRequest {
   TerminalText terminal_text = TerminalText::by_input;
   bool quit_if_one_screen = false;  // -F: an input that fits on the first page is shown at once
   bool from_environment = false;    // bad_option: the option was one of FBROWSE's
+  bool match_case = false;  // -I, --case: a pattern's case always matters
 };
 
 // `defaults`: the value of FBROWSE (nullptr: not set), words of options parted by blanks, tabs

@@ -161,6 +161,11 @@ screen::Result RunFields(screen::Runtime& rt) {
       }
       if (rt.alt_tapped) return screen::Result::cancel;
     }
+    if (key != kNoKey && std::find(rt.state.exit_keys.begin(), rt.state.exit_keys.end(), key) !=
+                             rt.state.exit_keys.end()) {
+      rt.state.exit_key = key;  // the field's text stays in its buffer as it was edited
+      return screen::Result::cancel;
+    }
     if (Handler handler = FindHandler(key)) {
       handler(rt, key);
       continue;

@@ -44,6 +44,12 @@ struct ScreenState {
   // Caller flags: 'Y' means yes.
   std::uint8_t paint_only = 0;
   std::uint8_t keep_screen = 0;
+  // Keys that end the field loop and go back to the caller, set before ShowScreen and cleared
+  // by it as the caller flags are (0: none); ShowScreen then returns cancel with the key in
+  // `exit_key` (0 when the screen ended otherwise). A prompt with a history reads Up and Down
+  // so.
+  std::array<std::uint16_t, 2> exit_keys{};
+  std::uint16_t exit_key = 0;
 
   // The record being shown and its placed window.
   std::span<std::uint8_t> record{};

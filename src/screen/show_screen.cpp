@@ -133,6 +133,7 @@ Result ShowScreen(Runtime& rt, std::span<std::uint8_t> record, std::uint16_t hea
   auto& bios = rt.bios;
   s.record = record;
   s.header = header;
+  s.exit_key = 0;
   s.saved_cursor_column = s.loop.cursor_column;
   s.saved_cursor_row = s.loop.cursor_row;
   s.first_shown.reset();
@@ -196,6 +197,7 @@ Result ShowScreen(Runtime& rt, std::span<std::uint8_t> record, std::uint16_t hea
   if (s.window_flags & window_flag::blink) bios.SetBlink(false);
   if (s.keep_screen == kYes) s.display_only_screen = false;
   s.keep_screen = 0;
+  s.exit_keys = {};
   // A paste sent to this screen ends with it, never reaching the caller's next read; and the
   // terminal no longer keeps this window in view.
   if (s.first_shown) {
@@ -214,6 +216,7 @@ Result ShowPopup(Runtime& rt, std::span<std::uint8_t> record) {
   SaveScreenState(rt);
   rt.state.paint_only = 0;
   rt.state.keep_screen = 0;
+  rt.state.exit_keys = {};
   const Result result = ShowScreen(rt, record);
   RestoreScreenState(rt);
   return result;

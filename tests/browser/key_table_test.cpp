@@ -9,6 +9,7 @@
 #include <string>
 
 #include "browser/commands.h"
+#include "browser/pattern_commands.h"
 #include "platform/key_codes.h"
 
 namespace fbrowse::browser {
@@ -36,15 +37,18 @@ TEST(KeyTable, KeysFindTheirCommandsLettersInEitherCase) {
       {platform::kKeyEsc, Quit},
       {LetterKey('f'), FindText},
       {LetterKey('F'), FindText},
-      {LetterKey('n'), FindAgain},
+      {LetterKey('n'), SearchNext},  // after F it finds the next occurrence, as before
+      {LetterKey('N'), SearchNext},
+      {LetterKey('p'), GoToCountedPercent},
+      {platform::CtrlKey('G'), ShowPlace},
       {platform::kKeyEnter, NextPage},
       {platform::kKeyMinus, NextPage},
       {platform::kKeyF1, ShowHelpPage},
       {platform::kKeyPageDown, Navigate},
       {platform::KeyCode(platform::kScanKeypadCentre, 0), Navigate},
       {platform::kKeySpace, Navigate},
-      {LetterKey('G'), Follow},
-      {LetterKey('g'), Navigate},
+      {LetterKey('G'), GoToCountedLineOrFollow},  // without a count: Follow
+      {LetterKey('g'), GoToCountedLine},          // without a count: Navigate
       {LetterKey('h'), ShowKeyList},
       {LetterKey('H'), ShowKeyList},
       // Bytes that differ from a command's key in the case bit only are no letters: ';' is not

@@ -283,7 +283,8 @@ TEST(TerminalCommandLineProgram, AnswersOptionsOnStandardOutputBeforeTakingTheTe
   for (const char* program : {"fbrowse", "terminal_demo"})
     for (const Case& c :
          {Case{"--version", 0, "fbrowse 1.0.0\n"},
-          Case{"--help", 0, "Usage: fbrowse [-F] [--utf8 | --cp437] [--mouse] [--] [FILE]\n"},
+          Case{"--help", 0,
+               "Usage: fbrowse [-F] [-R | --raw] [--utf8 | --cp437] [--mouse] [-I] [--] [FILE]\n"},
           Case{"-z", 2, ""}}) {
       SCOPED_TRACE(program);
       std::string command = BinaryPath(program) + " " + c.option + " 2>/dev/null </dev/null";

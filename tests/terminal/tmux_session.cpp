@@ -290,6 +290,121 @@ std::vector<std::pair<int, int>> TmuxSession::CellsInDefaultColours(bool palette
   return cells;
 }
 
+std::vector<std::vector<PaneCell>> TmuxSession::Cells() {
+  const std::string shown = Tmux({"capture-pane", "-p", "-e", "-N", "-t", "test"});
+  const int width = std::stoi("0" + Query("#{pane_width}"));
+  const int height = std::stoi("0" + Query("#{pane_height}"));
+  std::vector<std::vector<PaneCell>> rows(std::size_t(std::max(height, 0)));
+  PaneCell look;  // what the next character is drawn with
+  std::size_t row = 0;
+  // Applies the parameters of one SGR sequence, each a list of ':'-parted numbers.
+  auto apply = [&look](const std::vector<std::vector<int>>& codes) {
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+      const std::vector<int>& p = codes[k];
+      const int code = p.empty() ? 0 : p[0];
+      // A colour of 38/48 (and 58) with its numbers in this parameter or in the next ones.
+      auto colour = [&]() {
+        std::vector<int> rest(p.begin() + 1, p.end());
+        if (rest.empty()) {
+          for (std::size_t j = k + 1; j < codes.size(); ++j)
+            rest.push_back(codes[j].empty() ? 0 : codes[j][0]);
+          const std::size_t used = !rest.empty() && rest[0] == 5 ? 2 : 4;
+          k += std::min(used, rest.size());
+        }
+        if (rest.size() >= 2 && rest[0] == 5) return rest[1];
+        if (rest.size() >= 4 && rest[0] == 2)
+          return kPaneRgb + (rest[rest.size() - 3] << 16) + (rest[rest.size() - 2] << 8) +
+                 rest[rest.size() - 1];
+        return -1;
+      };
+      if (code == 0)
+        look = PaneCell{};
+      else if (code == 1)
+        look.bold = true;
+      else if (code == 2)
+        look.dim = true;
+      else if (code == 3)
+        look.italic = true;
+      else if (code == 4)
+        look.underline = p.size() < 2 || p[1] != 0;
+      else if (code == 5)
+        look.blink = true;
+      else if (code == 7)
+        look.reverse = true;
+      else if (code == 9)
+        look.strike = true;
+      else if (code == 22)
+        look.bold = look.dim = false;
+      else if (code == 23)
+        look.italic = false;
+      else if (code == 24)
+        look.underline = false;
+      else if (code == 25)
+        look.blink = false;
+      else if (code == 27)
+        look.reverse = false;
+      else if (code == 29)
+        look.strike = false;
+      else if (code >= 30 && code <= 37)
+        look.foreground = code - 30;
+      else if (code == 38)
+        look.foreground = colour();
+      else if (code == 39)
+        look.foreground = -1;
+      else if (code >= 40 && code <= 47)
+        look.background = code - 40;
+      else if (code == 48)
+        look.background = colour();
+      else if (code == 49)
+        look.background = -1;
+      else if (code == 58)
+        colour();
+      else if (code >= 90 && code <= 97)
+        look.foreground = code - 90 + 8;
+      else if (code >= 100 && code <= 107)
+        look.background = code - 100 + 8;
+    }
+  };
+  for (std::size_t i = 0; i < shown.size() && row < rows.size();) {
+    const unsigned char c = static_cast<unsigned char>(shown[i]);
+    if (c == '\n') {
+      ++row, ++i;
+      continue;
+    }
+    if (c == 0x1B && i + 1 < shown.size() && shown[i + 1] == '[') {
+      std::size_t end = i + 2;  // the final byte of the control sequence
+      while (end < shown.size() && shown[end] >= 0x20 && shown[end] <= 0x3F) ++end;
+      if (end >= shown.size()) break;
+      if (shown[end] == 'm') {
+        std::vector<std::vector<int>> codes(1, std::vector<int>(1, 0));
+        std::string number;
+        for (std::size_t k = i + 2; k <= end; ++k) {
+          if (k == end || shown[k] == ';' || shown[k] == ':') {
+            codes.back().back() = number.empty() ? 0 : std::stoi(number);
+            number.clear();
+            if (k < end) {
+              if (shown[k] == ';') codes.emplace_back();
+              codes.back().push_back(0);
+            }
+          } else {
+            number += shown[k];
+          }
+        }
+        apply(codes);
+      }
+      i = end + 1;
+      continue;
+    }
+    PaneCell cell = look;
+    cell.text.assign(1, shown[i++]);
+    while (i < shown.size() && (static_cast<unsigned char>(shown[i]) & 0xC0) == 0x80)
+      cell.text += shown[i++];
+    rows[row].push_back(cell);
+  }
+  for (auto& cells : rows) cells.resize(std::size_t(std::max(width, 0)));
+  return rows;
+}
+
 bool TmuxSession::WaitForText(const std::string& text, std::chrono::milliseconds timeout) {
   auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {

@@ -44,6 +44,18 @@ struct TmuxOptions {
   std::string directory;
 };
 
+// One cell of the pane as the terminal shows it.
+struct PaneCell {
+  std::string text = " ";  // its character as UTF-8 (a blank where nothing was drawn)
+  // -1: the terminal's default; 0-255: the palette (30-37 and 90-97 are 0-7 and 8-15);
+  // kPaneRgb + 0xRRGGBB: a 24-bit colour.
+  int foreground = -1;
+  int background = -1;
+  bool bold = false, dim = false, italic = false, underline = false, blink = false, reverse = false,
+       strike = false;
+};
+inline constexpr int kPaneRgb = 0x1000000;
+
 class TmuxSession {
  public:
   explicit TmuxSession(const TmuxOptions& options);
@@ -78,6 +90,8 @@ class TmuxSession {
   // (38;5;n and 48;5;n), so the eight basic colours a terminal library falls back to for
   // cells nobody drew count as default too.
   std::vector<std::pair<int, int>> CellsInDefaultColours(bool palette_only = false);
+  // Every cell of the pane with its colours and attributes, row after row.
+  std::vector<std::vector<PaneCell>> Cells();
   // Polls the pane until `text` shows or the timeout passes; true when it showed.
   bool WaitForText(const std::string& text,
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));

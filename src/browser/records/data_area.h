@@ -12,6 +12,10 @@
 
 namespace fbrowse::browser {
 
+// The / and ? prompts take a pattern this long: the display's width less the prompt's mark and
+// the last column.
+inline constexpr std::size_t kPatternWidth = 78;
+
 struct DataArea {
   screen::FieldBuffer<50> name_entry;     // the file-name prompt
   screen::FieldBuffer<32> search_text;    // the search prompt
@@ -20,6 +24,7 @@ struct DataArea {
   screen::FieldBuffer<2> info_column;     // the info line: cursor column
   screen::FieldBuffer<2> info_row;        //   cursor row
   screen::FieldBuffer<5> info_screen_id;  //   current screen id
+  screen::FieldBuffer<kPatternWidth> pattern_text;  // the / and ? prompts
 };
 
 static_assert(std::is_standard_layout_v<DataArea>);

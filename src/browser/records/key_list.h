@@ -139,7 +139,7 @@ constexpr screen::records::RecordBuilder DescribeKeyList(std::span<const KeyRow>
   placed.push_back(
       {0, 0, Pad(" fbrowse: every key - any key goes back", 80), kKeyListBarAttribute});
   placed.push_back(
-      {0, 24, Pad(" Any key goes back to the page. Letters act in either case, but g and G.", 80),
+      {0, 24, Pad(" Any key goes back to the page. Letters act in either case, but g G n N.", 80),
        kKeyListBarAttribute});
 
   // Entries flow down the left column and on into the right one; a group's heading stays with
