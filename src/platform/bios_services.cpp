@@ -40,6 +40,7 @@ void BiosServices::SetCursorPosition(std::uint8_t /*page*/, std::uint8_t row, st
 void BiosServices::SetDisplaySize(DisplaySize size) {
   video_.columns = std::uint16_t(std::clamp(size.columns, 1, kMaxScreenColumns));
   video_.font_rows_minus_one = std::uint8_t(std::clamp(size.rows, 2, kMaxScreenRows) - 1);
+  video_.characters.Resize(std::size_t(ScreenColumns()) * std::size_t(ScreenRows()));
 }
 
 bool BiosServices::TakeRequestedDisplaySize() {

@@ -13,6 +13,7 @@
 
 #include "platform/cell_characters.h"
 #include "platform/screen_grid.h"
+#include "platform/zeroed_cells.h"
 
 namespace fbrowse::platform {
 
@@ -47,7 +48,9 @@ struct ViewFocus {
 // Everything a text-mode adapter holds, as plain data. Both backends keep one; the terminal
 // backend presents `video_memory` on the terminal.
 struct VideoState {
-  std::array<std::uint8_t, kVideoMemorySize> video_memory{};  // cells: character, attribute
+  // Cells: character, attribute. Room for the largest display, of which only the cells a display
+  // uses are ever touched (zero pages until then).
+  ZeroedCells<std::uint8_t> video_memory{kVideoMemorySize};
   std::uint8_t video_mode = kVideoModeColour;                 // BIOS data area 49h
   std::uint16_t columns = kScreenColumns;                     // 4Ah (a word)
   std::uint16_t page_offset = 0;                              // 4Eh
@@ -60,8 +63,8 @@ struct VideoState {
   std::uint8_t cursor_row = 0;
   std::uint8_t cursor_column = 0;
   std::uint16_t cursor_shape = kCursorNormal;
-  // Characters drawn beside the cells' bytes, one entry a cell of video memory.
-  CellCharacters characters{kVideoMemorySize / 2};
+  // Characters drawn beside the cells' bytes, one entry a cell of the display.
+  CellCharacters characters{std::size_t(kScreenColumns) * kScreenRows};
   // The display shows Unicode characters (the locale's character set is UTF-8).
   bool utf8_locale = false;
   ViewFocus view_focus{};

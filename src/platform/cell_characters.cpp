@@ -9,6 +9,14 @@
 
 namespace fbrowse::platform {
 
+void CellCharacters::Resize(std::size_t cells) {
+  if (cells == entries_.size()) return;
+  entries_.Reset(cells);
+  marks_.Reset(cells);
+  recorded_first_ = SIZE_MAX;
+  recorded_end_ = 0;
+}
+
 void CellCharacters::Forget(std::size_t first, std::size_t count) {
   const std::size_t end =
       first + std::min(count, entries_.size() - std::min(first, entries_.size()));

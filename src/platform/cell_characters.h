@@ -6,8 +6,8 @@
 // character or over the glyph of its byte. A cell shows its decoration only while it still
 // holds exactly that byte and attribute: a window painted over it hides the decoration, and
 // giving the cell's bytes back when the window closes shows it again. Both backends keep the
-// table (in VideoState), sized once for every cell of video memory; the terminal backend
-// presents it, the tests read it. A character carries the marks drawn over it (accents written
+// table (in VideoState), sized to the display's cells; the terminal backend presents it, the
+// tests read it. A character carries the marks drawn over it (accents written
 // after their letter), a few at most, so an entry has a fixed size however many marks the text
 // stacks.
 #pragma once
@@ -17,10 +17,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "platform/cell_style.h"
 #include "platform/char_width.h"
+#include "platform/zeroed_cells.h"
 
 namespace fbrowse::platform {
 
@@ -63,6 +63,9 @@ class CellCharacters {
   explicit CellCharacters(std::size_t cells) : entries_(cells), marks_(cells) {}
 
   std::size_t cells() const { return entries_.size(); }
+  // A table of `cells` cells (the display's); when that is another number of cells than the
+  // table has, everything recorded is forgotten.
+  void Resize(std::size_t cells);
   // Cells outside the table are never recorded. The entry keeps the first `c.marks` marks of
   // the cell.
   void Record(std::size_t cell, const CellCharacter& c) {
@@ -104,10 +107,12 @@ class CellCharacters {
                   bool right_neighbour) const;
 
  private:
-  std::vector<CellCharacter> entries_;
+  // Both tables are memory of zero pages: a page of cells that holds nothing recorded costs
+  // nothing.
+  ZeroedCells<CellCharacter> entries_;
   // The marks of each cell, of which the first entries_[cell].marks count: forgetting the
-  // entries forgets the marks, and the entries stay small.
-  std::vector<std::array<char32_t, kMaxMarks>> marks_;
+  // entries forgets the marks (which are never cleared), and the entries stay small.
+  ZeroedCells<std::array<char32_t, kMaxMarks>> marks_;
   // Every recorded entry lies in [recorded_first_, recorded_end_), so that forgetting cells
   // where nothing was recorded (a page of ASCII) costs nothing.
   std::size_t recorded_first_ = SIZE_MAX;

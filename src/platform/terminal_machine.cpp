@@ -275,6 +275,12 @@ bool TerminalMachine::Impl::Take() {
     return false;
   }
   set_term(screen);
+  // Until the terminal library has been through a stop and a start it writes out what it has
+  // at every cursor move of its own: a page would reach the terminal a row at a time, and be
+  // seen half drawn. Stopped and started before colours are on, so that the start says nothing
+  // of colours.
+  endwin();
+  refresh();
   if (depth != ColourDepth::monochrome) start_color();
   noecho();
   raw();
