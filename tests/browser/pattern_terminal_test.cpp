@@ -314,5 +314,28 @@ TEST_F(PatternTerminalTest, HalfOfAOneGibibyteFileIsFoundAtOnce) {
   EXPECT_EQ(s->WaitForExit(), 0);
 }
 
+TEST_F(PatternTerminalTest, ALongCountSaysSoAndAKeyStopsIt) {
+  // 8 GiB, sparse: lines start at 4 GiB, so 50% is quick and = counts 4 GiB of blanks.
+  const std::string path = MakeFile("");
+  const int fd = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, off_t(8) << 30), 0);
+  std::string middle = "\nthe middle\n";
+  for (int i = 0; i < 30; ++i) middle += "after the middle\n";
+  ASSERT_EQ(pwrite(fd, middle.data(), middle.size(), (off_t(4) << 30) - 1), ssize_t(middle.size()));
+  close(fd);
+  auto s = Start(path);
+  s->SendText("50%");
+  ASSERT_TRUE(WaitForTopLine(*s, "the middle")) << s->Capture();
+  s->SendKeys({"="});
+  ASSERT_TRUE(s->WaitForText("Counting lines")) << s->Capture();
+  s->SendKeys({"Space"});  // stops the count, and is taken by it: the page stays
+  EXPECT_TRUE(s->WaitForText("  byte 4294967296 of 8589934592")) << s->Capture();
+  EXPECT_EQ(s->Capture().find("  line "), std::string::npos) << s->Capture();
+  EXPECT_EQ(Row(s->Capture(), 1), "the middle");
+  s->SendKeys({"q"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
 }  // namespace
 }  // namespace fbrowse::testing
