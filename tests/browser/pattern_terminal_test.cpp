@@ -190,6 +190,10 @@ TEST_F(PatternTerminalTest, FailuresSayWhyAndLeaveThePage) {
   Search(*s, "?", "(x+");
   EXPECT_TRUE(s->WaitForText("missing ): (x+")) << s->Capture();
   EXPECT_EQ(Row(s->Capture(), 1), page);
+  // n goes on with the last pattern that compiled.
+  s->SendKeys({"n"});
+  EXPECT_TRUE(s->WaitForText("Pattern not found")) << s->Capture();
+  EXPECT_EQ(Row(s->Capture(), 1), page);
   s->SendText("/abc");
   ASSERT_TRUE(s->WaitForText("/abc")) << s->Capture();
   s->SendKeys({"Escape"});
