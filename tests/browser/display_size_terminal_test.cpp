@@ -77,9 +77,23 @@ class DisplaySizeTerminal : public ::testing::Test {
                                << cells.front().second;
   }
 
+  // Polls until the pane shows `rows` rows that `shown` accepts; false when it never does.
+  template <typename Accept>
+  static bool WaitForRows(TmuxSession& s, int rows, Accept shown) {
+    for (int tries = 0; tries < 100; ++tries, usleep(50000)) {
+      const std::vector<std::string> now = RowsOf(s.Capture());
+      if (int(now.size()) == rows && shown(now)) return true;
+    }
+    return false;
+  }
+
   // No cell of the pane is in the terminal's default colours.
   static void ExpectAllPainted(TmuxSession& s, const std::string& what) {
-    const auto cells = s.CellsInDefaultColours(true);
+    // The terminal may still be taking in the drawing of the last key for a moment.
+    auto cells = s.CellsInDefaultColours(true);
+    for (int tries = 0; tries < 40 && !cells.empty(); ++tries, usleep(50000)) {
+      cells = s.CellsInDefaultColours(true);
+    }
     EXPECT_TRUE(cells.empty()) << what << ": " << cells.size() << " cells in default colours, the"
                                << " first at column " << cells.front().first << ", row "
                                << cells.front().second << "\n"
@@ -219,16 +233,14 @@ TEST_F(DisplaySizeTerminal, APaneSmallerThan80x25PagesSearchesAndShowsTheHelpPag
     ExpectLaidOut(s, columns, rows, 90);
 
     s.SendKeys({"F1"});
-    ASSERT_TRUE(s.WaitForText("Help")) << s.Capture();
-    const std::vector<std::string> help = RowsOf(s.Capture());
-    ASSERT_EQ(int(help.size()), rows);
+    // "║■ Help" on its title row, and its bottom edge "╚═" on 24 rows, else its top edge "╔═".
     const std::size_t title_row = rows == 24 ? 0 : 1;
-    EXPECT_EQ(help[title_row].rfind("\u2551\u25a0 Help", 0), 0u) << s.Capture();  // "║■ Help"
-    if (rows == 24) {
-      EXPECT_EQ(help.back().rfind("\u255a\u2550", 0), 0u) << "its bottom edge\n" << s.Capture();
-    } else {
-      EXPECT_EQ(help.front().rfind("\u2554\u2550", 0), 0u) << "its top edge\n" << s.Capture();
-    }
+    const std::size_t edge_row = rows == 24 ? std::size_t(rows - 1) : 0;
+    const char* edge = rows == 24 ? "\u255a\u2550" : "\u2554\u2550";
+    EXPECT_TRUE(WaitForRows(s, rows, [&](const std::vector<std::string>& shown) {
+      return shown[title_row].rfind("\u2551\u25a0 Help", 0) == 0 &&
+             shown[edge_row].rfind(edge, 0) == 0;
+    })) << s.Capture();
     ExpectAllPainted(s, what + ", the help page");
     s.SendKeys({"z"});
     ASSERT_TRUE(s.WaitForTextGone("\u25a0 Help")) << s.Capture();
@@ -236,12 +248,11 @@ TEST_F(DisplaySizeTerminal, APaneSmallerThan80x25PagesSearchesAndShowsTheHelpPag
 
     // The key list: its upper-left part, and the way back on its top or its bottom bar.
     s.SendKeys({"h"});
-    ASSERT_TRUE(s.WaitForText("Moving")) << s.Capture();
-    const std::vector<std::string> keys = RowsOf(s.Capture());
-    ASSERT_EQ(int(keys.size()), rows);
-    EXPECT_EQ(keys[rows == 24 ? 1 : 2].rfind(" Moving", 0), 0u) << s.Capture();
-    EXPECT_NE((rows == 24 ? keys.back() : keys.front()).find("ny key goes back"), std::string::npos)
-        << s.Capture();
+    EXPECT_TRUE(WaitForRows(s, rows, [&](const std::vector<std::string>& shown) {
+      return shown[rows == 24 ? 1 : 2].rfind(" Moving", 0) == 0 &&
+             (rows == 24 ? shown.back() : shown.front()).find("ny key goes back") !=
+                 std::string::npos;
+    })) << s.Capture();
     ExpectAllPainted(s, what + ", the key list");
     s.SendKeys({"z"});
     ASSERT_TRUE(s.WaitForTextGone("Moving")) << s.Capture();
