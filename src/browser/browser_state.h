@@ -9,8 +9,8 @@
 #include <optional>
 #include <span>
 
-#include "browser/records/data_area.h"
 #include "browser/line_index.h"
+#include "browser/records/data_area.h"
 #include "browser/regex_pattern.h"
 #include "browser/shown_text_buffer.h"
 #include "browser/charset.h"
