@@ -39,6 +39,9 @@ struct CellCharacter {
   CellPart part = CellPart::none;
   std::uint8_t marks = 0;  // how many marks are drawn over the character (CellCharacters::Marks)
   CellStyle style{};       // how the text's program styled it
+  // 0: shown while the cell holds `byte` and `attribute`; else covered by a write of a runtime
+  // window, whose save depth plus 1 this is, until closing that window gives the cell back.
+  std::uint8_t covered = 0;
 };
 static_assert(sizeof(CellCharacter) == 20, "forgetting a page clears its entries");
 
@@ -75,6 +78,17 @@ class CellCharacters {
     if (cell < recorded_first_) recorded_first_ = cell;
     if (cell >= recorded_end_) recorded_end_ = cell + 1;
   }
+  // Records `count` cells from `cell` as the glyphs of their bytes in `video` (character byte,
+  // attribute byte per cell) with `style`: a run of styled text.
+  void RecordStyledGlyphs(std::size_t cell, std::size_t count, std::span<const std::uint8_t> video,
+                          const CellStyle& style) {
+    count = std::min(count, entries_.size() - std::min(cell, entries_.size()));
+    if (count == 0) return;
+    for (std::size_t i = cell; i < cell + count; ++i)
+      entries_[i] = {0, video[i * 2], video[i * 2 + 1], CellPart::whole, 0, style};
+    if (cell < recorded_first_) recorded_first_ = cell;
+    if (cell + count > recorded_end_) recorded_end_ = cell + count;
+  }
   // Adds a mark over the character recorded in `cell`, after the others; false, and nothing
   // added, where nothing is recorded or the character has kMaxMarks already.
   bool AddMark(std::size_t cell, char32_t mark) {
@@ -90,12 +104,25 @@ class CellCharacters {
     return std::span(marks_[cell]).first(entries_[cell].marks);
   }
   void Forget(std::size_t first, std::size_t count);
+  // A runtime window wrote into `cell` at cover level `level`: its decoration no longer shows,
+  // whatever the window wrote (the same byte and attribute too), until Uncover.
+  void Cover(std::size_t cell, std::uint8_t level) {
+    if (cell >= entries_.size()) return;
+    CellCharacter& e = entries_[cell];
+    if (e.part != CellPart::none && e.covered == 0) e.covered = level;
+  }
+  // Closing a window gave `cell` back: a decoration covered at level `from` or above (by that
+  // window or by one opened over it since) shows again while the cell holds what it was
+  // recorded with.
+  void Uncover(std::size_t cell, std::uint8_t from) {
+    if (cell < entries_.size() && entries_[cell].covered >= from) entries_[cell].covered = 0;
+  }
   // False when nothing is recorded in cells [first, first + count): they all show their glyphs.
   bool MayHold(std::size_t first, std::size_t count) const {
     return first < recorded_end_ && first + count > recorded_first_;
   }
-  // The entry of `cell` while the cell in `video` (character byte, attribute byte per cell)
-  // still holds what was written with it; nullptr otherwise.
+  // The entry of `cell` while no window covers it and the cell in `video` (character byte,
+  // attribute byte per cell) still holds what was written with it; nullptr otherwise.
   const CellCharacter* Current(std::size_t cell, std::span<const std::uint8_t> video) const;
   // What `cell` shows: its style while its decoration is current, and a recorded character in
   // place of its glyph on a terminal that can show it. Only a printable character shows, and only in as many cells as it takes,
