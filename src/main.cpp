@@ -37,5 +37,6 @@ int main(int argc, char** argv) {
   fbrowse::browser::ProgramEntry(machine.dos(), machine.bios(), view, terminal_text,
                                  request.quit_if_one_screen,
                                  request.match_case ? fbrowse::browser::CaseRule::always
-                                                    : fbrowse::browser::CaseRule::smart);
+                                                    : fbrowse::browser::CaseRule::smart,
+                                 request.wrap);
 }

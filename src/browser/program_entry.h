@@ -10,12 +10,12 @@ namespace fbrowse::browser {
 
 // Runs the whole program on the given machine, drawing the file in the view `view` and
 // `terminal_text` ask for (and with `quit_if_one_screen`, showing an input that fits on one page
-// at once and ending) and matching the case of patterns as `case_rule` says; ends through
-// dos.Terminate.
+// at once and ending), matching the case of patterns as `case_rule` says, and starting in wrap
+// mode with `wrap`; ends through dos.Terminate.
 [[noreturn]] void ProgramEntry(platform::DosServices& dos, platform::BiosServices& bios,
                                ViewRequest view = ViewRequest::by_content,
                                TerminalTextRequest terminal_text = TerminalTextRequest::by_input,
                                bool quit_if_one_screen = false,
-                               CaseRule case_rule = CaseRule::smart);
+                               CaseRule case_rule = CaseRule::smart, bool wrap = false);
 
 }  // namespace fbrowse::browser

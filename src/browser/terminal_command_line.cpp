@@ -15,7 +15,7 @@ namespace {
 // The options listed here, and the keys the key table adds after "Keys:", are those of the
 // manual page (docs/fbrowse.1): a test compares the two lists.
 constexpr std::string_view kUsageHead =
-    "Usage: fbrowse [-F] [-R | --raw] [--utf8 | --cp437] [--mouse] [-I] [--] [FILE]\n"
+    "Usage: fbrowse [-F] [-R | --raw] [--utf8 | --cp437] [--mouse] [-I] [--wrap] [--] [FILE]\n"
     "Browse the text file FILE a page at a time. FILE may be - (standard input), a pipe, a\n"
     "FIFO or a character device such as /dev/zero: it is copied as it arrives into a\n"
     "temporary file, and data that arrives later is seen; `command | fbrowse` reads standard\n"
@@ -37,6 +37,8 @@ constexpr std::string_view kUsageHead =
     "                            locale; the title says UTF-8)\n"
     "  --cp437                   draw every byte as its code page 437 glyph (the default\n"
     "                            otherwise)\n"
+    "  --wrap                    start in wrap mode: a line wider than the terminal\n"
+    "                            goes on in the rows below (w turns it on and off)\n"
     "  --mouse                   the mouse wheel moves the page three lines (the\n"
     "                            terminal's own selection then needs Shift held)\n"
     "  -I, --case                the / and ? patterns always match case (without it,\n"
@@ -83,6 +85,8 @@ bool TakeOption(std::string_view word, CommandLineRequest& request) {
   if (word == "--utf8" || word == "--cp437") {
     request.view =
         word == "--utf8" ? CommandLineRequest::View::utf8 : CommandLineRequest::View::code_page_437;
+  } else if (word == "--wrap") {
+    request.wrap = true;
   } else if (word == "--mouse") {
     request.mouse = true;
   } else if (word == "--quit-if-one-screen") {
