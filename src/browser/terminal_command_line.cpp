@@ -15,7 +15,7 @@ namespace {
 // The options listed here, and the keys the key table adds after "Keys:", are those of the
 // manual page (docs/fbrowse.1): a test compares the two lists.
 constexpr std::string_view kUsageHead =
-    "Usage: fbrowse [-F] [-R | --raw] [--utf8 | --cp437] [--mouse] [-I] [--wrap] [--] [FILE]\n"
+    "Usage: fbrowse [-F] [-R | --raw] [--utf8 | --cp437] [--mouse] [-I] [--] [FILE]\n"
     "Browse the text file FILE a page at a time. FILE may be - (standard input), a pipe, a\n"
     "FIFO or a character device such as /dev/zero: it is copied as it arrives into a\n"
     "temporary file, and data that arrives later is seen; `command | fbrowse` reads standard\n"
