@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/install_packages.sh
 install_packages cmake ninja-build g++ pkg-config libncurses-dev libre2-dev libgtest-dev libgmock-dev \
-  libbenchmark-dev tmux groff-base man-db libxml2-utils git
+  libbenchmark-dev tmux groff-base man-db libxml2-utils git lintian
 jobs="$(nproc 2>/dev/null || echo 2)"
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"

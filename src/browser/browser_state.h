@@ -161,7 +161,7 @@ struct Browser {
   // Settings and display geometry, set at start-up.
   std::uint16_t screen_columns = 0;           // up to 400: the BIOS data area holds a word
   std::uint8_t body_rows = kDefaultBodyRows;  // rows 1..body_rows are the page body
-  std::uint16_t page_offset = 0;  // byte offset of the displayed page in video memory
+  std::uint16_t page_offset = 0;              // byte offset of the displayed page in video memory
   std::uint8_t text_attribute = 0;
   std::uint8_t shift_step = 0;
   // ANDed into every byte painted; nothing changes it, so it is a constant.

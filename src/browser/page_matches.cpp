@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "browser/regex_pattern.h"
+#include "browser/shown_pattern_scan.h"
 #include "platform/key_codes.h"
 
 namespace fbrowse::browser {
@@ -14,6 +15,15 @@ void CollectPageMatches(Browser& b) {
   s.page_match_count = 0;
   if (!s.compiled.ok()) return;
   std::uint64_t line = FileOffsetOf(b, b.top_of_page);
+  if (b.terminal_text) {
+    SearchShownLines(b, s.compiled, line, UINT64_MAX, ShownVisit::every_match,
+                     std::uint64_t(b.body_rows - 1), [](Browser& br, const FoundLine& f) {
+                       PatternSearch& ps = br.pattern;
+                       ps.page_matches[ps.page_match_count++] = {f.match_start, f.match_end};
+                       return ps.page_match_count < kPageMatches;
+                     });
+    return;
+  }
   for (int row = 1; row < b.body_rows && s.page_match_count < kPageMatches; ++row) {
     WindowPosition p = PositionOf(b, line);
     if (!ReadyForward(b, p)) return;

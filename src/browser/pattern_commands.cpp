@@ -206,10 +206,13 @@ WindowPosition AskAndSearch(Browser& b, SearchDirection direction) {
   } else {
     RememberPattern(b, text);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (!s.compiled.Compile({bytes, text.size()}, EncodingOf(b), s.case_rule)) {
-      ShowMessage(b, s.compiled.error());
+    // The last pattern that compiled stays for n and N when this one does not.
+    CompiledPattern compiled;
+    if (!compiled.Compile({bytes, text.size()}, EncodingOf(b), s.case_rule)) {
+      ShowMessage(b, compiled.error());
       return b.top_of_page;
     }
+    s.compiled = std::move(compiled);
   }
   s.last = LastSearch::pattern;
   s.direction = direction;
@@ -323,6 +326,7 @@ AfterCommand SearchNext(CommandContext& context, const KeyRow& row) {
 }
 
 AfterCommand AddCountDigit(CommandContext& context, const KeyRow& row) {
+  ForgetMatch(context.b);  // as every key but F, N and the quitting ones does; nothing is drawn
   PatternSearch& s = context.b.pattern;
   const std::uint64_t digit = platform::KeyCharacter(row.key) - '0';
   // A count beyond any file's lines stays at the largest; it goes past the end all the same.

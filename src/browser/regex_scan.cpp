@@ -9,6 +9,7 @@
 
 #include "browser/file_window.h"
 #include "browser/regex_pattern.h"
+#include "browser/shown_pattern_scan.h"
 #include "platform/key_codes.h"
 
 namespace fbrowse::browser {
@@ -58,6 +59,7 @@ bool MatchInWindow(const Browser& b, const CompiledPattern& pattern, WindowPosit
 }  // namespace
 
 std::optional<FoundLine> SearchLinesForward(Browser& b, const CompiledPattern& pattern, std::uint64_t from) {
+  if (b.terminal_text) return SearchShownLines(b, pattern, from, UINT64_MAX, ShownVisit::first_match);
   std::uint64_t at = from;          // the first byte not searched yet
   std::uint64_t line_start = from;  // the start of the line it lies in
   for (;;) {
@@ -132,6 +134,16 @@ std::optional<FoundLine> SearchLinesBackward(Browser& b, const CompiledPattern& 
     } else {
       from = 1;  // a piece of a long line; byte 0 is the context before it
       from_line = false;
+    }
+    if (b.terminal_text) {
+      // Terminal text is read as shown from a line start on: the lines of the stretch, or the
+      // whole of a line longer than it.
+      const std::uint64_t start = from_line ? FileOffsetOf(b, from) : LineStartOf(b, FileOffsetOf(b, from));
+      const std::uint64_t stop = FileOffsetOf(b, p);
+      if (auto found = SearchShownLines(b, pattern, start, stop, ShownVisit::last_line)) return found;
+      if (start == 0) return std::nullopt;
+      end = start - 1;
+      continue;
     }
     const WindowPosition context_from = from > 0 ? from - 1 : 0;
     const WindowPosition context_to = std::min(p + 1, DataLimit(b));

@@ -54,6 +54,9 @@ constexpr std::string_view kUsageHead =
     "Keys:\n";
 constexpr std::string_view kUsageTail =
     "\n"
+    "The / and ? patterns are regular expressions in RE2's syntax\n"
+    "(https://github.com/google/re2/wiki/Syntax); a match lies within one line, and case\n"
+    "is ignored unless the pattern holds a capital letter (or -I is given).\n"
     "See man fbrowse for the prompts' keys, the settings and the exit status.\n";
 
 }  // namespace

@@ -79,7 +79,7 @@ int OnCriticalError(CriticalErrorContext& context, std::uint8_t code, std::uint8
     context.error_choice.index = kCancelIndex;
   }
   return context.error_choice.index == kRetryIndex ? platform::kCriticalRetry
-                                                        : platform::kCriticalFail;
+                                                   : platform::kCriticalFail;
 }
 
 }  // namespace fbrowse::criterr

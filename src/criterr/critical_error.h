@@ -35,8 +35,8 @@ struct CriticalErrorContext {
   screen::Runtime& rt;
   screen::FieldBuffer<kErrorTextWidth>& error_text;     // the dialog's message field
   screen::ChoiceResult<kErrorTextWidth>& error_choice;  // the dialog's choice field
-  std::span<std::uint8_t> dialog;  // the program's copy of the record "00082"
-  std::uint8_t error_drive = 0;    // the drive DOS passed at the last error (0 = A)
+  std::span<std::uint8_t> dialog;                       // the program's copy of "00082"
+  std::uint8_t error_drive = 0;  // the drive DOS passed at the last error (0 = A)
 };
 
 // Registers OnCriticalError with DOS; `context` must outlive the program run.

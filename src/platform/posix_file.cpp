@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,18 @@
 #include "platform/quoted_text.h"
 
 namespace fbrowse::platform {
+
+namespace {
+
+// True for a file whose contents are made as they are read, so that its size says nothing.
+bool SizeIsMadeUp(int fd, const struct stat& st) {
+  constexpr long kProcfs = 0x9fa0, kSysfs = 0x62656572;
+  struct statfs fs {};
+  return S_ISREG(st.st_mode) && st.st_size == 0 && ::fstatfs(fd, &fs) == 0 &&
+         (fs.f_type == kProcfs || fs.f_type == kSysfs);
+}
+
+}  // namespace
 
 OpenedFile OpenReadOnly(const char* name, int standard_input) {
   OpenedFile opened;
@@ -28,8 +41,13 @@ OpenedFile OpenReadOnly(const char* name, int standard_input) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     opened.reason = std::strerror(errno);
-  } else if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) {
+  } else if ((S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) && !SizeIsMadeUp(fd, st)) {
     opened.fd = fd;
+  } else if (S_ISREG(st.st_mode)) {
+    // A file of procfs or sysfs made as it is read (its size reads 0; /proc/kmsg blocks until
+    // the kernel has something to say): read as it comes, as a stream.
+    opened.fd = fd;
+    opened.kind = FileKind::stream;
   } else if (S_ISFIFO(st.st_mode) || (S_ISCHR(st.st_mode) && !::isatty(fd))) {
     opened.fd = fd;
     opened.kind = FileKind::stream;

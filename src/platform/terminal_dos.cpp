@@ -82,6 +82,8 @@ bool TerminalDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
 }
 
 std::optional<FileHandle> TerminalDos::Open(const char* name) {
+  // An open may wait too (a stalled network file): the line shown meanwhile names it.
+  if (watch_) watch_->SetSubject(name);
   OpenedFile opened = OpenReadOnly(name, standard_input_.aside);
   if (opened.fd < 0 && standard_input_.terminal && std::string_view(name) == kStandardInputName)
     opened.reason = kNothingPipedIn;
@@ -118,9 +120,11 @@ std::optional<std::size_t> TerminalDos::Read(FileHandle handle, std::span<std::u
   if (it == positions_.end()) return std::nullopt;
   screen_.PresentIfStale();
   auto stream = streams_.find(handle);
+  if (watch_) watch_->progress().NoteRead(it->second);
   auto got = stream != streams_.end()
                  ? stream->second->ReadAt(it->second, buffer, handler_, context_)
                  : ReadFileAt(handle, it->second, buffer, handler_, context_);
+  if (watch_) watch_->progress().NoteReadDone();
   if (got) it->second += *got;
   return got;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
+#include "platform/long_read_watch.h"
 #include "platform/stream_copy.h"
 #include "platform/terminal_stdin.h"
 
@@ -58,6 +59,10 @@ class TerminalDos : public DosServices {
     context_ = context;
   }
 
+  // Where reads note their place and the files opened their names, for the line shown while a
+  // read runs long (nullptr: nowhere).
+  void SetLongReadWatch(LongReadWatch* watch) { watch_ = watch; }
+
   // A line for standard error, written before the text kept for standard output.
   void SetErrorNote(std::string note) { error_note_ = std::move(note); }
   // Writes the note and the lines kept for standard error, then the text kept for standard
@@ -89,6 +94,7 @@ class TerminalDos : public DosServices {
   std::string error_note_;
   int pending_scan_ = -1;
   std::map<FileHandle, std::uint64_t> positions_;
+  LongReadWatch* watch_ = nullptr;
   CriticalErrorHandler handler_ = nullptr;
   void* context_ = nullptr;
 };

@@ -71,6 +71,14 @@ bool TerminalInput::Pump(int timeout_ms, int wake_fd, bool keyboard, int other_f
   return other_ready;
 }
 
+void TerminalInput::Feed(std::span<const std::uint8_t> bytes) {
+  const KeyMoment now = NextMoment();
+  for (std::uint8_t byte : bytes) {
+    if (keys_.free() == 0) break;
+    Accept(decoder_.Feed(byte, now));
+  }
+}
+
 void TerminalInput::Drain(int wake_fd) {
   do {
     Pump(0, wake_fd);

@@ -5,6 +5,8 @@
 // signal's self-pipe), so an idle program uses no processor time.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <utility>
 
 #include "platform/key_decoder.h"
@@ -21,6 +23,9 @@ class TerminalInput {
   bool Pump(int timeout_ms, int wake_fd, bool keyboard = true, int other_fd = -1);
   // Reads every byte already sent, as far as the queue has room.
   void Drain(int wake_fd);
+  // Decodes bytes read from the terminal elsewhere (while the program was busy), before any
+  // read later, as far as the queue has room.
+  void Feed(std::span<const std::uint8_t> bytes);
   // How long a wait may block before a pending sequence (a lone Esc) completes: -1 for ever.
   int WaitTimeout() const;
   // A moment after every moment handed out before: keys read later, and only they, carry a

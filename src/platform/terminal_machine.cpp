@@ -20,12 +20,16 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/drawn_rows.h"
 #include "platform/key_codes.h"
+#include "platform/long_read_watch.h"
 #include "platform/terminal_dos.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
@@ -66,7 +70,7 @@ constexpr char32_t kStrikeMark = U'\u0336';  // combining long stroke overlay
 
 }  // namespace
 
-struct TerminalMachine::Impl : TerminalScreen {
+struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   class Bios : public BiosServices {
    public:
     explicit Bios(Impl& m) : m_(m) {}
@@ -113,6 +117,11 @@ struct TerminalMachine::Impl : TerminalScreen {
 
   bool Take();
   void GiveBack() override;
+  bool ShowWaitingLine(std::string_view text) override;
+  [[noreturn]] void QuitWhileBusy(int code) override;
+  void DrawWaitingLine();
+  // Before the terminal is read: the watch of long reads lets go of it.
+  void TakeInputFromWatch();
   void PresentIfStale() override;
   void WaitOnce(int timeout_ms) override;
   void Present();
@@ -183,6 +192,13 @@ struct TerminalMachine::Impl : TerminalScreen {
   } scroll;
   std::string scroll_bytes;  // kept for its room
   std::chrono::steady_clock::time_point last_present{};
+
+  // Keys answered while a read or a scan runs long (from a thread of its own). Drawing on the
+  // terminal while the program is busy (Present, and the watch's line) holds `output`.
+  LongReadWatch watch{*this};
+  std::mutex output;
+  std::wstring waiting_line;        // the watch's line, drawn over the bottom row; empty: none
+  bool present_while_busy = false;  // a present at a read: the line stays
 };
 
 TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
@@ -228,6 +244,8 @@ TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
     return;
   }
   usable = true;
+  dos.SetLongReadWatch(&watch);
+  watch.Start();
 
   const char* no_color = std::getenv("NO_COLOR");
   bool monochrome = colours < 8 || (no_color && *no_color);
@@ -254,6 +272,7 @@ TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
 }
 
 TerminalMachine::Impl::~Impl() {
+  watch.Stop();
   GiveBack();
   dos.FlushOutput();
 }
@@ -329,6 +348,7 @@ bool TerminalMachine::Impl::Take() {
 }
 
 void TerminalMachine::Impl::GiveBack() {
+  watch.Stop();
   if (!taken) return;
   taken = false;
   WriteAll(STDOUT_FILENO, kPasteOff, sizeof kPasteOff - 1);
@@ -354,7 +374,12 @@ void TerminalMachine::Impl::HandleResize() {
 }
 
 void TerminalMachine::Impl::PresentIfStale() {
-  if (taken && std::chrono::steady_clock::now() - last_present > kReadPresentInterval) Present();
+  if (taken && std::chrono::steady_clock::now() - last_present > kReadPresentInterval) {
+    // Still busy: the watch's line, when it shows, stays over the bottom row.
+    present_while_busy = true;
+    Present();
+    present_while_busy = false;
+  }
 }
 
 const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::LookOf(
@@ -489,7 +514,12 @@ void TerminalMachine::Impl::ScrollRows(const RowMove& move) {
 }
 
 void TerminalMachine::Impl::Present() {
+  std::lock_guard lock(output);
   if (!Take()) return;
+  if (!waiting_line.empty() && !present_while_busy) {
+    waiting_line.clear();
+    redraw_all = true;  // every row drawn again, the bottom one under the line too
+  }
   Resume();
   if (awaiting_foreground) return;
   StopHeld held;
@@ -583,8 +613,16 @@ void TerminalMachine::Impl::Present() {
     curs_set(v.cursor_shape == kCursorInsert ? 2 : 1);
     move(cursor_row, cursor_column);
   }
+  if (!waiting_line.empty()) DrawWaitingLine();
   refresh();
   last_present = std::chrono::steady_clock::now();
+}
+
+void TerminalMachine::Impl::DrawWaitingLine() {
+  attrset(A_REVERSE);
+  mvaddnwstr(LINES - 1, 0, waiting_line.c_str(), std::min(int(waiting_line.size()), COLS));
+  clrtoeol();
+  attrset(A_NORMAL);
 }
 
 // The rows become lines of the terminal's own screen, drawn with the terminal's own sequences
@@ -683,6 +721,11 @@ void TerminalMachine::Impl::PrintRows(int first_row, int count, std::uint8_t pla
 }
 
 bool TerminalMachine::Impl::Pump(int timeout_ms) {
+  TakeInputFromWatch();
+  struct BusyAfter {
+    LongReadWatch& watch;
+    ~BusyAfter() { watch.Busy(); }
+  } busy_after{watch};
   if (!usable || input.closed() || !Take()) {
     // No keyboard to read (not a terminal, or it went away): Esc, so that every prompt and
     // the command loop find their way out instead of waiting for ever.
@@ -703,9 +746,44 @@ bool TerminalMachine::Impl::Pump(int timeout_ms) {
 }
 
 void TerminalMachine::Impl::Drain() {
-  if (!usable || input.closed() || !Take() || awaiting_foreground) return;
-  input.Drain(session.wake_fd());
-  AfterInput();
+  TakeInputFromWatch();
+  if (usable && !input.closed() && Take() && !awaiting_foreground) {
+    input.Drain(session.wake_fd());
+    AfterInput();
+  }
+  watch.Busy();
+}
+
+void TerminalMachine::Impl::TakeInputFromWatch() {
+  const std::vector<std::uint8_t> held = watch.Idle();
+  if (!held.empty()) input.Feed(held);
+}
+
+// From the watch's thread, while the main thread is busy and draws nothing but through Present
+// (which holds `output` too). The line is drawn over the bottom row, also by the presents made
+// at reads meanwhile; the first present of a wait draws the whole terminal again.
+bool TerminalMachine::Impl::ShowWaitingLine(std::string_view text) {
+  std::lock_guard lock(output);
+  if (!usable || awaiting_foreground || !Take()) return false;
+  StopHeld held;
+  waiting_line.clear();
+  std::mbstate_t state{};
+  for (std::size_t at = 0; at < text.size();) {
+    wchar_t c = 0;
+    const std::size_t n = std::mbrtowc(&c, text.data() + at, text.size() - at, &state);
+    if (n == 0 || n > text.size() - at) break;  // the text is quoted: never invalid
+    waiting_line += c;
+    at += n;
+  }
+  DrawWaitingLine();
+  refresh();
+  return true;
+}
+
+void TerminalMachine::Impl::QuitWhileBusy(int code) {
+  std::lock_guard lock(output);  // never in the middle of a present
+  session.GiveBackFromSignal();
+  ::_exit(code);
 }
 
 void TerminalMachine::Impl::AfterInput() {

@@ -190,6 +190,10 @@ TEST_F(PatternTerminalTest, FailuresSayWhyAndLeaveThePage) {
   Search(*s, "?", "(x+");
   EXPECT_TRUE(s->WaitForText("missing ): (x+")) << s->Capture();
   EXPECT_EQ(Row(s->Capture(), 1), page);
+  // n goes on with the last pattern that compiled.
+  s->SendKeys({"n"});
+  EXPECT_TRUE(s->WaitForText("Pattern not found")) << s->Capture();
+  EXPECT_EQ(Row(s->Capture(), 1), page);
   s->SendText("/abc");
   ASSERT_TRUE(s->WaitForText("/abc")) << s->Capture();
   s->SendKeys({"Escape"});
@@ -310,6 +314,29 @@ TEST_F(PatternTerminalTest, HalfOfAOneGibibyteFileIsFoundAtOnce) {
   s->SendKeys({"="});
   EXPECT_TRUE(s->WaitForText("byte " + std::to_string((1 << 29) - 4) + " of 1073741824"))
       << s->Capture();
+  s->SendKeys({"q"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
+TEST_F(PatternTerminalTest, ALongCountSaysSoAndAKeyStopsIt) {
+  // 8 GiB, sparse: lines start at 4 GiB, so 50% is quick and = counts 4 GiB of blanks.
+  const std::string path = MakeFile("");
+  const int fd = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, off_t(8) << 30), 0);
+  std::string middle = "\nthe middle\n";
+  for (int i = 0; i < 30; ++i) middle += "after the middle\n";
+  ASSERT_EQ(pwrite(fd, middle.data(), middle.size(), (off_t(4) << 30) - 1), ssize_t(middle.size()));
+  close(fd);
+  auto s = Start(path);
+  s->SendText("50%");
+  ASSERT_TRUE(WaitForTopLine(*s, "the middle")) << s->Capture();
+  s->SendKeys({"="});
+  ASSERT_TRUE(s->WaitForText("Counting lines")) << s->Capture();
+  s->SendKeys({"Space"});  // stops the count, and is taken by it: the page stays
+  EXPECT_TRUE(s->WaitForText("  byte 4294967296 of 8589934592")) << s->Capture();
+  EXPECT_EQ(s->Capture().find("  line "), std::string::npos) << s->Capture();
+  EXPECT_EQ(Row(s->Capture(), 1), "the middle");
   s->SendKeys({"q"});
   EXPECT_EQ(s->WaitForExit(), 0);
 }

@@ -225,6 +225,41 @@ TEST_F(ProgramOutputTerminal, LsAndGrepInTheirColours) {
   }
 }
 
+// Which view is in force: a file named shows its escape bytes as glyphs unless -R (or
+// FBROWSE=-R) asks for the terminal-text view; a pipe is terminal text unless --raw says no;
+// the title's tag says which.
+TEST_F(ProgramOutputTerminal, TheOptionsChooseTheView) {
+  std::ofstream(dir_ / "red.txt") << "\x1b[31mred\x1b[m text\n";
+  const std::string fbrowse = BinaryPath("fbrowse");
+  struct Case {
+    std::string command;
+    bool terminal_text;
+  };
+  for (const Case& c :
+       {Case{fbrowse + " red.txt", false}, Case{fbrowse + " -R red.txt", true},
+        Case{fbrowse + " --colour red.txt", true}, Case{"FBROWSE=-R " + fbrowse + " red.txt", true},
+        Case{"FBROWSE=-R " + fbrowse + " --raw red.txt", false},
+        Case{"cat red.txt | " + fbrowse, true},
+        Case{"cat red.txt | " + fbrowse + " --raw", false}}) {
+    SCOPED_TRACE(c.command);
+    TmuxSession s(InDirectory(c.command));
+    ASSERT_TRUE(s.WaitForText("text")) << s.Capture();
+    const Cells cells = s.Cells();
+    const std::string title = RowText(cells[0]);
+    const std::string line = RowText(cells[1]);
+    if (c.terminal_text) {
+      EXPECT_EQ(line, "red text");
+      for (const PaneCell& cell : WordCells(cells[1], "red")) EXPECT_EQ(cell.foreground, kRed);
+      EXPECT_NE(title.find(" TTY "), std::string::npos) << title;
+    } else {
+      EXPECT_EQ(line, std::string(kEscapeGlyph) + "[31mred" + kEscapeGlyph + "[m text");
+      EXPECT_EQ(title.find("TTY"), std::string::npos) << title;
+    }
+    s.SendKeys({"q"});
+    EXPECT_EQ(s.WaitForExit(), 0);
+  }
+}
+
 // With FBROWSE=-F a short log is printed on the shell's screen in git's colours at once.
 TEST_F(ProgramOutputTerminal, AShortGitLogIsPrintedAtOnceWithQuitIfOneScreen) {
   if (Missing("git")) GTEST_SKIP() << "git is not installed";

@@ -238,3 +238,125 @@ TEST(RegexPattern, TypedCodePageCharactersMatchAsBytesOrAsUtf8) {
 
 }  // namespace
 }  // namespace fbrowse::browser
+
+namespace fbrowse::browser {
+namespace {
+
+// Terminal text: the pattern matches the text as shown, and the match covers the bytes of the
+// characters it shows.
+TEST(RegexSearchShownText, MatchesTheTextAsShown) {
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* pattern;
+    const char* found;
+  } const cases[] = {
+      {"an overstruck heading", "x\nN\bNA\bAM\bME\bE\n", "^NAME$", "line 2 match 2..14"},
+      {"a word split by colours", "x \x1b[1mNA\x1b[31mME\x1b[m\n", "\\bNAME", "line 0 match 6..15"},
+      {"a colour before the line's start", "\x1b[31mred line\n", "^red", "line 0 match 5..8"},
+      {"not inside a sequence", "\x1b[38;5;1mx\n", "5;1", "none"},
+      {"never across a line break", "\x1b[1mNA\n\x1b[mME\n", "NA.*ME", "none"},
+  };
+  for (const Case& c : cases) {
+    auto rig = std::make_unique<Rig>();
+    rig->Open(c.file);
+    rig->b.terminal_text = true;
+    EXPECT_EQ(Describe(SearchLinesForward(rig->b, Compile(c.pattern), 0)), c.found) << c.what;
+  }
+}
+
+TEST(RegexSearchShownText, StyledTextIsSearchedAsItsPlainText) {
+  // Random lines, some longer than the shown-text buffer, with colours and overstrikes put
+  // between their characters: every search finds the line the plain text finds.
+  std::mt19937 random(5);
+  std::string styled, plain;
+  const char alphabet[] = "aabbxy -";
+  while (plain.size() < 120'000) {
+    const std::size_t length = random() % 10 == 0 ? 3'000 + random() % 3'000 : random() % 60;
+    for (std::size_t i = 0; i < length; ++i) {
+      const char c = alphabet[random() % (sizeof alphabet - 1)];
+      switch (random() % 12) {
+        case 0: styled += "\x1b[1m"; break;
+        case 1: styled += "\x1b[31;42m"; break;
+        case 2: styled += "\x1b[m"; break;
+        case 3: styled += std::string(1, c) + "\b"; break;  // overstruck: bold
+        default: break;
+      }
+      styled += c;
+      plain += c;
+    }
+    styled += '\n';
+    plain += '\n';
+  }
+  const std::vector<Line> plain_lines = Lines(plain);
+  const std::vector<Line> styled_lines = Lines(styled);
+  ASSERT_EQ(plain_lines.size(), styled_lines.size());
+  for (const char* pattern : {"xy", "^b", "a$", "[xy]-[ab]{2}", "y b|^x"}) {
+    auto rig = std::make_unique<Rig>();
+    rig->Open(styled);
+    rig->b.terminal_text = true;
+    const CompiledPattern c = Compile(pattern);
+    std::vector<bool> matches;
+    for (const Line& line : plain_lines) matches.push_back(MatchOf(c, line).has_value());
+    for (std::size_t k = 0; k < plain_lines.size(); k += 1 + plain_lines.size() / 30) {
+      std::size_t want = plain_lines.size();
+      for (std::size_t i = k; i < plain_lines.size(); ++i)
+        if (matches[i]) {
+          want = i;
+          break;
+        }
+      auto got = SearchLinesForward(rig->b, c, styled_lines[k].start);
+      ASSERT_EQ(got ? got->line_start : ~0ull,
+                want < plain_lines.size() ? styled_lines[want].start : ~0ull)
+          << "forward /" << pattern << "/ from line " << k;
+      want = plain_lines.size();
+      for (std::size_t i = k; i-- > 0;)
+        if (matches[i]) {
+          want = i;
+          break;
+        }
+      got = SearchLinesBackward(rig->b, c, styled_lines[k].start);
+      ASSERT_EQ(got ? got->line_start : ~0ull,
+                want < plain_lines.size() ? styled_lines[want].start : ~0ull)
+          << "backward /" << pattern << "/ from line " << k;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fbrowse::browser
+
+namespace fbrowse::browser {
+namespace {
+
+// A file cut short while a search reads it: the search ends at the new end with a sound answer
+// (nothing, or a match that is still there), and the next search reads what is there.
+TEST(RegexSearch, AFileCutWhileASearchRunsEndsItAtTheNewEnd) {
+  constexpr std::uint64_t kSize = 8 << 20, kCutAt = 1 << 20, kCutTo = 3 << 20;
+  auto p = std::make_unique<fbrowse::testing::TestProgram>();
+  platform::MemoryFile& file = p->vm.dos.AddGeneratedFile(
+      "cut", kSize, [](std::uint64_t at, std::span<std::uint8_t> out) {
+        for (std::size_t i = 0; i < out.size(); ++i)
+          out[i] = (at + i) % 64 == 63 ? '\n' : (at + i) / 64 == (6 << 20) / 64 ? 'n' : 'x';
+      });
+  // The needle line (all n) lies at 6 MiB; the file is cut to 3 MiB once a read passes 1 MiB.
+  auto generate = file.generate;
+  file.generate = [&file, generate](std::uint64_t at, std::span<std::uint8_t> out) {
+    generate(at, out);
+    if (at >= kCutAt) file.generated_size = kCutTo;
+  };
+  p->b.file_handle = *p->vm.dos.Open("cut");
+  p->b.top_of_page = LoadFromStart(p->b);
+  const CompiledPattern needle = Compile("^n+$");
+  EXPECT_FALSE(SearchLinesForward(p->b, needle, 0));
+  EXPECT_FALSE(SearchLinesBackward(p->b, needle, kSize));
+  // What is still there is found, backward from beyond the new end too.
+  const CompiledPattern x = Compile("^x+$");
+  const auto found = SearchLinesBackward(p->b, x, kSize);
+  ASSERT_TRUE(found);
+  EXPECT_LT(found->match_end, kCutTo);
+  EXPECT_EQ(found->line_start % 64, 0u);
+}
+
+}  // namespace
+}  // namespace fbrowse::browser

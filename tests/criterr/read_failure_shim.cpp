@@ -4,6 +4,7 @@
 //   FBROWSE_FAIL_OFFSET  the first byte that a failing read touches
 //   FBROWSE_FAIL_LENGTH  how many bytes from there fail (1 when not set)
 //   FBROWSE_FAIL_COUNT   how many reads fail before the bytes read again
+//   FBROWSE_STALL_FILE   a file whose reads never return, as on a stalled network file system
 // pread, pread64 and read are all covered, so the backend's choice of call does not matter.
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -60,6 +61,26 @@ bool Fails(int fd, std::uint64_t offset, size_t count) {
   return true;
 }
 
+// A read of the stalled file waits for ever (until the process ends).
+void StallIfStalled(int fd) {
+  static const struct Stalled {
+    bool set = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+  } stalled = [] {
+    Stalled s;
+    struct stat st {};
+    if (const char* file = std::getenv("FBROWSE_STALL_FILE"); file && ::stat(file, &st) == 0) {
+      s = {true, st.st_dev, st.st_ino};
+    }
+    return s;
+  }();
+  if (!stalled.set) return;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_dev != stalled.device || st.st_ino != stalled.inode) return;
+  for (;;) ::pause();
+}
+
 template <typename Fn>
 Fn Next(const char* name) {
   return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
@@ -67,6 +88,7 @@ Fn Next(const char* name) {
 
 // A positioned read that fails with EIO when it is to, else the real one.
 ssize_t FailOr(int fd, void* buffer, size_t count, off_t offset, PreadFn next) {
+  StallIfStalled(fd);
   if (Fails(fd, std::uint64_t(offset), count)) {
     errno = EIO;
     return -1;
@@ -90,6 +112,7 @@ ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
 
 ssize_t read(int fd, void* buffer, size_t count) {
   static ReadFn next = Next<ReadFn>("read");
+  StallIfStalled(fd);
   const off_t at = ::lseek(fd, 0, SEEK_CUR);
   if (at >= 0 && Fails(fd, std::uint64_t(at), count)) {
     errno = EIO;

@@ -216,5 +216,16 @@ TEST_F(TourInTerminal, TenThousandNames) {
   EXPECT_EQ(s->WaitForExit(), 0);
 }
 
+// On a terminal too small for it, the tour says so under its own name, and ends with code 8.
+TEST_F(TourInTerminal, ATerminalTooSmallIsToldUnderTheToursOwnName) {
+  TmuxSession s(BinaryPath("fbrowse-tour"), 100, 9);
+  EXPECT_EQ(s.WaitForExit(), 8);
+  const std::string shown = s.Capture();
+  EXPECT_NE(shown.find("fbrowse-tour: the terminal is 100 x 9; fbrowse-tour needs at least"),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("fbrowse:"), std::string::npos) << shown;
+}
+
 }  // namespace
 }  // namespace fbrowse::testing

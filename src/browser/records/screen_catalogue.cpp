@@ -25,7 +25,7 @@ inline constexpr std::uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0
 inline constexpr std::uint8_t kThinTopLeft = 0xDA, kThinTopRight = 0xBF, kThinBottomLeft = 0xC0,
                               kThinBottomRight = 0xD9, kThinHorizontal = 0xC4, kThinVertical = 0xB3;
 }  // namespace box
-inline constexpr std::uint8_t kSquare = 0xFE;      // small filled square
+inline constexpr std::uint8_t kSquare = 0xFE;  // small filled square
 inline constexpr std::uint8_t kUp = 0x18, kDown = 0x19, kRight = 0x1A, kLeft = 0x1B;
 
 constexpr Chars TopFrame(std::size_t n) {
