@@ -80,7 +80,22 @@ RowEnd StepRowOfView(Browser& b, WindowPosition& p) {
     if (b.view == TextView::utf8) return StepRow(b, p, TerminalTextDecoder<Utf8Decoder>{});
     return StepRow(b, p, TerminalTextDecoder<CodePage437Decoder>{});
   }
-  if (b.view == TextView::utf8) return StepRow(b, p, Utf8Decoder{});
+  switch (b.view) {
+    case TextView::utf8:
+      return StepRow(b, p, Utf8Decoder{});
+    case TextView::charset:
+      return StepRow(b, p, CharsetDecoder{&b.charset.code_point});
+    case TextView::utf16le:
+      return StepRow(b, p, Utf16LeDecoder{});
+    case TextView::utf16be:
+      return StepRow(b, p, Utf16BeDecoder{});
+    case TextView::utf32le:
+      return StepRow(b, p, Utf32LeDecoder{});
+    case TextView::utf32be:
+      return StepRow(b, p, Utf32BeDecoder{});
+    case TextView::code_page_437:
+      break;
+  }
   return StepRow(b, p, CodePage437Decoder{});
 }
 
@@ -142,6 +157,7 @@ WindowPosition CharBefore(const Browser& b, const std::uint8_t* bytes, WindowPos
 // The row above the row that starts at file offset `at` inside a line, read back from `at`
 // (wrapped_rows.h says when that can be done); nullopt when it cannot.
 std::optional<std::uint64_t> RowAboveByWidths(Browser& b, std::uint64_t at) {
+  if (b.view != TextView::code_page_437 && b.view != TextView::utf8) return std::nullopt;
   const std::uint64_t columns = b.screen_columns;
   const std::uint64_t reach = columns * 4 + 8;
   const std::uint64_t from = at > reach ? at - reach : 0;
