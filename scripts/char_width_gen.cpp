@@ -6,7 +6,7 @@
 // wcwidth gives 0 cells and the library's "combining" class holds: the nonspacing and enclosing
 // marks. Controls, unassigned code points and the other characters of 0 cells (zero-width and
 // format characters, bidirectional controls, the Hangul vowels and finals that join a syllable)
-// are stand-ins.
+// are stand-ins, and so are the format and filler characters it gives a cell (FormatOrFiller).
 //
 //   c++ -std=c++20 -O2 scripts/char_width_gen.cpp -o /tmp/char_width_gen &&
 //   /tmp/char_width_gen > src/platform/char_width_table.cpp
@@ -24,8 +24,17 @@ constexpr unsigned kBlock = 256;
 constexpr unsigned kBlocks = kCodePoints / kBlock;
 
 // 0 stand-in, 1 one cell, 2 two cells, 3 a mark: the values of CharWidth.
+// Format and filler characters the C library gives a cell although they have no glyph of their
+// own (a terminal draws them as nothing, or as a blank of a width of its choosing): the soft
+// hyphen, the Arabic number signs and end of ayah, the Hangul fillers.
+bool FormatOrFiller(unsigned c) {
+  return c == 0x00AD || (c >= 0x0600 && c <= 0x0605) || c == 0x06DD || c == 0x115F ||
+         c == 0x3164 || c == 0xFFA0;
+}
+
 unsigned WidthClass(unsigned c, std::wctype_t combining) {
   if (c >= 0xD800 && c <= 0xDFFF) return 0;
+  if (FormatOrFiller(c)) return 0;
   int w = ::wcwidth(wchar_t(c));
   if (w == 0 && std::iswctype(std::wint_t(c), combining)) return 3;
   return w == 1 ? 1 : w == 2 ? 2 : 0;

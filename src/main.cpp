@@ -10,6 +10,7 @@
 
 #include "browser/program_entry.h"
 #include "browser/terminal_command_line.h"
+#include "platform/descriptor_check.h"
 #include "platform/pass_through.h"
 #include "platform/terminal_machine.h"
 
@@ -21,6 +22,11 @@ int main(int argc, char** argv) {
     return fbrowse::browser::AnswerCommandLine(request);
   }
   if (!::isatty(STDOUT_FILENO)) return fbrowse::platform::PassThrough("fbrowse", request.name);
+  if (std::string reason; !fbrowse::platform::EnoughDescriptors(reason)) {
+    const std::string line = "fbrowse: " + reason + "\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+    return 8;
+  }
   using fbrowse::browser::ViewRequest;
   const ViewRequest view = request.view == CommandLineRequest::View::utf8 ? ViewRequest::utf8
                            : request.view == CommandLineRequest::View::code_page_437

@@ -181,9 +181,12 @@ void KeyDecoder::EmitSequenceKey(std::uint16_t code, DecodedKeys& out) {
 
 DecodedKeys KeyDecoder::Tick(KeyClock now) {
   DecodedKeys out;
+  if (in_paste_ && now >= paste_began_ + kPasteTimeout) in_paste_ = false;
   if (state_ == State::ground || now < started_ + kEscTimeout) return out;
   if (state_ == State::escape) {
     EmitSequenceKey(kKeyEsc, out);
+  } else if (state_ == State::control_string && string_length_ == 0) {
+    EmitSequenceKey(AltKeyForAscii(string_opener_), out);  // Alt+] typed: nothing followed
   } else if (state_ == State::csi && parameter_count_ == 0 && !overflow_ && !mouse_) {
     EmitSequenceKey(AltKeyForAscii('['), out);
   } else if (state_ == State::ss3 && parameter_count_ == 0) {
@@ -198,6 +201,11 @@ std::optional<KeyClock> KeyDecoder::Deadline() const {
   return started_ + kEscTimeout;
 }
 
+std::optional<KeyClock> KeyDecoder::PasteDeadline() const {
+  if (!in_paste_) return std::nullopt;
+  return paste_began_ + kPasteTimeout;
+}
+
 DecodedKeys KeyDecoder::Feed(std::uint8_t byte, KeyClock now) {
   DecodedKeys out = Tick(now);
   byte_time_ = now;
@@ -207,12 +215,37 @@ DecodedKeys KeyDecoder::Feed(std::uint8_t byte, KeyClock now) {
       FeedGround(byte, out);
       break;
 
+    case State::control_string:
+      started_ = now;
+      if (byte == 0x07 || byte == 0x18 || byte == 0x1A) {
+        Reset();  // ended by BEL (or cancelled): the whole reply is consumed
+      } else if (byte == 0x1B) {
+        state_ = State::string_escape;
+      } else {
+        ++string_length_;
+      }
+      break;
+
+    case State::string_escape:
+      if (byte == '\\') {
+        Reset();  // ended by ST
+        break;
+      }
+      // Not an ST: the string was cut short, and the Esc begins what follows.
+      Reset();
+      state_ = State::escape;
+      began_ = now;
+      [[fallthrough]];
+
     case State::escape:
       started_ = now;
       if (byte == '[') {
         state_ = State::csi;
       } else if (byte == 'O') {
         state_ = State::ss3;
+      } else if (byte == ']' || byte == 'P' || byte == '_') {
+        state_ = State::control_string;  // Alt+] / Alt+P / Alt+_ when nothing follows at once
+        string_opener_ = byte;
       } else if (byte == 0x1B) {
         EmitSequenceKey(kKeyEsc, out);  // the first Esc was alone; the second may begin more
         began_ = now;

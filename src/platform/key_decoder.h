@@ -49,14 +49,32 @@ class KeyDecoder {
   // lone Esc is the Esc key, Esc [ and Esc O are Alt+[ and Alt+O, anything longer is dropped.
   static constexpr KeyClock kEscTimeout{25};
 
+  // A bracketed paste whose end marker has not come this long after it began ends there: what
+  // came of it stays pasted, what comes later is typed.
+  static constexpr KeyClock kPasteTimeout{1000};
+
   DecodedKeys Feed(std::uint8_t byte, KeyClock now);
   DecodedKeys Tick(KeyClock now);
   // When Tick will complete what is pending; nullopt when nothing is pending.
   std::optional<KeyClock> Deadline() const;
+  // When an unended paste ends by itself; nullopt outside a paste.
+  std::optional<KeyClock> PasteDeadline() const;
   bool in_paste() const { return in_paste_; }
 
  private:
-  enum class State : std::uint8_t { ground, escape, csi, linux_function, ss3, utf8, x10_mouse };
+  // control_string: an OSC, DCS or APC (Esc ], Esc P, Esc _), a terminal's reply, consumed to
+  // its end (BEL or Esc \); string_escape: an Esc inside one.
+  enum class State : std::uint8_t {
+    ground,
+    escape,
+    csi,
+    linux_function,
+    ss3,
+    utf8,
+    x10_mouse,
+    control_string,
+    string_escape
+  };
 
   void FeedGround(std::uint8_t byte, DecodedKeys& out);
   void FinishCsi(std::uint8_t final_byte, DecodedKeys& out);
@@ -71,6 +89,8 @@ class KeyDecoder {
     overflow_ = false;
     mouse_ = false;
     x10_left_ = 0;
+    string_opener_ = 0;
+    string_length_ = 0;
   }
 
   State state_ = State::ground;
@@ -83,6 +103,8 @@ class KeyDecoder {
   bool overflow_ = false;    // too many or too large parameters, or private markers: drop
   bool mouse_ = false;       // CSI < ...: a mouse report in the SGR form
   int x10_left_ = 0;         // bytes of a mouse report in the X10 form (CSI M b x y) to come
+  std::uint8_t string_opener_ = 0;  // the byte after Esc that began the control string
+  std::uint32_t string_length_ = 0;  // its bytes so far
   std::uint32_t utf8_code_ = 0;
   int utf8_left_ = 0;
   bool in_paste_ = false;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/posix_file.h"
+#include "platform/quoted_text.h"
 
 namespace fbrowse::platform {
 
@@ -24,17 +25,28 @@ constexpr std::uint64_t kShare = std::uint64_t{1} << 20;
 // A larger pipe buffer lets a fast writer run ahead between two copies.
 constexpr int kPipeSize = 1 << 20;
 
-// The temporary file: unlinked from the start (O_TMPFILE), or unlinked at once after it is made,
-// so that it is gone however the program ends.
-int MakeTemporaryFile() {
-  const char* dir = std::getenv("TMPDIR");
-  if (dir == nullptr || *dir == '\0') dir = "/tmp";
+// A temporary file in `dir`: unlinked from the start (O_TMPFILE), or unlinked at once after it
+// is made, so that it is gone however the program ends. -1 with errno set when it cannot be.
+int TemporaryFileIn(const char* dir) {
   int fd = ::open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) return fd;
   std::string path = std::string(dir) + "/fbrowse-XXXXXX";
   fd = ::mkostemp(path.data(), O_CLOEXEC);
   if (fd >= 0) ::unlink(path.c_str());
   return fd;
+}
+
+// The temporary file: in TMPDIR, else (unset, or it cannot take one) in /tmp. Why TMPDIR could
+// not take it goes to `note`.
+int MakeTemporaryFile(std::string& note) {
+  const char* dir = std::getenv("TMPDIR");
+  if (dir != nullptr && *dir != '\0') {
+    const int fd = TemporaryFileIn(dir);
+    if (fd >= 0) return fd;
+    note = "TMPDIR " + QuotedForTerminal(dir) + ": " + std::strerror(errno) +
+           "; the copy of the input goes to /tmp";
+  }
+  return TemporaryFileIn("/tmp");
 }
 
 bool WriteFull(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
@@ -52,8 +64,10 @@ bool WriteFull(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t
 }  // namespace
 
 std::unique_ptr<StreamCopy> StreamCopy::Start(int source, const char** reason,
-                                              std::uint64_t read_ahead) {
-  int file = MakeTemporaryFile();
+                                              std::uint64_t read_ahead, std::string* note) {
+  std::string why_not_tmpdir;
+  int file = MakeTemporaryFile(why_not_tmpdir);
+  if (note) *note = why_not_tmpdir;
   if (file < 0) {
     *reason = std::strerror(errno);
     ::close(source);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "platform/dos_services.h"
 
@@ -27,10 +28,13 @@ class StreamCopy {
  public:
   static constexpr std::uint64_t kReadAhead = std::uint64_t{64} << 20;
 
-  // Takes `source` (closed on failure too). The temporary file goes in TMPDIR, else /tmp;
-  // nullptr when it cannot be made, with the system's words in `reason`.
+  // Takes `source` (closed on failure too). The temporary file goes in TMPDIR, else (unset,
+  // or it cannot take one: missing, not a directory, not writable) in /tmp; nullptr when it
+  // cannot be made there either, with the system's words for /tmp in `reason`. `note` (when
+  // given) says why TMPDIR could not take it, or is left empty.
   static std::unique_ptr<StreamCopy> Start(int source, const char** reason,
-                                           std::uint64_t read_ahead = kReadAhead);
+                                           std::uint64_t read_ahead = kReadAhead,
+                                           std::string* note = nullptr);
   ~StreamCopy();
   StreamCopy(const StreamCopy&) = delete;
   StreamCopy& operator=(const StreamCopy&) = delete;

@@ -88,11 +88,17 @@ std::optional<FileHandle> TerminalDos::Open(const char* name) {
   if (opened.fd < 0 && standard_input_.terminal && std::string_view(name) == kStandardInputName)
     opened.reason = kNothingPipedIn;
   if (opened.fd >= 0 && opened.kind == FileKind::stream) {
-    auto copy = StreamCopy::Start(opened.fd, &opened.reason);
+    std::string note;
+    auto copy = StreamCopy::Start(opened.fd, &opened.reason, StreamCopy::kReadAhead, &note);
+    if (!note.empty()) pending_errors_ += program_name_ + ": " + note + "\n";
     if (copy) {
       streams_[opened.fd] = std::move(copy);
     } else {
       opened.fd = -1;
+      pending_errors_ += OpenFailureLine(program_name_, name,
+                                         std::string("no temporary file for its copy in /tmp: ") +
+                                             opened.reason);
+      return std::nullopt;
     }
   }
   if (opened.fd < 0) {

@@ -87,6 +87,10 @@ void TerminalInput::Drain(int wake_fd) {
 
 int TerminalInput::WaitTimeout() const {
   auto deadline = decoder_.Deadline();
+  // A paste left unended ends by itself: the wait wakes for it.
+  if (auto paste = decoder_.PasteDeadline(); paste && (!deadline || *paste < *deadline)) {
+    deadline = paste;
+  }
   if (!deadline) return -1;
   auto left = (*deadline - ClockNow()).count();
   return int(std::max<std::int64_t>(0, left) + 1);

@@ -16,6 +16,8 @@
 #undef columns
 
 #include <algorithm>
+#include <csignal>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
@@ -803,7 +805,15 @@ void TerminalMachine::Impl::Resume() {
   if (!session.TakeContinue() && !awaiting_foreground) return;
   if (!taken) return;
   // Continued in the background (kill -CONT): the shell's fg continues it again.
-  awaiting_foreground = ::tcgetpgrp(STDIN_FILENO) != ::getpgrp();
+  const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+  if (foreground < 0 && errno != EINTR) {
+    // The terminal has gone (closed while the program ran in the background, where no hangup
+    // comes): nobody can ever bring it back, so the program ends as on a hangup.
+    session.GiveBackFromSignal();
+    dos.FlushOutput();
+    ::_exit(128 + SIGHUP);
+  }
+  awaiting_foreground = foreground != ::getpgrp();
   if (awaiting_foreground) return;
   StopHeld held;
   if (session.TakeGivenBack()) {

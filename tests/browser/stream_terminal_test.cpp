@@ -296,5 +296,24 @@ TEST_F(StreamTerminal, NamesAndOptionsReachStandardErrorQuoted) {
   }
 }
 
+// TMPDIR that cannot take the copy (missing, a file): the copy goes to /tmp, the input is
+// shown, and standard error says why TMPDIR was passed over.
+TEST_F(StreamTerminal, ATmpdirThatCannotTakeTheCopyFallsBackToTmp) {
+  std::ofstream(dir_ / "a_file") << "not a directory\n";
+  for (const char* tmpdir : {"missing", "a_file"}) {
+    SCOPED_TRACE(tmpdir);
+    TmuxSession s("seq 100 | TMPDIR=" + Path(tmpdir) + " " + BinaryPath("fbrowse") + " 2> " +
+                  Path("stderr.txt"));
+    ASSERT_TRUE(WaitForRow(s, 1, "1")) << s.Capture();
+    s.SendKeys({"q"});
+    EXPECT_EQ(s.WaitForExit(), 0);
+    std::ifstream err(dir_ / "stderr.txt");
+    std::string line;
+    std::getline(err, line);
+    EXPECT_EQ(line.rfind("fbrowse: TMPDIR " + (dir_ / tmpdir).string() + ": ", 0), 0u) << line;
+    EXPECT_NE(line.find("/tmp"), std::string::npos) << line;
+  }
+}
+
 }  // namespace
 }  // namespace fbrowse::browser

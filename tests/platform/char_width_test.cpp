@@ -41,7 +41,7 @@ TEST(CharWidth, KnownCharactersTakeTheirCells) {
       {0xFE0F, W::mark},   // the emoji presentation selector
       {0xE0100, W::mark},  // an ideographic variation selector
       {0x093F, W::one},    // a spacing mark takes its cell
-      {0x00AD, W::one},    // the soft hyphen, as the C library has it
+      {0x00AD, W::stand_in},  // the soft hyphen: a format character the C library gives a cell
       {0x200B, W::stand_in},
       {0x200D, W::stand_in},
       {0xFEFF, W::stand_in},
@@ -76,6 +76,14 @@ TEST(CharWidth, NothingThatControlsTheTerminalIsShown) {
   expect_stand_ins(0x202A, 0x202E);    // bidirectional embeddings and overrides
   expect_stand_ins(0x2066, 0x2069);    // bidirectional isolates
   expect_stand_ins(0xE0000, 0xE007F);  // tags
+  // Format and filler characters that the C library gives a cell: drawn as nothing, or as a
+  // blank of the terminal's choosing.
+  expect_stand_ins(0x00AD, 0x00AD);  // soft hyphen
+  expect_stand_ins(0x0600, 0x0605);  // Arabic number signs
+  expect_stand_ins(0x06DD, 0x06DD);  // Arabic end of ayah
+  expect_stand_ins(0x115F, 0x115F);  // Hangul choseong filler
+  expect_stand_ins(0x3164, 0x3164);  // Hangul filler
+  expect_stand_ins(0xFFA0, 0xFFA0);  // halfwidth Hangul filler
   // The combining diacritical marks never take a cell of their own: drawn over a character, or
   // else a stand-in.
   for (char32_t c = 0x0300; c <= 0x036F; ++c)
@@ -90,9 +98,14 @@ TEST(CharWidth, AgreesWithTheCLibraryEverywhere) {
     std::setlocale(LC_CTYPE, before.c_str());
     FAIL() << "the C library has no combining class";
   }
+  // The format and filler characters above are stand-ins whatever the C library says.
+  auto format_or_filler = [](char32_t c) {
+    return c == 0x00AD || (c >= 0x0600 && c <= 0x0605) || c == 0x06DD || c == 0x115F ||
+           c == 0x3164 || c == 0xFFA0;
+  };
   int differences = 0;
   for (char32_t c = 0; c <= kLastCodePoint && differences < 10; ++c) {
-    int w = (c >= 0xD800 && c <= 0xDFFF) ? -1 : ::wcwidth(wchar_t(c));
+    int w = (c >= 0xD800 && c <= 0xDFFF) || format_or_filler(c) ? -1 : ::wcwidth(wchar_t(c));
     CharWidth expected = w == 1                                               ? CharWidth::one
                          : w == 2                                             ? CharWidth::two
                          : w == 0 && std::iswctype(std::wint_t(c), combining) ? CharWidth::mark

@@ -247,6 +247,52 @@ TEST(KeyDecoder, BracketedPasteDeliversTextAsPastedKeys) {
   EXPECT_FALSE(pasted);
 }
 
+// What a terminal sends back (an OSC or DCS reply, a report) is consumed whole, never an Esc;
+// Alt+], Alt+P and Alt+_ typed alone are still those keys.
+TEST(KeyDecoder, TerminalRepliesAreConsumed) {
+  struct Reply {
+    const char* bytes;
+    std::vector<std::uint16_t> keys;
+  };
+  const std::uint16_t q = KeyForAscii('q');
+  const Reply cases[] = {
+      {"\x1b]0;x\x07", {}},                      // OSC ended by BEL
+      {"\x1b]52;c;QUJD\x1b\\q", {q}},             // ended by ST, then a key
+      {"\x1bP+q544e\x1b\\", {}},                 // DCS (a capability reply)
+      {"\x1b_APC\x07q", {q}},                     // APC
+      {"\x1b]11;rgb:0000/0000/0000\x1b[A", {0x4800}},  // cut short by a key's sequence
+      {"\x1b[1;27R", {}},                         // a cursor position report
+      {"\x1b[?62;22c", {}},                       // device attributes
+      {"\x1b]", {AltKeyForAscii(']')}},           // Alt+] alone
+      {"\x1bP", {AltKeyForAscii('P')}},           // Alt+P alone
+  };
+  for (const Reply& c : cases) {
+    EXPECT_EQ(Decode(c.bytes), c.keys) << "input " << Printable(c.bytes);
+  }
+}
+
+// A paste whose end marker never comes ends a second after it began: what came is pasted,
+// what is typed after that is typed.
+TEST(KeyDecoder, APasteLeftUnendedEndsAfterASecond) {
+  KeyDecoder d;
+  const KeyClock t0{5000};
+  for (unsigned char c : std::string("\x1b[200~")) d.Feed(c, t0);
+  auto f = d.Feed('f', t0 + milliseconds(1));
+  ASSERT_EQ(f.count, 1);
+  EXPECT_TRUE(f.key[0].pasted);
+  EXPECT_EQ(d.PasteDeadline(), t0 + KeyDecoder::kPasteTimeout);
+  auto still = d.Feed('\r', t0 + KeyDecoder::kPasteTimeout - milliseconds(1));
+  ASSERT_EQ(still.count, 1);
+  EXPECT_TRUE(still.key[0].pasted);
+  d.Tick(t0 + KeyDecoder::kPasteTimeout);
+  EXPECT_FALSE(d.in_paste());
+  EXPECT_FALSE(d.PasteDeadline());
+  auto enter = d.Feed('\r', t0 + KeyDecoder::kPasteTimeout + milliseconds(1));
+  ASSERT_EQ(enter.count, 1);
+  EXPECT_EQ(enter.key[0].code, kKeyEnter);
+  EXPECT_FALSE(enter.key[0].pasted);
+}
+
 // Mouse reports, SGR (CSI < button ; column ; row M/m) and X10 (CSI M and three bytes, each
 // 32 more than its value): the wheel's notches are keys, with any modifier; clicks, releases,
 // motion and reports cut short are nothing, and the keys around them come through.

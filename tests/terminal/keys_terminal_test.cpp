@@ -331,3 +331,66 @@ TEST_F(KeysTerminalTest, RandomBurstsPastesResizesAndStopsLoseNothingAndLeaveNot
 
 }  // namespace
 }  // namespace fbrowse::testing
+
+namespace fbrowse::testing {
+namespace {
+
+// A paste whose end marker never comes: its text reaches the prompt, and a second later the
+// prompt hears Esc again. A terminal's replies sent as input (an OSC, a DCS) are no Esc: the
+// program goes on, and q still quits.
+TEST_F(KeysTerminalTest, AnUnendedPasteEndsAndRepliesAreNoEsc) {
+  auto s = Start();
+  s->SendKeys({"f"});
+  ASSERT_TRUE(s->WaitForText("Find text")) << s->Capture();
+  s->SendBytes("\x1b[200~f");
+  ASSERT_TRUE(WaitForField(*s, "f")) << s->Capture();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  s->SendKeys({"Escape"});
+  EXPECT_TRUE(s->WaitForTextGone("Find text")) << s->Capture();
+  for (const char* reply : {"\x1b]0;x\x07", "\x1bP+q544e\x1b\\", "\x1b]11;rgb:0/0/0\x1b\\"}) {
+    s->SendBytes(reply);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(s->Query("#{alternate_on}"), "1") << "still running";
+  }
+  s->SendKeys({"q"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace fbrowse::testing
+
+namespace fbrowse::testing {
+namespace {
+
+// Ctrl+Z, bg and disown, then the terminal closed: no hangup comes to a job in the background,
+// but the program sees the terminal gone when it looks and ends.
+TEST_F(KeysTerminalTest, InTheBackgroundLosingTheTerminalEndsTheProgram) {
+  pid_t pid = 0;
+  {
+    auto s = StartShell();
+    s->SendText(BinaryPath("fbrowse") + " " + ShellQuote(path_));
+    s->SendKeys({"Enter"});
+    ASSERT_TRUE(s->WaitForText("line 1 of the file")) << s->Capture();
+    s->SendKeys({"C-z"});
+    ASSERT_TRUE(s->WaitForText("shell>")) << s->Capture();
+    s->SendText("bg; disown; echo PID=$!");
+    s->SendKeys({"Enter"});
+    ASSERT_TRUE(s->WaitForText("PID=")) << s->Capture();
+    const std::string screen = s->Capture();
+    pid = pid_t(std::atoi(screen.c_str() + screen.rfind("PID=") + 4));
+    ASSERT_GT(pid, 0);
+  }  // the session ends: its terminal is closed
+  bool ended = false;
+  for (int i = 0; i < 60 && !ended; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all;
+    std::getline(stat, all);
+    ended = all.empty() || all[all.rfind(')') + 2] == 'Z';
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(ended);
+  if (!ended) ::kill(pid, SIGKILL);
+}
+
+}  // namespace
+}  // namespace fbrowse::testing

@@ -2,7 +2,7 @@
 // action ends a process, in the page, in a prompt over it and in the name prompt, gives the
 // terminal back (the same modes, the alternate screen left); SIGPIPE and SIGXFSZ are ignored,
 // and a copy that meets the file size limit ends as on a full disk; a flood of signals never
-// leaves the terminal broken.
+// leaves the terminal broken; too few file descriptors give a reason and exit 8.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -125,6 +125,20 @@ TEST_F(Signals, AFloodOfSignalsNeverLeavesTheTerminalBroken) {
   ASSERT_GT(pid, 0);
   for (int i = 0; i < 1000 && ::kill(pid, SIGUSR1) == 0; ++i) std::this_thread::sleep_for(500us);
   EXPECT_EQ(s->WaitForExit(), 128 + SIGUSR1);
+  ExpectGivenBack(*s);
+}
+
+// `ulimit -n 5`: a reason on standard error and exit 8, the terminal untouched.
+TEST_F(Signals, TooFewFileDescriptorsGiveAReasonAndExit8) {
+  TmuxOptions o;
+  o.command = "stty -g > \"$FBROWSE_SCRATCH/before\"; sh -c 'ulimit -n 5; exec \"$0\" \"$0\"' " +
+              BinaryPath("fbrowse") + " 2> \"$FBROWSE_SCRATCH/stderr\"; status=$?; " +
+              "stty -g > \"$FBROWSE_SCRATCH/after\"; exit $status";
+  auto s = std::make_unique<TmuxSession>(o);
+  EXPECT_EQ(s->WaitForExit(), 8);
+  EXPECT_NE(Slurp(s->scratch() + "/stderr").find("fbrowse: too few file descriptors"),
+            std::string::npos)
+      << Slurp(s->scratch() + "/stderr");
   ExpectGivenBack(*s);
 }
 
