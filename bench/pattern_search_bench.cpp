@@ -103,10 +103,10 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 // grep -E -m1 (with -i when the pattern has no capital, as the search then ignores case) in
 // the C locale; its time, or -1 unless it printed the last line. Its output goes to a pipe.
 double GrepSeconds(const char* pattern) {
-  const bool capital = HoldsCapital({reinterpret_cast<const std::uint8_t*>(pattern),
-                                     std::strlen(pattern)});
-  const std::string command = std::string("LC_ALL=C grep -E -m1 ") + (capital ? "" : "-i ") +
-                              "'" + pattern + "' " + File().path;
+  const bool capital =
+      HoldsCapital({reinterpret_cast<const std::uint8_t*>(pattern), std::strlen(pattern)});
+  const std::string command = std::string("LC_ALL=C grep -E -m1 ") + (capital ? "" : "-i ") + "'" +
+                              pattern + "' " + File().path;
   const auto start = std::chrono::steady_clock::now();
   FILE* out = popen(command.c_str(), "r");
   if (out == nullptr) return -1;
@@ -136,11 +136,14 @@ void Forward(benchmark::State& state, const char* pattern) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kFileSize));
 }
 BENCHMARK_CAPTURE(Forward, literal, "Needle in the haystack")
-    ->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK_CAPTURE(Forward, literal_any_case, "needle in the haystack")
-    ->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK_CAPTURE(Forward, classes, "[0-9]{4}-[0-9]{2}")
-    ->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // ? from the end of the file to the first line, beside / from the start to the last line.
 void BackwardFromTheEnd(benchmark::State& state) {
@@ -200,9 +203,11 @@ void PathologicalOnALongLine(benchmark::State& state, const char* pattern) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kLine));
 }
 BENCHMARK_CAPTURE(PathologicalOnALongLine, nested_star, "(a*)*b")
-    ->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(PathologicalOnALongLine, nested_plus, "(x+x+)+y")
-    ->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace fbrowse::browser

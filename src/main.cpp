@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "browser/program_entry.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
   if (request.kind != CommandLineRequest::Kind::browse) {
     return fbrowse::browser::AnswerCommandLine(request);
   }
+  std::optional<fbrowse::browser::CharsetChoice> charset;
+  if (auto answered = fbrowse::browser::AnswerCharset(request, charset)) return *answered;
   if (!::isatty(STDOUT_FILENO)) return fbrowse::platform::PassThrough("fbrowse", request.name);
   if (std::string reason; !fbrowse::platform::EnoughDescriptors(reason)) {
     const std::string line = "fbrowse: " + reason + "\n";
@@ -28,7 +31,8 @@ int main(int argc, char** argv) {
     return 8;
   }
   using fbrowse::browser::ViewRequest;
-  const ViewRequest view = request.view == CommandLineRequest::View::utf8 ? ViewRequest::utf8
+  const ViewRequest view = charset                                          ? ViewRequest::as_named
+                           : request.view == CommandLineRequest::View::utf8 ? ViewRequest::utf8
                            : request.view == CommandLineRequest::View::code_page_437
                                ? ViewRequest::code_page_437
                                : ViewRequest::by_content;
@@ -43,5 +47,6 @@ int main(int argc, char** argv) {
   fbrowse::browser::ProgramEntry(machine.dos(), machine.bios(), view, terminal_text,
                                  request.quit_if_one_screen,
                                  request.match_case ? fbrowse::browser::CaseRule::always
-                                                    : fbrowse::browser::CaseRule::smart);
+                                                    : fbrowse::browser::CaseRule::smart,
+                                 charset ? &*charset : nullptr);
 }

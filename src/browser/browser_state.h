@@ -9,10 +9,11 @@
 #include <optional>
 #include <span>
 
-#include "browser/records/data_area.h"
 #include "browser/line_index.h"
+#include "browser/records/data_area.h"
 #include "browser/regex_pattern.h"
 #include "browser/shown_text_buffer.h"
+#include "browser/charset.h"
 #include "browser/text_view.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
@@ -168,6 +169,8 @@ struct Browser {
   static constexpr std::uint8_t char_mask = 0xFF;
   std::uint16_t horizontal_offset = 0;  // columns hidden at the left; wraps at 65,536
   ViewRequest view_request = ViewRequest::by_content;  // from the command line
+  TextView named_view = TextView::code_page_437;       // as_named: what --charset named
+  CharsetTable charset;                                // the charset view's table
   TerminalTextRequest terminal_text_request = TerminalTextRequest::by_input;
   TextView view = TextView::code_page_437;  // chosen when the file is opened
   bool terminal_text = false;               // and this with it

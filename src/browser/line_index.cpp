@@ -141,7 +141,8 @@ CountResult FindLine(Browser& b, LineIndex& index, std::uint64_t line, const Cou
       place.line += here;
       place.offset = FileOffsetOf(b, limit);
       NoteOnTheWay(b, index, p, limit, place.line, last_note);
-      if (progress.Advance(b, watch, std::uint64_t(limit - p))) return {CountOutcome::stopped, place};
+      if (progress.Advance(b, watch, std::uint64_t(limit - p)))
+        return {CountOutcome::stopped, place};
       continue;
     }
     // The line feed that ends the line before it lies in this stretch.

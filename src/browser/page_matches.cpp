@@ -49,12 +49,12 @@ void CollectPageMatches(Browser& b) {
     const WindowPosition search_end = lf || b.window.data_end != kFull ? end : end - 1;
     std::size_t from = std::size_t(p - context_from);
     MatchSpan m;
-    while (s.page_match_count < kPageMatches &&
-           from <= std::size_t(search_end - context_from) &&
+    while (s.page_match_count < kPageMatches && from <= std::size_t(search_end - context_from) &&
            FirstMatch(s.compiled.re(), text, from, std::size_t(search_end - context_from), m)) {
       if (m.end > m.start) {
-        s.page_matches[s.page_match_count++] = {FileOffsetOf(b, context_from + WindowPosition(m.start)),
-                                                FileOffsetOf(b, context_from + WindowPosition(m.end))};
+        s.page_matches[s.page_match_count++] = {
+            FileOffsetOf(b, context_from + WindowPosition(m.start)),
+            FileOffsetOf(b, context_from + WindowPosition(m.end))};
       }
       from = m.end > m.start ? m.end : m.end + 1;  // an empty match: on after it
     }

@@ -31,8 +31,7 @@ inline bool Highlighted(const Browser& b, WindowPosition first, WindowPosition l
   const PatternSearch& s = b.pattern;
   if (s.page_match_count == 0) return false;
   const std::uint64_t from = FileOffsetOf(b, first);
-  while (cursor.next < s.page_match_count && s.page_matches[cursor.next].end <= from)
-    ++cursor.next;
+  while (cursor.next < s.page_match_count && s.page_matches[cursor.next].end <= from) ++cursor.next;
   return cursor.next < s.page_match_count &&
          s.page_matches[cursor.next].start <= FileOffsetOf(b, last);
 }

@@ -10,11 +10,11 @@
 #include "browser/file_window.h"
 #include "browser/key_table.h"
 #include "browser/match_hint.h"
-#include "browser/search.h"
 #include "browser/navigation.h"
 #include "browser/page_matches.h"
 #include "browser/regex_scan.h"
 #include "browser/screen_calls.h"
+#include "browser/search.h"
 #include "browser/title_line.h"
 #include "platform/key_codes.h"
 
@@ -180,7 +180,8 @@ void ShowMessage(Browser& b, std::string_view text) {
   const std::size_t row = std::size_t(b.body_rows) + 1;
   const std::size_t at = b.page_offset + row * columns * 2;
   // One blank at the left, then the text as far as the row goes.
-  for (std::size_t i = 0; i + 1 < columns && i < text.size() && at + (i + 1) * 2 < video.size(); ++i)
+  for (std::size_t i = 0; i + 1 < columns && i < text.size() && at + (i + 1) * 2 < video.size();
+       ++i)
     video[at + (i + 1) * 2] = std::uint8_t(text[i]);
   b.pattern.message_shown = true;
 }
@@ -255,9 +256,9 @@ WindowPosition GoToLine(Browser& b, std::uint64_t line) {
 WindowPosition GoToPercent(Browser& b, std::uint64_t percent) {
   ForgetMatch(b);
   NoteStreamFacts(b);
-  const std::uint64_t size =
-      b.file.still_arriving || b.dos.StreamState(b.file_handle).stream ? b.file.size
-                                                                       : b.dos.FileSize(b.file_handle);
+  const std::uint64_t size = b.file.still_arriving || b.dos.StreamState(b.file_handle).stream
+                                 ? b.file.size
+                                 : b.dos.FileSize(b.file_handle);
   if (size == 0) return b.top_of_page;
   percent = std::min<std::uint64_t>(percent, 100);
   const std::uint64_t byte = std::min(size - 1, size / 100 * percent + size % 100 * percent / 100);
@@ -268,8 +269,8 @@ void ShowWhereThePageIs(Browser& b) {
   const std::uint64_t top = FileOffsetOf(b, b.top_of_page);
   const CountResult r = CountLinesTo(b, b.pattern.lines, top, kCountWatch);
   NoteStreamFacts(b);
-  const std::uint64_t size = b.dos.StreamState(b.file_handle).stream ? b.file.size
-                                                                    : b.dos.FileSize(b.file_handle);
+  const std::uint64_t size =
+      b.dos.StreamState(b.file_handle).stream ? b.file.size : b.dos.FileSize(b.file_handle);
   Message m;
   if (b.file.standard_input) {
     m << "standard input";

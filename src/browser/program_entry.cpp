@@ -13,11 +13,12 @@ namespace fbrowse::browser {
 
 void ProgramEntry(platform::DosServices& dos, platform::BiosServices& bios, ViewRequest view,
                   TerminalTextRequest terminal_text, bool quit_if_one_screen,
-                  CaseRule case_rule) {
+                  CaseRule case_rule, const CharsetChoice* charset) {
   // Made once; kept off the stack because the window and the runtime's work area are large.
   auto program = std::make_unique<Program>(dos, bios);
   Browser& b = program->browser;
   b.view_request = view;
+  if (charset) b.named_view = NamedView(*charset), b.charset = charset->table;
   b.terminal_text_request = terminal_text;
   b.quit_if_one_screen = quit_if_one_screen;
   b.pattern.case_rule = case_rule;

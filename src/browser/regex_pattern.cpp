@@ -5,9 +5,8 @@
 #include <re2/filtered_re2.h>
 #include <re2/re2.h>
 
-#include <cstring>
-
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "platform/code_page.h"
@@ -166,23 +165,10 @@ void CompiledPattern::FindRequiredText(const std::string& text, const void* opti
 std::size_t CompiledPattern::FindRequired(std::string_view text, std::size_t from,
                                           std::size_t to) const {
   if (required_.empty()) return from;
-  const std::size_t n = required_.size();
-  const auto key = required_[key_];
-  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c | 0x20) : c; };
-  std::size_t at = from + key_;
-  while (at < to) {
-    const void* hit = std::memchr(text.data() + at, key, to - at);
-    if (hit == nullptr) break;
-    const std::size_t k = std::size_t(static_cast<const char*>(hit) - text.data());
-    if (k - key_ + n <= to && k >= from + key_) {
-      const std::size_t start = k - key_;
-      std::size_t i = 0;
-      while (i < n && fold(text[start + i]) == required_[i]) ++i;
-      if (i == n) return start;
-    }
-    at = k + 1;
-  }
-  return to;
+  // Only the byte that is no letter is looked for: a letter of the text may be matched by a
+  // character that folds to it without being it (K, the Kelvin sign), never this byte.
+  const void* hit = std::memchr(text.data() + from, required_[key_], to - from);
+  return hit ? std::size_t(static_cast<const char*>(hit) - text.data()) : to;
 }
 
 bool FirstMatch(const re2::RE2& re, std::string_view text, std::size_t from, std::size_t to,

@@ -57,12 +57,12 @@ class CompiledPattern {
   const re2::RE2& re() const { return *re_; }
 
   // A text that every match holds (RE2's own analysis of the pattern), in small letters, which
-  // holds a byte that is neither a letter nor a blank: a stretch without it holds no match, and
-  // a memchr for that byte finds where one may start far faster than RE2 walks a class-heavy
+  // holds a byte that is neither a letter nor a blank: a stretch without that byte holds no
+  // match, and a memchr for it finds where one may be far faster than RE2 walks a class-heavy
   // pattern (`[0-9]{4}-[0-9]{2}` needs a "-"). Empty when there is none.
   const std::string& required() const { return required_; }
-  // The first place in text[from, to) where required() occurs (letters in either case), or
-  // `to` when it does not; `from` when there is no required text.
+  // The first place in text[from, to) that holds the required text's byte, or `to` when none
+  // does; `from` when there is no required text.
   std::size_t FindRequired(std::string_view text, std::size_t from, std::size_t to) const;
 
  private:

@@ -58,8 +58,10 @@ bool MatchInWindow(const Browser& b, const CompiledPattern& pattern, WindowPosit
 
 }  // namespace
 
-std::optional<FoundLine> SearchLinesForward(Browser& b, const CompiledPattern& pattern, std::uint64_t from) {
-  if (b.terminal_text) return SearchShownLines(b, pattern, from, UINT64_MAX, ShownVisit::first_match);
+std::optional<FoundLine> SearchLinesForward(Browser& b, const CompiledPattern& pattern,
+                                            std::uint64_t from) {
+  if (b.terminal_text)
+    return SearchShownLines(b, pattern, from, UINT64_MAX, ShownVisit::first_match);
   std::uint64_t at = from;          // the first byte not searched yet
   std::uint64_t line_start = from;  // the start of the line it lies in
   for (;;) {
@@ -138,9 +140,11 @@ std::optional<FoundLine> SearchLinesBackward(Browser& b, const CompiledPattern& 
     if (b.terminal_text) {
       // Terminal text is read as shown from a line start on: the lines of the stretch, or the
       // whole of a line longer than it.
-      const std::uint64_t start = from_line ? FileOffsetOf(b, from) : LineStartOf(b, FileOffsetOf(b, from));
+      const std::uint64_t start =
+          from_line ? FileOffsetOf(b, from) : LineStartOf(b, FileOffsetOf(b, from));
       const std::uint64_t stop = FileOffsetOf(b, p);
-      if (auto found = SearchShownLines(b, pattern, start, stop, ShownVisit::last_line)) return found;
+      if (auto found = SearchShownLines(b, pattern, start, stop, ShownVisit::last_line))
+        return found;
       if (start == 0) return std::nullopt;
       end = start - 1;
       continue;

@@ -34,7 +34,8 @@ struct FoundLine {
 
 // The first line from the line that starts at file offset `from` (a line start) to the end of
 // the data that holds a match, and its leftmost match.
-std::optional<FoundLine> SearchLinesForward(Browser& b, const CompiledPattern& pattern, std::uint64_t from);
+std::optional<FoundLine> SearchLinesForward(Browser& b, const CompiledPattern& pattern,
+                                            std::uint64_t from);
 
 // The nearest line that ends before the line that starts at `before` (a line start) and holds a
 // match, and its leftmost match (in a long line: a match; see above). Nothing before offset 0.

@@ -40,10 +40,12 @@ void TakeFileName(Browser& b) {
 
 void ChooseViewOfFile(Browser& b) {
   const std::span<const std::uint8_t> first(b.window.bytes.data(), std::size_t(DataLimit(b)));
-  b.view =
-      ChooseView(b.view_request, b.bios.video().utf8_locale, first, b.window.data_end == kFull);
+  b.view = ChooseView(b.view_request, b.bios.video().utf8_locale, first,
+                      b.window.data_end == kFull, b.named_view);
   const platform::StreamFacts facts = b.dos.StreamState(b.file_handle);
-  b.terminal_text = ChooseTerminalText(b.terminal_text_request, facts.stream);
+  // Terminal text is read over code page 437 bytes or UTF-8 only.
+  b.terminal_text = ChooseTerminalText(b.terminal_text_request, facts.stream) &&
+                    (b.view == TextView::code_page_437 || b.view == TextView::utf8);
   b.view_settled = !facts.stream || facts.ended || b.window.data_end == kFull;
 }
 

@@ -14,6 +14,7 @@
 #include "browser/screen_calls.h"
 #include "browser/search_scan.h"
 #include "browser/shown_text_reader.h"
+#include "platform/code_page.h"
 
 namespace fbrowse::browser {
 
@@ -88,6 +89,39 @@ ScanResult ScanShown(Browser& b, WindowPosition start, WindowPosition pos,
   }
 }
 
+// The search text as the bytes the view's text holds it in. Typed beyond ASCII, a character is
+// its code page 437 byte: a text decoded as UTF-8 holds it as UTF-8, one in a single-byte set
+// as that set's byte (a character the set lacks can match nothing), UTF-16 and UTF-32 as their
+// units.
+std::span<const std::uint8_t> SearchTextInView(const Browser& b,
+                                               std::span<std::uint8_t, kSearchPatternBytes> out) {
+  const std::span<const std::uint8_t> text(b.data.search_text.text);
+  switch (b.view) {
+    case TextView::code_page_437:
+      return text;
+    case TextView::utf8:
+      return SearchTextInUtf8(text, out);
+    default:
+      break;
+  }
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < text.size() && text[i] != 0; ++i) {
+    const char32_t c = text[i] < 0x80 ? char32_t(text[i]) : platform::kCodePage437[text[i]];
+    if (b.view == TextView::charset) {
+      const auto byte = CharsetByteFor(b.charset, c);
+      if (!byte) return {};
+      out[used++] = *byte;
+      continue;
+    }
+    const bool big = b.view == TextView::utf16be || b.view == TextView::utf32be;
+    const int unit = b.view == TextView::utf16le || b.view == TextView::utf16be ? 2 : 4;
+    for (int k = 0; k < unit; ++k)
+      out[used + std::size_t(k)] = std::uint8_t(c >> (8 * (big ? unit - 1 - k : k)));
+    used += std::size_t(unit);
+  }
+  return out.first(used);
+}
+
 }  // namespace
 
 void UpperCaseText(std::span<std::uint8_t> text) {
@@ -124,7 +158,8 @@ WindowPosition FindNext(Browser& b, WindowPosition p) {
     b.search_line_start = pos;
   }
 
-  const SearchPattern pattern = MakeSearchPattern(b.data.search_text.text);
+  std::array<std::uint8_t, kSearchPatternBytes> in_view;
+  const SearchPattern pattern = MakeSearchPattern(SearchTextInView(b, in_view), !ReadsUnits(b.view));
   // Terminal text is searched as it is shown: from the last match's first character (which
   // the scan leaves out), or from the line start.
   const ScanResult result =

@@ -6,16 +6,18 @@
 
 #include <cstring>
 
+#include "platform/code_page.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace fbrowse::browser {
 
-SearchPattern MakeSearchPattern(std::span<const std::uint8_t> text) {
+SearchPattern MakeSearchPattern(std::span<const std::uint8_t> text, bool ends_at_nul) {
   SearchPattern pattern;
   std::size_t n = 0;
-  while (n < text.size() && n < kSearchTextWidth && text[n] != 0) {
+  while (n < text.size() && n < kSearchPatternBytes && (text[n] != 0 || !ends_at_nul)) {
     std::uint8_t c = text[n];
     if (c >= 0x61 && c <= 0x7A) return SearchPattern{};  // no folded byte is a small letter
     if (c == 0x0A && n > 0) return SearchPattern{};      // a line feed ends every candidate
@@ -26,6 +28,21 @@ SearchPattern MakeSearchPattern(std::span<const std::uint8_t> text) {
   }
   pattern.length = n;
   return pattern;
+}
+
+std::span<const std::uint8_t> SearchTextInUtf8(std::span<const std::uint8_t> text,
+                                               std::span<std::uint8_t, kSearchPatternBytes> out) {
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < text.size() && i < kSearchTextWidth && text[i] != 0; ++i) {
+    if (text[i] < 0x80) {
+      out[used++] = text[i];
+      continue;
+    }
+    std::array<char, 4> utf8;
+    const int n = platform::EncodeUtf8(platform::kCodePage437[text[i]], utf8);
+    for (int k = 0; k < n; ++k) out[used++] = std::uint8_t(utf8[std::size_t(k)]);
+  }
+  return std::span<const std::uint8_t>(out.data(), used);
 }
 
 namespace {

@@ -23,7 +23,8 @@ std::size_t BytesBefore(const ShownTextBuffer& text, std::uint64_t to) {
 
 FoundLine FoundAt(const ShownTextBuffer& text, std::uint64_t line_start, std::size_t start,
                   std::size_t end) {
-  const std::uint64_t first = start < text.size ? text.FirstOffset(start) : text.LastOffset(start - 1) + 1;
+  const std::uint64_t first =
+      start < text.size ? text.FirstOffset(start) : text.LastOffset(start - 1) + 1;
   const std::uint64_t last = end > start ? text.LastOffset(end - 1) + 1 : first;
   return {line_start, first, last};
 }
@@ -77,7 +78,8 @@ std::optional<FoundLine> SearchShownLines(Browser& b, const CompiledPattern& pat
     if (visit == ShownVisit::every_match && lines > 0) {
       // Lines of the page passed in this stretch.
       const std::uint64_t passed =
-          std::uint64_t(std::count(all.begin(), all.begin() + std::ptrdiff_t(end), char(kLineFeed))) +
+          std::uint64_t(
+              std::count(all.begin(), all.begin() + std::ptrdiff_t(end), char(kLineFeed))) +
           (have_lf ? 1 : 0);
       if (passed >= lines) return std::nullopt;
       lines -= passed;

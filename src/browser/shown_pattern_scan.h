@@ -19,9 +19,9 @@ inline constexpr std::size_t kShownOverlap = 512;
 
 // What the reading of shown lines does at each match it meets.
 enum class ShownVisit : std::uint8_t {
-  first_match,      // stop at the first match
-  last_line,        // remember the first match of each line; the last one is the answer
-  every_match,      // call on every match, lines up to `lines`
+  first_match,  // stop at the first match
+  last_line,    // remember the first match of each line; the last one is the answer
+  every_match,  // call on every match, lines up to `lines`
 };
 
 // Searches the shown text of the lines from `from` (a line start) to `to` (a file offset: the

@@ -15,7 +15,8 @@ namespace {
 // The options listed here, and the keys the key table adds after "Keys:", are those of the
 // manual page (docs/fbrowse.1): a test compares the two lists.
 constexpr std::string_view kUsageHead =
-    "Usage: fbrowse [-F] [-R | --raw] [--utf8 | --cp437] [--mouse] [-I] [--] [FILE]\n"
+    "Usage: fbrowse [-F] [-R | --raw] [--utf8 | --cp437 | --charset NAME] [--mouse]\n"
+    "               [-I] [--] [FILE]\n"
     "Browse the text file FILE a page at a time. FILE may be - (standard input), a pipe, a\n"
     "FIFO or a character device such as /dev/zero: it is copied as it arrives into a\n"
     "temporary file, and data that arrives later is seen; `command | fbrowse` reads standard\n"
@@ -36,7 +37,11 @@ constexpr std::string_view kUsageHead =
     "                            (the default for a file of valid UTF-8 in a UTF-8\n"
     "                            locale; the title says UTF-8)\n"
     "  --cp437                   draw every byte as its code page 437 glyph (the default\n"
-    "                            otherwise)\n"
+    "                            otherwise, but for a file that starts with a UTF-16 or\n"
+    "                            UTF-32 byte-order mark, which is read in that form)\n"
+    "  --charset NAME            read the text in the character set NAME (latin1, cp1252,\n"
+    "                            koi8-r, cp850, iso-8859-7, utf-16le, ...) and draw it as\n"
+    "                            characters; --charset list names those this system has\n"
     "  --mouse                   the mouse wheel moves the page three lines (the\n"
     "                            terminal's own selection then needs Shift held)\n"
     "  -I, --case                the / and ? patterns always match case (without it,\n"
@@ -83,7 +88,11 @@ bool TakeLetter(char letter, CommandLineRequest& request) {
 
 // Applies the option `word` (not --help, --version or --); false when it is none of ours.
 bool TakeOption(std::string_view word, CommandLineRequest& request) {
-  if (word == "--utf8" || word == "--cp437") {
+  if (word.starts_with("--charset=") && word.size() > 10) {
+    request.charset = word.substr(10);
+    request.view = CommandLineRequest::View::by_content;
+  } else if (word == "--utf8" || word == "--cp437") {
+    request.charset = {};
     request.view =
         word == "--utf8" ? CommandLineRequest::View::utf8 : CommandLineRequest::View::code_page_437;
   } else if (word == "--mouse") {
@@ -134,6 +143,17 @@ CommandLineRequest ParseCommandLine(int argc, const char* const* argv, const cha
     const std::string_view word = rest.substr(0, rest.find_first_of(" \t\n"));
     rest.remove_prefix(word.size());
     if (Answered(word, request)) return request;
+    if (word == "--charset") {
+      const std::size_t next = rest.find_first_not_of(" \t\n");
+      if (next != std::string_view::npos) {
+        rest.remove_prefix(next);
+        const std::string_view name = rest.substr(0, rest.find_first_of(" \t\n"));
+        rest.remove_prefix(name.size());
+        request.charset = name;
+        request.view = CommandLineRequest::View::by_content;
+        continue;
+      }
+    }
     if (!TakeOption(word, request)) {
       CommandLineRequest bad = Request(Kind::bad_option, word);
       bad.from_environment = true;
@@ -147,6 +167,11 @@ CommandLineRequest ParseCommandLine(int argc, const char* const* argv, const cha
       return request;
     }
     if (Answered(arg, request)) return request;
+    if (arg == "--charset" && i + 1 < argc) {
+      request.charset = argv[++i];
+      request.view = CommandLineRequest::View::by_content;
+      continue;
+    }
     if (TakeOption(arg, request)) continue;
     if (arg.size() > 1 && arg[0] == '-') return Request(Kind::bad_option, arg);
     // The name, as the shell gave it (blanks and all); whatever follows is ignored.
@@ -181,6 +206,25 @@ int AnswerCommandLine(const CommandLineRequest& request) {
       break;
   }
   return 0;
+}
+
+std::optional<int> AnswerCharset(const CommandLineRequest& request,
+                                 std::optional<CharsetChoice>& choice) {
+  if (request.charset.empty()) return std::nullopt;
+  if (request.charset == "list") {
+    std::string text;
+    for (const std::string& name : AvailableCharsets()) text += name + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+  }
+  std::string reason;
+  choice = LoadCharset(request.charset, reason);
+  if (choice) return std::nullopt;
+  std::setlocale(LC_CTYPE, "");
+  const std::string line = "fbrowse: --charset " + platform::QuotedForTerminal(request.charset) +
+                           ": " + reason + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  return 2;
 }
 
 }  // namespace fbrowse::browser

@@ -4,7 +4,10 @@
 // terminal is touched. Single-letter options may be run together (-FR).
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "browser/charset.h"
 
 namespace fbrowse::browser {
 
@@ -24,6 +27,7 @@ struct CommandLineRequest {
   TerminalText terminal_text = TerminalText::by_input;
   bool quit_if_one_screen = false;  // -F: an input that fits on the first page is shown at once
   bool from_environment = false;    // bad_option: the option was one of FBROWSE's
+  std::string_view charset;         // --charset NAME: the character set the text is in
   bool match_case = false;  // -I, --case: a pattern's case always matters
 };
 
@@ -35,5 +39,11 @@ struct CommandLineRequest {
 // Answers a request that is not `browse`: the usage text or the version on standard output,
 // or a line on standard error for an unknown option. Returns the exit code (0, or 2).
 [[nodiscard]] int AnswerCommandLine(const CommandLineRequest& request);
+
+// For --charset: nullopt when there is nothing to answer (no --charset, or a set this system
+// has, then in `choice`); else the exit code after the answer: 0 after --charset list, which
+// names the sets, 2 after a line on standard error saying why NAME cannot be read.
+[[nodiscard]] std::optional<int> AnswerCharset(const CommandLineRequest& request,
+                                               std::optional<CharsetChoice>& choice);
 
 }  // namespace fbrowse::browser

@@ -18,6 +18,7 @@
 // returns and line feeds come out as bytes, and the caller gives them their meaning.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "browser/browser_state.h"
@@ -32,11 +33,13 @@ struct DecodeInput {
   const std::uint8_t* bytes;
   WindowPosition limit;
   bool more_after_limit;
-  std::uint8_t mask;  // char_mask, ANDed into every byte a decoder looks at alone
+  std::uint8_t mask;           // char_mask, ANDed into every byte a decoder looks at alone
+  std::uint64_t window_offset;  // the file offset of bytes[0], for the units of UTF-16 and -32
 };
 
 inline DecodeInput DecodeInputOf(const Browser& b, WindowPosition limit) {
-  return {b.window.bytes.data(), limit, limit == kWindowEnd, b.char_mask};
+  return {b.window.bytes.data(), limit, limit == kWindowEnd, b.char_mask,
+          b.window.window_position};
 }
 
 enum class DecodeStep : std::uint8_t { done, slide };
@@ -115,5 +118,119 @@ struct Utf8Decoder {
     return DecodeStep::done;
   }
 };
+
+// Each byte the character a single-byte character set gives it (charset.h); a byte the set
+// leaves undefined its glyph. Bytes below 80h that stand for themselves stay bytes, so tabs, line
+// ends and ASCII go the way they go in every view.
+struct CharsetDecoder {
+  static constexpr bool kMarks = true;
+  const std::array<char32_t, 256>* code_point;
+  void StartLine() {}
+  static WindowPosition StartOfCharBefore(const std::uint8_t*, WindowPosition from,
+                                          WindowPosition k) {
+    return k > from ? k - 1 : from;
+  }
+  DecodeStep Next(const DecodeInput& in, WindowPosition& p, ShownChar& out) const {
+    const std::uint8_t c = in.bytes[p] & in.mask;
+    const char32_t cp = (*code_point)[c];
+    out.text_at = p++;
+    out.text_length = 1;
+    if ((c < 0x80 && cp == c) || cp == 0xFFFFFFFF) {
+      out.kind = ShownChar::Kind::byte;
+      out.byte = c;
+    } else {
+      out.kind = ShownChar::Kind::code_point;
+      out.code_point = cp;
+    }
+    return DecodeStep::done;
+  }
+};
+
+// UTF-16 (kUnit 2) or UTF-32 (kUnit 4), with the byte-order mark or the file's start at offset
+// 0: characters begin at file offsets that are multiples of the unit. Lines are found by the
+// byte 0Ah, as in every view, so a line that starts just after the line feed of low-byte-first
+// text starts inside its unit: those bytes take no cell. (A character of another value that
+// holds the byte 0Ah, such as U+010A, ends a line there too: rare in text, and the price of
+// lines that every view finds alike.) Every character below
+// 80h is the byte it is (its glyph, a tab, a line end); a lone surrogate, a value beyond
+// Unicode and a unit cut by the end of the data show the replacement character.
+template <int kUnit, bool kBigEndian>
+struct UnitDecoder {
+  static constexpr bool kMarks = true;
+  void StartLine() {}
+  static WindowPosition StartOfCharBefore(const std::uint8_t*, WindowPosition from,
+                                          WindowPosition k) {
+    return k - kUnit > from ? k - kUnit : from;
+  }
+  static char32_t Unit(const std::uint8_t* at) {
+    char32_t v = 0;
+    for (int i = 0; i < kUnit; ++i)
+      v |= char32_t(at[kBigEndian ? kUnit - 1 - i : i]) << (8 * i);
+    return v;
+  }
+  DecodeStep Next(const DecodeInput& in, WindowPosition& p, ShownChar& out) const {
+    out.text_at = p;
+    const std::uint64_t offset = in.window_offset + std::uint64_t(p);
+    if (offset % kUnit != 0) {
+      // The rest of a unit before a line's start takes no cell; a line feed's byte met here (the
+      // last of high-byte-first text's unit, where the search for the line's end stops) ends
+      // the line, as it does for every reader of lines.
+      out.text_length = 1;
+      if ((in.bytes[p] & in.mask) == 0x0A) {
+        out.kind = ShownChar::Kind::byte;
+        out.byte = 0x0A;
+      } else {
+        out.kind = ShownChar::Kind::nothing;
+      }
+      ++p;
+      return DecodeStep::done;
+    }
+    const WindowPosition left = in.limit - p;
+    if (left < kUnit) {
+      if (in.more_after_limit) return DecodeStep::slide;
+      out.kind = ShownChar::Kind::code_point;
+      out.code_point = U'\uFFFD';
+      out.text_length = std::uint8_t(left);
+      p = in.limit;
+      return DecodeStep::done;
+    }
+    char32_t c = Unit(in.bytes + p);
+    int length = kUnit;
+    if constexpr (kUnit == 2) {
+      if (c >= 0xD800 && c < 0xDC00) {  // a high surrogate: its pair follows
+        if (left < 4 && in.more_after_limit) return DecodeStep::slide;
+        const char32_t low = left >= 4 ? Unit(in.bytes + p + 2) : 0;
+        if (low >= 0xDC00 && low < 0xE000) {
+          c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+          length = 4;
+        } else {
+          c = U'\uFFFD';
+        }
+      } else if (c >= 0xDC00 && c < 0xE000) {
+        c = U'\uFFFD';
+      }
+    } else if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
+      c = U'\uFFFD';
+    }
+    p += length;
+    out.text_length = std::uint8_t(length);
+    if (c == 0xFEFF && offset == 0) {  // the byte-order mark
+      out.kind = ShownChar::Kind::nothing;
+      return DecodeStep::done;
+    }
+    if (c < 0x80) {
+      out.kind = ShownChar::Kind::byte;
+      out.byte = std::uint8_t(c) & in.mask;
+    } else {
+      out.kind = ShownChar::Kind::code_point;
+      out.code_point = c;
+    }
+    return DecodeStep::done;
+  }
+};
+using Utf16LeDecoder = UnitDecoder<2, false>;
+using Utf16BeDecoder = UnitDecoder<2, true>;
+using Utf32LeDecoder = UnitDecoder<4, false>;
+using Utf32BeDecoder = UnitDecoder<4, true>;
 
 }  // namespace fbrowse::browser

@@ -26,9 +26,11 @@ inline constexpr std::uint8_t kCharLineFeed = 0x0A;  // Ctrl+Enter, Ctrl+J
 inline constexpr std::uint8_t kCharCarriageReturn = 0x0D;
 inline constexpr std::uint8_t kCharEsc = 0x1B;
 inline constexpr std::uint8_t kCharInfoLine = 0x1F;  // Ctrl+minus: the position info line
-// What a text field takes as typed text: 20h to 7Fh.
+// What a text field takes as typed text: 20h to FEh, ASCII and the code page's letters and
+// symbols (a character typed beyond ASCII arrives as its code page 437 byte, as Alt+keypad
+// types it). FFh, a blank, is not typed.
 inline constexpr std::uint8_t kCharFirstTyped = 0x20;
-inline constexpr std::uint8_t kCharLastTyped = 0x7F;
+inline constexpr std::uint8_t kCharLastTyped = 0xFE;
 constexpr bool IsTypedCharacter(std::uint8_t c) {
   return c >= kCharFirstTyped && c <= kCharLastTyped;
 }

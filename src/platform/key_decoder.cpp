@@ -330,7 +330,13 @@ DecodedKeys KeyDecoder::Feed(std::uint8_t byte, KeyClock now) {
       if (byte >= 0x80 && byte <= 0xBF) {
         utf8_code_ = utf8_code_ << 6 | (byte & 0x3F);
         if (--utf8_left_ == 0) {
-          if (auto b = CodePageByteFor(utf8_code_)) Emit(*b, out);  // scan code 0, as Alt+keypad
+          // Scan code 0, as Alt+keypad types it; a character the code page does not hold has
+          // no key, and the refusal is told (the backend sounds the bell).
+          if (auto b = CodePageByteFor(utf8_code_)) {
+            Emit(*b, out);
+          } else {
+            out.refused = true;
+          }
           Reset();
         }
       } else {

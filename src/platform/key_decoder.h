@@ -38,6 +38,7 @@ struct DecodedKey {
 struct DecodedKeys {
   std::array<DecodedKey, 2> key{};
   int count = 0;
+  bool refused = false;  // a typed character that code page 437 does not hold
   void Add(std::uint16_t code, bool pasted, KeyClock arrived) {
     key[std::size_t(count++)] = {code, pasted, arrived};
   }

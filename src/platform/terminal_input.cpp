@@ -28,6 +28,7 @@ KeyMoment TerminalInput::NextMoment() {
 }
 
 void TerminalInput::Accept(const DecodedKeys& keys) {
+  if (keys.refused) refused_ = true;
   for (int i = 0; i < keys.count; ++i) {
     const DecodedKey& k = keys.key[std::size_t(i)];
     if (k.code == kKeyCtrlL || k.code == kKeyCtrlZ) {

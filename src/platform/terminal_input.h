@@ -40,6 +40,8 @@ class TerminalInput {
   bool TakeRepaint() { return std::exchange(repaint_, false); }
   // Ctrl+Z was typed since the last call: suspend.
   bool TakeSuspend() { return std::exchange(suspend_, false); }
+  // A character was typed that no key code carries (outside code page 437): sound the bell.
+  bool TakeRefused() { return std::exchange(refused_, false); }
 
  private:
   void Accept(const DecodedKeys& keys);
@@ -51,6 +53,7 @@ class TerminalInput {
   bool bytes_left_ = false;  // the last read filled its buffer: more may wait in the kernel
   KeyMoment bytes_left_since_{0};
   bool repaint_ = false;
+  bool refused_ = false;
   bool suspend_ = false;
 };
 

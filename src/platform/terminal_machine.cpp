@@ -793,6 +793,7 @@ void TerminalMachine::Impl::QuitWhileBusy(int code) {
 void TerminalMachine::Impl::AfterInput() {
   if (input.TakeRepaint()) repaint_pending = true;
   if (input.TakeSuspend()) session.Suspend();
+  if (input.TakeRefused()) beep();
   Resume();
 }
 

@@ -1,5 +1,7 @@
 // Line numbers: counting line feeds, going to a line and numbering a line through the window,
 // from the start or from places counted before, a long count told and stopped by a key.
+#include "browser/line_index.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "browser/file_window.h"
-#include "browser/line_index.h"
 #include "support/test_program.h"
 
 namespace fbrowse::browser {

@@ -72,9 +72,8 @@ TEST(PatternCommands, ACountHoldsForTheNextKeyOnly) {
   Type(*r, "100G");  // the last line, on top of the page
   r->vm.bios.ScriptAction([&] { EXPECT_EQ(r->Row(1), "line 100"); });
   r->vm.bios.ScriptKey(CtrlKey('G'));
-  r->vm.bios.ScriptAction([&] {
-    EXPECT_EQ(r->Row(24).substr(0, 39), " f.txt  line 100  byte 783 of 792  100%");
-  });
+  r->vm.bios.ScriptAction(
+      [&] { EXPECT_EQ(r->Row(24).substr(0, 39), " f.txt  line 100  byte 783 of 792  100%"); });
   r->vm.bios.ScriptKey(kQuit);
   EXPECT_EQ(RunToExit(*r), -1);
 }

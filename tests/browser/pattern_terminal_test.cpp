@@ -67,7 +67,8 @@ std::vector<std::string> RunsLike(const std::string& escaped, const std::string&
     if (r.substr(r.find('|') + 1) == of) wanted = r.substr(0, r.find('|'));
   std::vector<std::string> like;
   for (const std::string& r : runs)
-    if (!wanted.empty() && r.substr(0, r.find('|')) == wanted) like.push_back(r.substr(r.find('|') + 1));
+    if (!wanted.empty() && r.substr(0, r.find('|')) == wanted)
+      like.push_back(r.substr(r.find('|') + 1));
   return like;
 }
 
@@ -113,11 +114,16 @@ std::string Log() {
   std::string s;
   for (int i = 1; i <= 300; ++i) {
     s += "line " + std::to_string(i) + ": ";
-    if (i == 40) s += "ERROR disk full at 2026-12-31";
-    else if (i == 90) s += "warning: Error later";
-    else if (i == 150) s += "error again";
-    else if (i == 200) s += "alpha or omega";
-    else s += "all is well";
+    if (i == 40)
+      s += "ERROR disk full at 2026-12-31";
+    else if (i == 90)
+      s += "warning: Error later";
+    else if (i == 150)
+      s += "error again";
+    else if (i == 200)
+      s += "alpha or omega";
+    else
+      s += "all is well";
     s += "\n";
   }
   return s;
@@ -130,11 +136,11 @@ TEST_F(PatternTerminalTest, SlashAndQuestionFindLiteralsClassesAnchorsAndAlterna
     const char* pattern;
     const char* top;  // the top line after the search
   } const cases[] = {
-      {"/", "disk full", "line 40: ERROR disk full at 2026-12-31"},     // a literal
+      {"/", "disk full", "line 40: ERROR disk full at 2026-12-31"},  // a literal
       {"/", "[0-9]{4}-[0-9]{2}", "line 40: ERROR disk full at 2026-12-31"},
-      {"/", "again$", "line 150: error again"},                          // an anchor
+      {"/", "again$", "line 150: error again"},                             // an anchor
       {"/", "^line 2[0-9]{2}: (alpha|omega)", "line 200: alpha or omega"},  // an alternation
-      {"?", "warn|^line 4[0-9]:", "line 90: warning: Error later"},       // backward, nearest
+      {"?", "warn|^line 4[0-9]:", "line 90: warning: Error later"},         // backward, nearest
       {"?", "\\d{4}", "line 40: ERROR disk full at 2026-12-31"},
   };
   // The second search starts after line 40 on top: the class is found again only from before.
@@ -319,8 +325,11 @@ TEST_F(PatternTerminalTest, HalfOfAOneGibibyteFileIsFoundAtOnce) {
 }
 
 TEST_F(PatternTerminalTest, ALongCountSaysSoAndAKeyStopsIt) {
-  // 8 GiB, sparse: lines start at 4 GiB, so 50% is quick and = counts 4 GiB of blanks.
-  const std::string path = MakeFile("");
+  // 8 GiB, sparse: short lines at the start (the first page is quick), then 4 GiB of blanks in
+  // one line, then lines again at 4 GiB, so 50% is quick and = counts 4 GiB.
+  std::string head;
+  for (int i = 0; i < 30; ++i) head += "before the middle\n";
+  const std::string path = MakeFile(head);
   const int fd = open(path.c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, off_t(8) << 30), 0);

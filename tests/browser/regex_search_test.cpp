@@ -26,7 +26,8 @@ struct Rig : fbrowse::testing::TestProgram {
   }
 };
 
-CompiledPattern Compile(const std::string& pattern, PatternEncoding encoding = PatternEncoding::bytes,
+CompiledPattern Compile(const std::string& pattern,
+                        PatternEncoding encoding = PatternEncoding::bytes,
                         CaseRule rule = CaseRule::smart) {
   CompiledPattern c;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(pattern.data());
@@ -71,10 +72,18 @@ std::string MakeFile(std::uint32_t seed) {
   while (s.size() < 400'000) {
     std::size_t length;
     switch (random() % 8) {
-      case 0: length = 0; break;
-      case 1: length = 16'000 + random() % 1'000; break;  // around half the window
-      case 2: length = 40'000 + random() % 60'000; break;   // longer than the window
-      default: length = random() % 120; break;
+      case 0:
+        length = 0;
+        break;
+      case 1:
+        length = 16'000 + random() % 1'000;
+        break;  // around half the window
+      case 2:
+        length = 40'000 + random() % 60'000;
+        break;  // longer than the window
+      default:
+        length = random() % 120;
+        break;
     }
     for (std::size_t i = 0; i < length; ++i) s += alphabet[random() % (sizeof alphabet - 1)];
     s += '\n';
@@ -84,11 +93,10 @@ std::string MakeFile(std::uint32_t seed) {
 }
 
 TEST(RegexSearch, EveryForwardAndBackwardSearchFindsWhatEachLineOnItsOwnHolds) {
-  const char* const patterns[] = {"xy",       "^c",          "y$",        "^$",
-                                  "cx|yc",    "[xy]{2}b",    "b c\\b",    "^a*$",
-                                  "x[^a]*?y", "(?:c|x)y{2}", "\\bcab",    "y\\s+x",
+  const char* const patterns[] = {"xy", "^c", "y$", "^$", "cx|yc", "[xy]{2}b", "b c\\b", "^a*$",
+                                  "x[^a]*?y", "(?:c|x)y{2}", "\\bcab", "y\\s+x",
                                   // with a text that every match needs, found by memchr first
-                                  "[xy]-[ab]{2}", "b: ?c",   "^-",        "-$|:x:"};
+                                  "[xy]-[ab]{2}", "b: ?c", "^-", "-$|:x:"};
   for (std::uint32_t seed : {1u, 2u}) {
     const std::string content = MakeFile(seed);
     const std::vector<Line> lines = Lines(content);
@@ -121,11 +129,12 @@ TEST(RegexSearch, FindsAtTheEdgesOfTheData) {
     const char* pattern;
     const char* found;  // the line's start, the match: "line..start..end", or "none"
   } const cases[] = {
-      {"one\ntwo", "o$", "line 4 match 6..7"},       // at the very end, no final line feed
-      {"one\ntwo\n", "^$", "none"},                   // the end of the data is no line
-      {"\nx", "^$", "line 0 match 0..0"},            // an empty first line
-      {std::string("a\0b\nc", 5), "a\\x00b", "line 0 match 0..3"},   // a NUL byte is a byte like any other
-      {"ab\ncd", "b.c", "none"},                       // never across a line break
+      {"one\ntwo", "o$", "line 4 match 6..7"},  // at the very end, no final line feed
+      {"one\ntwo\n", "^$", "none"},             // the end of the data is no line
+      {"\nx", "^$", "line 0 match 0..0"},       // an empty first line
+      {std::string("a\0b\nc", 5), "a\\x00b",
+       "line 0 match 0..3"},      // a NUL byte is a byte like any other
+      {"ab\ncd", "b.c", "none"},  // never across a line break
       {"ab\ncd", "b\\nc", "none"},
       {"ab\ncd", "b[^x]c", "none"},
       {"ab\ncd", "b\\sc", "none"},
@@ -142,14 +151,15 @@ TEST(RegexSearch, LongLinesAreSearchedInPiecesWithTheWindowsMemory) {
   // A 1 MiB line with the needle put at places around every piece border in turn: found each
   // time, forward and backward, at the place it is.
   std::string line(1 << 20, 'a');
-  for (std::size_t at : {0ul, 12'000ul, 16'383ul, 16'384ul, 28'670ul, 32'767ul, 500'000ul,
-                         (1ul << 20) - 6}) {
+  for (std::size_t at :
+       {0ul, 12'000ul, 16'383ul, 16'384ul, 28'670ul, 32'767ul, 500'000ul, (1ul << 20) - 6}) {
     std::string content = "first\n" + line + "\nlast\n";
     content.replace(6 + at, 6, "needle");
     auto rig = std::make_unique<Rig>();
     rig->Open(content);
     const CompiledPattern p = Compile("ne+dle");
-    const std::string want = "line 6 match " + std::to_string(6 + at) + ".." + std::to_string(12 + at);
+    const std::string want =
+        "line 6 match " + std::to_string(6 + at) + ".." + std::to_string(12 + at);
     EXPECT_EQ(Describe(SearchLinesForward(rig->b, p, 0)), want) << at;
     EXPECT_EQ(Describe(SearchLinesBackward(rig->b, p, content.size() - 5)), want) << at;
   }
@@ -172,9 +182,9 @@ TEST(RegexPattern, SmartCaseCountsOnlyCapitalsThatAreLetters) {
     const char* pattern;
     bool capital;
   } const cases[] = {
-      {"error", false}, {"Error", true},      {"\\S+\\W\\D", false}, {"\\pL\\p{Greek}", false},
+      {"error", false}, {"Error", true},        {"\\S+\\W\\D", false}, {"\\pL\\p{Greek}", false},
       {"\\PN", false},  {"(?P<Name>x)", false}, {"[A-Z]", true},       {"\x80", true},  // Ç
-      {"\x87", false},                                                                 // ç
+      {"\x87", false},                                                                  // ç
   };
   for (const Case& c : cases) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.pattern);
@@ -184,8 +194,8 @@ TEST(RegexPattern, SmartCaseCountsOnlyCapitalsThatAreLetters) {
   rig->Open("an ERROR here\nan Error there\n");
   EXPECT_EQ(Describe(SearchLinesForward(rig->b, Compile("error"), 0)), "line 0 match 3..8");
   EXPECT_EQ(Describe(SearchLinesForward(rig->b, Compile("Error"), 0)), "line 14 match 17..22");
-  EXPECT_FALSE(SearchLinesForward(
-      rig->b, Compile("error", PatternEncoding::bytes, CaseRule::always), 0));
+  EXPECT_FALSE(
+      SearchLinesForward(rig->b, Compile("error", PatternEncoding::bytes, CaseRule::always), 0));
 }
 
 TEST(RegexPattern, TheTextEveryMatchNeedsHoldsAByteThatIsNoLetter) {
@@ -193,8 +203,12 @@ TEST(RegexPattern, TheTextEveryMatchNeedsHoldsAByteThatIsNoLetter) {
     const char* pattern;
     const char* required;
   } const cases[] = {
-      {"[0-9]{4}-[0-9]{2}", "-"}, {"Error: [a-z]+", "error: "}, {"needle", ""},
-      {"foo|b-r", ""},            {"a.*:", ":"},                {"(x-)?y", ""},
+      {"[0-9]{4}-[0-9]{2}", "-"},
+      {"Error: [a-z]+", "error: "},
+      {"needle", ""},
+      {"foo|b-r", ""},
+      {"a.*:", ":"},
+      {"(x-)?y", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Compile(c.pattern).required(), c.required) << c.pattern;
 }
@@ -225,8 +239,7 @@ TEST(RegexPattern, TypedCodePageCharactersMatchAsBytesOrAsUtf8) {
   // Bytes that are no UTF-8 in the pattern of the UTF-8 view cannot arise from typing; a file's
   // invalid bytes are matched by no character.
   const std::string e_acute = "\x82";
-  EXPECT_EQ(CodePageToUtf8({reinterpret_cast<const std::uint8_t*>(e_acute.data()), 1}),
-            "\xC3\xA9");
+  EXPECT_EQ(CodePageToUtf8({reinterpret_cast<const std::uint8_t*>(e_acute.data()), 1}), "\xC3\xA9");
   auto rig = std::make_unique<Rig>();
   rig->Open("caf\x82\nstill caf\xC3\xA9\nbad caf\xE9\n");
   EXPECT_EQ(Describe(SearchLinesForward(rig->b, Compile("caf\x82"), 0)), "line 0 match 0..4");
@@ -276,11 +289,20 @@ TEST(RegexSearchShownText, StyledTextIsSearchedAsItsPlainText) {
     for (std::size_t i = 0; i < length; ++i) {
       const char c = alphabet[random() % (sizeof alphabet - 1)];
       switch (random() % 12) {
-        case 0: styled += "\x1b[1m"; break;
-        case 1: styled += "\x1b[31;42m"; break;
-        case 2: styled += "\x1b[m"; break;
-        case 3: styled += std::string(1, c) + "\b"; break;  // overstruck: bold
-        default: break;
+        case 0:
+          styled += "\x1b[1m";
+          break;
+        case 1:
+          styled += "\x1b[31;42m";
+          break;
+        case 2:
+          styled += "\x1b[m";
+          break;
+        case 3:
+          styled += std::string(1, c) + "\b";
+          break;  // overstruck: bold
+        default:
+          break;
       }
       styled += c;
       plain += c;
@@ -334,8 +356,8 @@ namespace {
 TEST(RegexSearch, AFileCutWhileASearchRunsEndsItAtTheNewEnd) {
   constexpr std::uint64_t kSize = 8 << 20, kCutAt = 1 << 20, kCutTo = 3 << 20;
   auto p = std::make_unique<fbrowse::testing::TestProgram>();
-  platform::MemoryFile& file = p->vm.dos.AddGeneratedFile(
-      "cut", kSize, [](std::uint64_t at, std::span<std::uint8_t> out) {
+  platform::MemoryFile& file =
+      p->vm.dos.AddGeneratedFile("cut", kSize, [](std::uint64_t at, std::span<std::uint8_t> out) {
         for (std::size_t i = 0; i < out.size(); ++i)
           out[i] = (at + i) % 64 == 63 ? '\n' : (at + i) / 64 == (6 << 20) / 64 ? 'n' : 'x';
       });

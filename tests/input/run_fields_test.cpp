@@ -232,7 +232,8 @@ TEST(RunFields, KeysActByScanCodeBeforeTheirCharacter) {
       {"ctrl+h is backspace", 0x2308, "    ", 2},
       {"ctrl+i is ignored", 0x1709, "    ", 2},
       {"ctrl+backspace types 7Fh", 0x0E7F, "\x7F   ", 2},
-      {"80h and above are not typed", 0x0082, "    ", 2},
+      {"the code page's letters are typed", 0x0082, "\x82   ", 2},
+      {"FFh is not typed", 0x00FF, "    ", 2},
       {"alt+x is ignored", kAltX, "    ", 2},
   };
   for (const auto& c : cases) {

@@ -229,6 +229,29 @@ TEST(KeyDecoder, CodePageCharactersTypedInUtf8) {
   EXPECT_EQ(Decode("\xE2\x94\x80"), std::vector<std::uint16_t>{0x00C4});  // ─
 }
 
+// A character outside the code page has no key, but it is not lost without a word: the
+// decoder says it was refused, and only for a whole character.
+TEST(KeyDecoder, ACharacterOutsideTheCodePageIsRefusedAloud) {
+  struct Typed {
+    const char* bytes;
+    bool refused;
+  };
+  const Typed cases[] = {
+      {"\xE6\x97\xA5", true},       // 日
+      {"\xF0\x9F\x98\x80", true},  // an emoji
+      {"\xE2\x82\xAC", true},       // the euro sign
+      {"\xC3\xA9", false},          // é, which it holds
+      {"\xE6\x97", false},          // cut short
+      {"a", false},
+  };
+  for (const Typed& c : cases) {
+    KeyDecoder d;
+    bool refused = false;
+    for (unsigned char byte : std::string(c.bytes)) refused |= d.Feed(byte, KeyClock{1000}).refused;
+    EXPECT_EQ(refused, c.refused) << "input " << Printable(c.bytes);
+  }
+}
+
 TEST(KeyDecoder, BracketedPasteDeliversTextAsPastedKeys) {
   KeyDecoder d;
   bool pasted = false;

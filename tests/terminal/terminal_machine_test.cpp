@@ -284,7 +284,7 @@ TEST(TerminalCommandLineProgram, AnswersOptionsOnStandardOutputBeforeTakingTheTe
     for (const Case& c :
          {Case{"--version", 0, "fbrowse 1.0.0\n"},
           Case{"--help", 0,
-               "Usage: fbrowse [-F] [-R | --raw] [--utf8 | --cp437] [--mouse] [-I] [--] [FILE]\n"},
+               "Usage: fbrowse [-F] [-R | --raw] [--utf8 | --cp437 | --charset NAME] [--mouse]\n"},
           Case{"-z", 2, ""}}) {
       SCOPED_TRACE(program);
       std::string command = BinaryPath(program) + " " + c.option + " 2>/dev/null </dev/null";

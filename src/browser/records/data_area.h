@@ -17,13 +17,13 @@ namespace fbrowse::browser {
 inline constexpr std::size_t kPatternWidth = 78;
 
 struct DataArea {
-  screen::FieldBuffer<50> name_entry;     // the file-name prompt
-  screen::FieldBuffer<32> search_text;    // the search prompt
-  screen::FieldBuffer<45> error_text;     // the critical-error dialog's message
-  screen::ChoiceResult<45> error_choice;  // the critical-error dialog's choice
-  screen::FieldBuffer<2> info_column;     // the info line: cursor column
-  screen::FieldBuffer<2> info_row;        //   cursor row
-  screen::FieldBuffer<5> info_screen_id;  //   current screen id
+  screen::FieldBuffer<50> name_entry;               // the file-name prompt
+  screen::FieldBuffer<32> search_text;              // the search prompt
+  screen::FieldBuffer<45> error_text;               // the critical-error dialog's message
+  screen::ChoiceResult<45> error_choice;            // the critical-error dialog's choice
+  screen::FieldBuffer<2> info_column;               // the info line: cursor column
+  screen::FieldBuffer<2> info_row;                  //   cursor row
+  screen::FieldBuffer<5> info_screen_id;            //   current screen id
   screen::FieldBuffer<kPatternWidth> pattern_text;  // the / and ? prompts
 };
 

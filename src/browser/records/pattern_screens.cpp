@@ -22,7 +22,8 @@ inline constexpr std::uint8_t kMessageAttribute = 0x70;
 constexpr RecordBuilder PatternPrompt(const char* mark, std::string_view id) {
   RecordBuilder r;
   r.SetWindow({.row = 24, .width = 80, .height = 1, .flags = window_flag::bar, .screen_id = id});
-  r.Row(0, {{1, kPromptAttribute}, {std::uint8_t(kPatternWidth), kFieldAttribute},
+  r.Row(0, {{1, kPromptAttribute},
+            {std::uint8_t(kPatternWidth), kFieldAttribute},
             {1, kPromptAttribute}});
   r.Text(0, 0, 1, mark);
   r.AddField({.column = 1,
