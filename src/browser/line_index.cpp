@@ -19,7 +19,7 @@ constexpr std::uint64_t kNoteEvery = std::uint64_t{32} << 20;
 // What a count has read so far, for its watch.
 struct CountProgress {
   std::uint64_t read = 0;
-  std::uint64_t next_look = kQuietCountBytes;
+  std::uint64_t next_look = kCountStepBytes;
   bool told = false;
 
   // True when the watch stops the count after `n` more bytes.
@@ -27,11 +27,14 @@ struct CountProgress {
     read += n;
     if (read < next_look) return false;
     next_look = read + kCountStepBytes;
-    if (!told) {
+    if (!told && read >= kQuietCountBytes) {
       told = true;
       if (watch.begin) watch.begin(b);
     }
-    return watch.stop && watch.stop(b);
+    const bool key = watch.key_waiting && watch.key_waiting(b);
+    if (!told || !key) return false;
+    if (watch.take_key) watch.take_key(b);
+    return true;
   }
 };
 

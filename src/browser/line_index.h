@@ -39,12 +39,15 @@ void ForgetLinePlaces(LineIndex& index);
 // At the speed of a count on a machine of today (several GB/s from the page cache, some
 // hundreds of MB/s from a disk), about a tenth of a second.
 inline constexpr std::uint64_t kQuietCountBytes = std::uint64_t{64} << 20;
-// How often a long count looks for a key.
+// How often a count looks at the keyboard: from the start, so that the terminal's input is
+// read now and then (the backend's watch of a long busy time then stays away), and once the
+// user has been told, a waiting key stops the count.
 inline constexpr std::uint64_t kCountStepBytes = std::uint64_t{1} << 20;
 
 struct CountWatch {
-  void (*begin)(Browser& b) = nullptr;  // the count has passed kQuietCountBytes
-  bool (*stop)(Browser& b) = nullptr;   // asked every kCountStepBytes after that
+  void (*begin)(Browser& b) = nullptr;        // the count has passed kQuietCountBytes
+  bool (*key_waiting)(Browser& b) = nullptr;  // asked every kCountStepBytes
+  void (*take_key)(Browser& b) = nullptr;     // the key that stops the count, once told
 };
 
 enum class CountOutcome : std::uint8_t {

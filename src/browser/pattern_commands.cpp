@@ -164,11 +164,8 @@ WindowPosition Search(Browser& b, SearchDirection direction) {
 // taken: it asked for the stop).
 const CountWatch kCountWatch{
     [](Browser& b) { ShowMessage(b, kCountingLines); },
-    [](Browser& b) {
-      if (!b.bios.KeyWaiting()) return false;
-      b.bios.ReadKey();
-      return true;
-    },
+    [](Browser& b) { return b.bios.KeyWaiting(); },
+    [](Browser& b) { b.bios.ReadKey(); },
 };
 
 }  // namespace

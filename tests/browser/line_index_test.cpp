@@ -81,6 +81,7 @@ TEST(LineIndex, GoesToEveryLineAndNumbersItInAnyOrder) {
 
 int begun = 0;
 int asked = 0;
+int taken = 0;
 
 TEST(LineIndex, ALongCountIsToldAndAKeyStopsIt) {
   auto p = std::make_unique<fbrowse::testing::TestProgram>();
@@ -91,23 +92,27 @@ TEST(LineIndex, ALongCountIsToldAndAKeyStopsIt) {
   p->b.file_handle = *p->vm.dos.Open("big");
   LoadFromStart(p->b);
   LineIndex index;
-  begun = asked = 0;
-  const CountWatch watch{[](Browser&) { ++begun; }, [](Browser&) { return ++asked == 3; }};
+  begun = asked = taken = 0;
+  // A key waits from the third look on: it stops the count only once the user has been told.
+  const CountWatch watch{[](Browser&) { ++begun; }, [](Browser&) { return ++asked >= 3; },
+                         [](Browser&) { ++taken; }};
   const CountResult r = FindLine(p->b, index, size, watch);
   EXPECT_EQ(r.outcome, CountOutcome::stopped);
   EXPECT_EQ(begun, 1);
-  EXPECT_EQ(asked, 3);
-  // Stopped after the quiet stretch and three steps; the places noted on the way hold.
+  EXPECT_EQ(taken, 1);
+  // The keyboard was looked at all along, a step at a time; the places noted on the way hold.
+  EXPECT_GE(asked, int(kQuietCountBytes / kCountStepBytes) - 1);
   EXPECT_GE(r.place.offset, kQuietCountBytes);
-  EXPECT_LT(r.place.offset, kQuietCountBytes + 4 * kCountStepBytes);
+  EXPECT_LT(r.place.offset, kQuietCountBytes + 2 * kCountStepBytes);
   const LinePlace known = PlaceForLine(index, size);
   EXPECT_GT(known.line, 1u);
   EXPECT_EQ(known.offset, (known.line - 1) * 100);
   // Without a watch the count goes to the end; a short count is never told.
   EXPECT_EQ(FindLine(p->b, index, size / 100, {}).place.offset, (size / 100 - 1) * 100);
-  begun = 0;
+  begun = taken = 0;
   EXPECT_EQ(CountLinesTo(p->b, index, 100 * 50, watch).place.line, 51u);
   EXPECT_EQ(begun, 0);
+  EXPECT_EQ(taken, 0);
 }
 
 }  // namespace
