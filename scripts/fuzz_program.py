@@ -22,6 +22,14 @@ def tmux(sock, *args, check=False):
     return subprocess.run(["tmux", "-L", sock] + list(args), capture_output=True, text=True,
                           check=check)
 
+def alive(work):
+    try:
+        pid = int(open(os.path.join(work, "pid")).read())
+        state = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()[0]
+        return state != "Z"
+    except (OSError, ValueError, IndexError):
+        return False
+
 def make_input(rng, work):
     kind = rng.choice(["bytes", "text", "hostile", "long_line", "empty", "stream", "zero",
                        "hostile_name", "missing", "dir"])
@@ -81,7 +89,9 @@ def run_round(binary, seed, round_no, verbose):
         env = (f"ASAN_OPTIONS=log_path={log}:detect_leaks=1 UBSAN_OPTIONS=log_path={log} "
                f"TMPDIR={shlex.quote(work)} LANG=C.UTF-8 LC_ALL=C.UTF-8 ")
         status = os.path.join(work, "status")
-        script = (f"export TERM=tmux-256color; stty -g > {work}/before; {env}sh -c {shlex.quote(command)}; "
+        # The pane's shell ignores what keys typed after the program has given the terminal
+        # back would send it (Ctrl+C, Ctrl+\\), so that it lives to write the status.
+        script = (f"trap '' INT QUIT; export TERM=tmux-256color; stty -g > {work}/before; {env}sh -c {shlex.quote(command)}; "
                   f"echo $? > {status}; stty -g > {work}/after; sleep 100")
         tmux(sock, "-f", "/dev/null", "new-session", "-d", "-s", "t", "-x", str(cols), "-y",
              str(rows), "sh", "-c", script, check=True)
@@ -114,15 +124,17 @@ def run_round(binary, seed, round_no, verbose):
             except (OSError, ValueError):
                 pass
         deadline = time.time() + 15
-        while not os.path.exists(status) and time.time() < deadline:
+        while not os.path.exists(status) and alive(work) and time.time() < deadline:
             tmux(sock, "send-keys", "-t", "t", "Escape")
             time.sleep(0.1)
             if not os.path.exists(status):
                 tmux(sock, "send-keys", "-t", "t", "q")
             time.sleep(0.3)
         problems = []
-        if not os.path.exists(status):
+        if not os.path.exists(status) and alive(work):
             problems.append("did not end")
+        elif not os.path.exists(status):
+            pass  # ended, but the pane's shell did not get to write the status
         else:
             time.sleep(0.2)
             if tmux(sock, "display-message", "-p", "-t", "t", "#{alternate_on}").stdout.strip() != "0":

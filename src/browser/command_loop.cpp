@@ -80,6 +80,7 @@ void RunCommandLoop(Browser& b) {
     }
     const std::uint8_t c = ReadCommandCharacter(wait);
     BeginCommand(b);
+    NoticeAShrunkFile(b);
     b.key_arrived = b.bios.LastKeyArrived();
     // 00h: an extended key, whose scan code comes next.
     const KeyRow* row = c == 0 ? FindExtendedKey(KeyTable(), b.dos.ReadCharacter())

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <span>
 
+#include "browser/line_index.h"
+
 namespace fbrowse::browser {
 
 namespace {
@@ -89,6 +91,16 @@ bool ReadIntoWindow(Browser& b, std::uint64_t f, WindowPosition d, std::size_t n
 // the window's bytes past its end are gone from it.
 bool FileHasShrunk(Browser& b) {
   return b.dos.FileSize(b.file_handle) < FileOffsetOf(b, DataLimit(b));
+}
+
+void NoticeAShrunkFile(Browser& b) {
+  if (b.window.window_position == kNothingLoaded || b.dos.StreamState(b.file_handle).stream)
+    return;
+  if (!FileHasShrunk(b)) return;
+  // What the window holds past the new end is gone from the file, and the line numbers counted
+  // there may be too: the window reads its bytes again, and the counts start afresh.
+  ForgetLinePlaces(b.pattern.lines);
+  ReadIntoWindow(b, b.window.window_position, 0, kWindowSize);
 }
 
 WindowPosition LoadFromStart(Browser& b) {

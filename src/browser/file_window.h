@@ -93,6 +93,9 @@ inline std::optional<std::uint8_t> PrevByte(Browser& b, WindowPosition& p) {
 
 // Brings b.file up to date with what a stream has delivered so far and whether more will come;
 // a file read in place keeps the size it was opened with.
+// At the start of a command: when the file (read in place) has been cut below what the window
+// holds, the window is read again, so that no command shows bytes past the new end.
+void NoticeAShrunkFile(Browser& b);
 void NoteStreamFacts(Browser& b);
 
 // If an earlier command found the end of the data at data_end, reads there again (the file

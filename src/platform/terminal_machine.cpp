@@ -761,6 +761,13 @@ void TerminalMachine::Impl::Drain() {
 void TerminalMachine::Impl::TakeInputFromWatch() {
   const std::vector<std::uint8_t> held = watch.Idle();
   if (!held.empty()) input.Feed(held);
+  // The program looks at the keys itself again (a wait, or a long count that a key stops): the
+  // watch's line goes, and the bottom row shows what the program put there.
+  std::lock_guard lock(output);
+  if (!waiting_line.empty()) {
+    waiting_line.clear();
+    redraw_all = true;
+  }
 }
 
 // From the watch's thread, while the main thread is busy and draws nothing but through Present

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,6 +97,40 @@ TEST(DataArrival, AFileCutShortSettlesOnWhatItHoldsNow) {
     std::size_t shown = 0;
     for (char ch : body) shown += ch != '\n';
     EXPECT_LE(shown, c.left);
+  }
+}
+
+// 5,000 lines, End, then the file cut to 2,000 lines or to nothing: the next key sees the new
+// end (its size is checked), never what the window held past it.
+TEST(DataArrival, TheCommandAfterAShrinkSeesTheNewEnd) {
+  struct Case {
+    int lines_left;
+    std::uint16_t key;
+    const char* top;  // the page's first line afterwards
+  };
+  const Case cases[] = {
+      {2000, kUp, "line 2000"},
+      {2000, platform::kKeyPageUp, "line 1979"},  // a page up from the new end
+      {0, kUp, ""},
+      {0, platform::kKeyPageUp, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lines_left) + " lines, key " + std::to_string(c.key));
+    auto r = MakeRig();
+    r->Open(Numbered(1, 5000));
+    platform::MemoryFile& f = *r->vm.dos.File("file.txt");
+    r->vm.bios.ScriptKey(kEnd);
+    r->vm.bios.ScriptAction([&] { f.bytes.resize(Numbered(1, c.lines_left).size()); });
+    r->vm.bios.ScriptKeys({c.key, kQuit});
+    RunCommandLoop(r->b);
+    EXPECT_EQ(r->Row(1), c.top);
+    // Every line shown is one the file still holds.
+    std::istringstream body(r->Body());
+    for (std::string line; std::getline(body, line);) {
+      if (line.rfind("line ", 0) == 0) {
+        EXPECT_LE(std::stoi(line.substr(5)), c.lines_left) << line;
+      }
+    }
   }
 }
 
