@@ -1,9 +1,11 @@
 // fbrowse-tour: a form of the screen runtime's own, with one field of every kind, over the
 // names of a directory (the current one, or the one named on the command line).
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "platform/quoted_text.h"
 #include "platform/terminal_machine.h"
 #include "tour/run_tour.h"
 
@@ -43,7 +45,9 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "fbrowse-tour: unknown option %s (try --help)\n", argv[i]);
+      std::setlocale(LC_CTYPE, "");  // printable characters of the locale stand as they are
+      std::fprintf(stderr, "fbrowse-tour: unknown option %s (try --help)\n",
+                   fbrowse::platform::QuotedForTerminal(arg).c_str());
       return 2;
     }
     directory = arg;

@@ -240,6 +240,12 @@ TEST(RegexPattern, TypedCodePageCharactersMatchAsBytesOrAsUtf8) {
   // invalid bytes are matched by no character.
   const std::string e_acute = "\x82";
   EXPECT_EQ(CodePageToUtf8({reinterpret_cast<const std::uint8_t*>(e_acute.data()), 1}), "\xC3\xA9");
+  // Bytes that are no UTF-8 (FFh, FEh, a lone 80h) become the UTF-8 of their glyphs, so the UTF-8
+  // view's pattern always compiles as UTF-8.
+  const std::string not_utf8 = "\xFF\xFE\x80";
+  EXPECT_EQ(CodePageToUtf8({reinterpret_cast<const std::uint8_t*>(not_utf8.data()), 3}),
+            " \xE2\x96\xA0\xC3\x87");  // FFh shows as a blank
+  Compile(not_utf8, PatternEncoding::utf8);
   auto rig = std::make_unique<Rig>();
   rig->Open("caf\x82\nstill caf\xC3\xA9\nbad caf\xE9\n");
   EXPECT_EQ(Describe(SearchLinesForward(rig->b, Compile("caf\x82"), 0)), "line 0 match 0..4");
