@@ -15,6 +15,7 @@
 // Positions stay bytes: the lines, page_end and the match are the same in every view.
 #include "browser/page_renderer.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -34,6 +35,8 @@ namespace {
 
 constexpr std::uint8_t kBlank = 0x20;
 constexpr std::uint8_t kDelete = 0x7F;
+// What a tab's blanks are drawn as: no style (a terminal's tab moves on without drawing).
+constexpr ShownChar kTabCell{};
 
 // Draws the lines from p into the body rows 1 to `rows` (already blank) and returns page_end.
 template <class Decoder>
@@ -61,17 +64,21 @@ WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPositi
   // One cell at `column`, written when visible; recorded beside it unless `character` is 0 and
   // the style plain.
   // The highlight keeps a styled character's attributes but not its colours.
+  const platform::CellStyle plain;
   auto put = [&](std::uint8_t byte, std::uint8_t attribute, char32_t character,
-                 platform::CellPart part, platform::CellStyle style) {
+                 platform::CellPart part, const ShownChar& shown) {
     if (visible(column)) {
+      bool styled = shown.styled;
+      platform::CellStyle style = styled ? shown.style : plain;
       if (attribute == kHighlightAttribute) {
         b.match_seen.drawn = true;
         style.attributes &= std::uint8_t(~platform::kStyleReverse);
         style.foreground = style.background = {};
+        styled = styled && !style.Plain();
       }
       video[cell] = byte;
       video[cell + 1] = attribute;
-      if (character != 0 || !style.Plain()) {
+      if (character != 0 || styled) {
         characters.Record(cell / 2, {character, byte, attribute,
                                      part == platform::CellPart::none ? platform::CellPart::whole
                                                                       : part,
@@ -136,6 +143,30 @@ WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPositi
         p = FindLineFeed(b, p, limit);
         if (p == limit) break;
       }
+      if constexpr (requires { decoder.PlainRun(in, p); }) {
+        // Without a match to look for, a run of bytes that show as themselves is drawn as it
+        // is, a cell a byte.
+        if (!b.match_recorded && column < right_limit) {
+          WindowPosition end = decoder.PlainRun(in, p);
+          if (end > p) {
+            end = std::min<WindowPosition>(end, p + WindowPosition(right_limit - column));
+            const std::size_t first_cell = cell;
+            for (; p < end; ++p, ++column) {
+              if (!visible(column)) continue;
+              video[cell] = in.bytes[p] & in.mask;
+              video[cell + 1] = b.text_attribute;
+              cell += 2;
+            }
+            if (const platform::CellStyle* style = decoder.RunStyle())
+              characters.RecordStyledGlyphs(first_cell / 2, (cell - first_cell) / 2, video, *style);
+            if constexpr (Decoder::kMarks) {
+              base = in.bytes[p - 1] & in.mask;
+              base_cells = 1;
+            }
+            continue;
+          }
+        }
+      }
       const WindowPosition at = p;
       ShownChar shown;
       if (decoder.Next(in, p, shown) == DecodeStep::slide) {
@@ -168,9 +199,9 @@ WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPositi
           b.match_seen = {true, false, column};
         const std::uint8_t attribute = in_match(at, last) ? kHighlightAttribute : b.text_attribute;
         if (c == platform::kCharTab) {
-          for (std::uint64_t n = 8 - column % 8; n > 0; --n) put(kBlank, attribute, 0, {}, {});
+          for (std::uint64_t n = 8 - column % 8; n > 0; --n) put(kBlank, attribute, 0, {}, kTabCell);
         } else {
-          put(c, attribute, 0, {}, shown.style);
+          put(c, attribute, 0, {}, shown);
         }
         continue;
       }
@@ -188,7 +219,7 @@ WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPositi
                  ? shown.code_point
                  : 0;
       base_cells = width == platform::CharWidth::two ? 2 : 1;
-      const platform::CellStyle& style = shown.style;
+      const ShownChar& style = shown;
       switch (width) {
         case platform::CharWidth::stand_in:
         case platform::CharWidth::mark:  // standing alone

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "browser/file_window.h"
 #include "browser/terminal_text_decoder.h"
 #include "browser/text_decoder.h"
@@ -54,38 +58,30 @@ namespace {
 // The most bytes one shown character adds.
 constexpr std::size_t kLongestCharacter = 4;
 
-// The next escape or backspace at or after p, below `limit`, kept while the reading has not
-// passed it and the window has not moved.
-class SpecialFinder {
- public:
-  WindowPosition Next(const Browser& b, WindowPosition p, WindowPosition limit) {
-    if (b.window.window_position != window_) {
-      window_ = b.window.window_position;
-      escape_ = backspace_ = -1;
-    }
-    escape_ = Find(b, escape_, p, limit, kEscape);
-    backspace_ = Find(b, backspace_, p, limit, kBackspace);
-    return std::min(escape_, backspace_);
+// Copies the bytes of src[0, n) into dst up to the first escape or backspace; returns how many
+// it copied. Sixteen bytes at a time: the scan and the copy are one pass.
+std::size_t CopyUpToSpecial(const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i escape = _mm_set1_epi8(char(kEscape)), backspace = _mm_set1_epi8(char(kBackspace));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+    const unsigned hits = unsigned(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(v, escape), _mm_cmpeq_epi8(v, backspace))));
+    if (hits != 0) return i + std::size_t(__builtin_ctz(hits));
   }
-
- private:
-  static WindowPosition Find(const Browser& b, WindowPosition known, WindowPosition p,
-                             WindowPosition limit, std::uint8_t byte) {
-    if (known >= p && known <= limit) return known;
-    const std::uint8_t* bytes = b.window.bytes.data();
-    const void* at = std::memchr(bytes + p, byte, std::size_t(limit - p));
-    return at ? WindowPosition(static_cast<const std::uint8_t*>(at) - bytes) : limit;
+#endif
+  for (; i < n; ++i) {
+    if (src[i] == kEscape || src[i] == kBackspace) return i;
+    dst[i] = src[i];
   }
-
-  std::uint64_t window_ = kNothingLoaded;
-  WindowPosition escape_ = -1;
-  WindowPosition backspace_ = -1;
-};
+  return n;
+}
 
 template <class Base>
 bool ReadShownTextOf(Browser& b, WindowPosition& p, std::uint64_t from, ShownTextBuffer& out) {
   TerminalTextDecoder<Base> decoder;
-  SpecialFinder specials;
   auto add_run = [&](bool one_for_one, std::uint64_t first, std::uint64_t last) {
     const ShownTextBuffer::Run* previous =
         out.run_count > 0 ? &out.runs[out.run_count - 1] : nullptr;
@@ -102,28 +98,44 @@ bool ReadShownTextOf(Browser& b, WindowPosition& p, std::uint64_t from, ShownTex
     const std::uint8_t* bytes = b.window.bytes.data();
     if (!masked) {
       // The bytes before the next escape, and before the character a backspace follows, show
-      // as themselves.
-      const WindowPosition special = specials.Next(b, p, limit);
-      const WindowPosition end = special < limit && bytes[special] == kBackspace
-                                     ? Base::StartOfCharBefore(bytes, p, special)
-                                     : special;
+      // as themselves. The character before a backspace may be overstruck, and so may the last
+      // one before the end of a full window: they are left to the decoder.
+      std::uint8_t* to = out.bytes.data() + out.size;
+      const std::size_t n = std::min(std::size_t(limit - p), ShownTextBuffer::kSize - out.size);
+      WindowPosition end = p + WindowPosition(CopyUpToSpecial(bytes + p, n, to));
+      const bool backspace_next = end < limit ? bytes[end] == kBackspace : limit == kWindowEnd;
+      if (backspace_next && end > p) end = Base::StartOfCharBefore(bytes, p, end);
       if (end > p) {
+        // What begins before `from` is left out.
         const std::uint64_t at = FileOffsetOf(b, p);
-        const std::size_t skip = at < from ? std::size_t(std::min<std::uint64_t>(from - at, std::uint64_t(end - p))) : 0;
-        p += WindowPosition(skip);
-        const std::size_t n = std::min(std::size_t(end - p), ShownTextBuffer::kSize - out.size);
-        if (n > 0) {
-          add_run(true, FileOffsetOf(b, p), 0);
-          std::memcpy(out.bytes.data() + out.size, bytes + p, n);
-          out.size += n;
-          p += WindowPosition(n);
+        const std::size_t length = std::size_t(end - p);
+        const std::size_t drop =
+            at < from ? std::size_t(std::min<std::uint64_t>(from - at, length)) : 0;
+        if (drop < length) {
+          if (drop > 0) std::memmove(to, to + drop, length - drop);
+          add_run(true, at + drop, 0);
+          out.size += length - drop;
         }
+        p = end;
+        continue;
+      }
+    }
+    const DecodeInput in = DecodeInputOf(b, limit);
+    if ((bytes[p] & in.mask) == kEscape) {  // a sequence shows nothing, whatever its style
+      const EscapeSequence e = ReadEscapeSequence(in, p);
+      if (e.kind == EscapeSequence::Kind::cut) {
+        SlideForward(b);
+        p -= kHalf;
+        continue;
+      }
+      if (e.kind != EscapeSequence::Kind::not_a_sequence) {
+        p = e.end;
         continue;
       }
     }
     ShownChar shown;
     WindowPosition q = p;
-    if (decoder.Next(DecodeInputOf(b, limit), q, shown) == DecodeStep::slide) {
+    if (decoder.Next(in, q, shown) == DecodeStep::slide) {
       SlideForward(b);
       p -= kHalf;
       continue;

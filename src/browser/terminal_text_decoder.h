@@ -54,7 +54,26 @@ class TerminalTextDecoder {
  public:
   static constexpr bool kMarks = Base::kMarks;
 
-  void StartLine() { style_ = {}; }
+  void StartLine() {
+    style_ = {};
+    styled_ = false;
+  }
+  // The end of the run of bytes from p that show as themselves, one cell each, in the style in
+  // force (printable ASCII, and bytes from 80h up where each is its glyph), short of one that a
+  // backspace may follow; p itself when there is none. The caller draws them as such.
+  WindowPosition PlainRun(const DecodeInput& in, WindowPosition p) const {
+    WindowPosition q = p;
+    const std::uint8_t top = Base::kMarks ? 0x7E : 0xFF;  // UTF-8 decodes from 80h up
+    while (q < in.limit) {
+      const std::uint8_t c = in.bytes[q] & in.mask;
+      if (c < 0x20 || c > top || c == 0x7F) break;
+      ++q;
+    }
+    if (q > p && (q < in.limit ? (in.bytes[q] & in.mask) == kBackspace : in.more_after_limit))
+      --q;
+    return q;
+  }
+  const platform::CellStyle* RunStyle() const { return styled_ ? &style_ : nullptr; }
   const platform::CellStyle& style() const { return style_; }
 
   DecodeStep Next(const DecodeInput& in, WindowPosition& p, ShownChar& out) {
@@ -62,8 +81,10 @@ class TerminalTextDecoder {
       const EscapeSequence e = ReadEscapeSequence(in, p);
       if (e.kind == EscapeSequence::Kind::cut) return DecodeStep::slide;
       if (e.kind != EscapeSequence::Kind::not_a_sequence) {
-        if (e.kind == EscapeSequence::Kind::sgr)
+        if (e.kind == EscapeSequence::Kind::sgr) {
           ApplySgr(in.bytes + p + 2, std::size_t(e.end - p - 3), style_);
+          styled_ = !style_.Plain();
+        }
         out.kind = ShownChar::Kind::nothing;
         out.text_at = p;
         out.text_length = 0;
@@ -73,7 +94,8 @@ class TerminalTextDecoder {
     }
     WindowPosition q = p;
     if (base_.Next(in, q, out) == DecodeStep::slide) return DecodeStep::slide;
-    out.style = style_;
+    out.styled = styled_;
+    if (styled_) out.style = style_;
     if (Overstrikes(out)) {
       for (int n = 0; n < kMaxOverstrikes; ++n) {
         // A backspace (or two after a wide character), then a character.
@@ -120,6 +142,8 @@ class TerminalTextDecoder {
   }
   // `out` struck over with `over`.
   static void Overstrike(ShownChar& out, const ShownChar& over) {
+    if (!out.styled) out.style = {};
+    out.styled = true;
     if (Same(out, over)) {
       out.style.attributes |= platform::kStyleBold;
     } else if (Underscore(over)) {
@@ -129,12 +153,14 @@ class TerminalTextDecoder {
       const platform::CellStyle style = out.style;
       out = over;
       out.style = style;
+      out.styled = true;
       if (underline) out.style.attributes |= platform::kStyleUnderline;
     }
   }
 
   Base base_;
   platform::CellStyle style_;
+  bool styled_ = false;  // style_ is not plain
 };
 
 }  // namespace fbrowse::browser

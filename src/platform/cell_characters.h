@@ -75,6 +75,17 @@ class CellCharacters {
     if (cell < recorded_first_) recorded_first_ = cell;
     if (cell >= recorded_end_) recorded_end_ = cell + 1;
   }
+  // Records `count` cells from `cell` as the glyphs of their bytes in `video` (character byte,
+  // attribute byte per cell) with `style`: a run of styled text.
+  void RecordStyledGlyphs(std::size_t cell, std::size_t count, std::span<const std::uint8_t> video,
+                          const CellStyle& style) {
+    count = std::min(count, entries_.size() - std::min(cell, entries_.size()));
+    if (count == 0) return;
+    for (std::size_t i = cell; i < cell + count; ++i)
+      entries_[i] = {0, video[i * 2], video[i * 2 + 1], CellPart::whole, 0, style};
+    if (cell < recorded_first_) recorded_first_ = cell;
+    if (cell + count > recorded_end_) recorded_end_ = cell + count;
+  }
   // Adds a mark over the character recorded in `cell`, after the others; false, and nothing
   // added, where nothing is recorded or the character has kMaxMarks already.
   bool AddMark(std::size_t cell, char32_t mark) {

@@ -48,6 +48,25 @@ TEST(CellCharacters, ARecordedCharacterShowsWhileItsCellHoldsWhatWasWritten) {
   EXPECT_EQ(t.Shown(2).kind, Kind::glyph);
 }
 
+TEST(CellCharacters, AStyleShowsWhileItsCellHoldsWhatWasWritten) {
+  Cells t;
+  const CellStyle red{kStyleBold, TextColour::Palette(1), {}};
+  t.Write(3, 'a', 0x0B);
+  t.Write(4, 'b', 0x0B);
+  t.table.RecordStyledGlyphs(3, 2, t.video, red);  // a styled run: the glyphs of its bytes
+  t.table.Record(5, {U'€', 0xFE, 0x0B, CellPart::whole, 0, red});
+  t.Write(5, 0xFE, 0x0B);
+  EXPECT_EQ(t.Shown(3), (ShownCell{Kind::glyph, 0, {}, red}));
+  EXPECT_EQ(t.Shown(4).style, red);
+  EXPECT_EQ(t.Shown(5), (ShownCell{Kind::character, U'€', {}, red}));
+  t.Write(4, 'b', 0x70);  // covered by a window: neither glyph style nor character stays
+  t.Write(5, 0xFE, 0x70);
+  EXPECT_EQ(t.Shown(4), ShownCell{});
+  EXPECT_EQ(t.Shown(5), ShownCell{});
+  t.Write(4, 'b', 0x0B);  // given back
+  EXPECT_EQ(t.Shown(4).style, red);
+}
+
 TEST(CellCharacters, AWideCharacterShowsOnlyWhole) {
   Cells t;
   t.Draw(4, U'日', 0xFE, 0x0B, CellPart::left_half);

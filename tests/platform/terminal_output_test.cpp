@@ -121,5 +121,57 @@ TEST(TerminalOutput, MonochromeShowsAttributesAsAMonochromeAdapter) {
   }
 }
 
+TEST(TerminalOutput, AStyleGivesItsColoursAsCloselyAsTheTerminalCan) {
+  const struct {
+    const char* what;
+    TextColour colour;
+    ColourDepth depth;
+    std::int16_t terminal;
+    bool bold;  // on 8 colours, the bright ones are bold
+  } cases[] = {
+      {"the 16 exactly", TextColour::Palette(1), ColourDepth::palette256, 1, false},
+      {"the 16 exactly", TextColour::Palette(12), ColourDepth::ansi16, 12, false},
+      {"bright on 8 colours", TextColour::Palette(12), ColourDepth::ansi8, 4, true},
+      {"256 where there are 256", TextColour::Palette(208), ColourDepth::palette256, 208, false},
+      {"the nearest of the 16", TextColour::Palette(196), ColourDepth::ansi16, 9, false},
+      {"a grey of the ramp", TextColour::Palette(244), ColourDepth::ansi16, 8, false},
+      {"24 bits to the cube", TextColour::Rgb(255, 135, 0), ColourDepth::palette256, 208, false},
+      {"24 bits to the ramp", TextColour::Rgb(128, 128, 128), ColourDepth::palette256, 244, false},
+      {"24 bits to the 16", TextColour::Rgb(0, 250, 0), ColourDepth::ansi16, 10, false},
+      {"24 bits to the 8", TextColour::Rgb(0, 250, 0), ColourDepth::ansi8, 2, true},
+  };
+  for (const auto& c : cases) {
+    bool bold = false;
+    EXPECT_EQ(TerminalColourOf(c.colour, c.depth, bold), c.terminal) << c.what;
+    EXPECT_EQ(bold, c.bold) << c.what;
+  }
+}
+
+TEST(TerminalOutput, AStyleReplacesTheAttributesColoursAndAddsItsOwn) {
+  VideoState video;
+  const ColourMap map = MapColours(video, ColourDepth::palette256);
+  // Bold on a dark colour is the bright one too; the background stays the attribute's.
+  CellStyle style{kStyleBold, TextColour::Palette(1), {}};
+  CellLook look = LookOfCell('A', 0x0B, map, true, ColourDepth::palette256, true, 0, style);
+  EXPECT_EQ(look.foreground, 9);
+  EXPECT_EQ(look.background, map[0]);
+  EXPECT_TRUE(look.bold);
+  // Reverse, and every other attribute.
+  style = {std::uint8_t(kStyleDim | kStyleItalic | kStyleUnderline | kStyleBlink | kStyleReverse |
+                        kStyleStrike),
+           {}, TextColour::Palette(4)};
+  look = LookOfCell('A', 0x0B, map, false, ColourDepth::palette256, true, 0, style);
+  EXPECT_EQ(look.foreground, map[0x0B]);
+  EXPECT_EQ(look.background, 4);
+  EXPECT_TRUE(look.dim && look.italic && look.underline && look.blink && look.reverse &&
+              look.strike);
+  EXPECT_FALSE(look.bold);
+  // Without colours the attributes still show; the colours do not.
+  look = LookOfCell('A', 0x07, MapColours(video, ColourDepth::monochrome), true,
+                    ColourDepth::monochrome, true, 0, {kStyleUnderline, TextColour::Palette(1), {}});
+  EXPECT_TRUE(look.underline);
+  EXPECT_EQ(look.foreground, -1);
+}
+
 }  // namespace
 }  // namespace fbrowse::platform

@@ -1,0 +1,152 @@
+// Terminal text against the code page 437 view of the same bytes: PaintPage of a coloured log
+// with its patches (each line coloured and reset, as a version-control tool writes it) and of
+// an overstruck manual page (bold headings and options, underlined arguments), and the search
+// through 8 MiB of the coloured log for a text in its last line. Each pair's counter `vs_raw`
+// is the terminal-text time over the code page 437 time, taken in the same run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "browser/file_window.h"
+#include "browser/page_renderer.h"
+#include "browser/search.h"
+#include "support/test_program.h"
+
+namespace fbrowse::browser {
+namespace {
+
+struct Machine : fbrowse::testing::TestProgram {
+  Machine(std::string text, bool terminal_text) {
+    vm.dos.AddFile("page.txt", std::move(text));
+    b.file_handle = *vm.dos.Open("page.txt");
+    b.screen_columns = 80;
+    b.text_attribute = kDefaultTextAttribute;
+    b.shift_step = 8;
+    b.terminal_text = terminal_text;
+    b.top_of_page = LoadFromStart(b);
+  }
+};
+
+std::string ColouredLog(std::size_t bytes) {
+  static const char* const kLines[] = {
+      "\x1b[33mcommit 871d64e2b1c09a7d5e3f4a6b8c0d2e4f6a8b0c2d\x1b[m\n",
+      "Author: A. Developer <dev@example.org>\n",
+      "\n",
+      "    The character-width generator lives in scripts/ beside the other one\n",
+      "\x1b[1mdiff --git a/src/browser/page_renderer.cpp b/src/browser/page_renderer.cpp\x1b[m\n",
+      "\x1b[36m@@ -12,7 +12,9 @@\x1b[m namespace fbrowse::browser {\n",
+      "   const std::uint64_t hidden = b.horizontal_offset;\n",
+      "\x1b[31m-  const std::uint64_t right_limit = b.screen_columns + hidden;\x1b[m\n",
+      "\x1b[32m+  const std::uint64_t right_limit = std::uint64_t(b.screen_columns) + hidden;\x1b[m\n",
+      "\x1b[32m+  std::size_t row = 1;\x1b[m\n",
+      "   std::uint64_t column = 0;\n",
+  };
+  std::string s;
+  for (std::size_t i = 0; s.size() < bytes; ++i) s += kLines[i % std::size(kLines)];
+  return s;
+}
+
+std::string Bold(const std::string& word) {
+  std::string s;
+  for (char c : word) s += std::string{c, '\b', c};
+  return s;
+}
+std::string Underlined(const std::string& word) {
+  std::string s;
+  for (char c : word) s += std::string{'_', '\b', c};
+  return s;
+}
+
+std::string ManPage() {
+  const std::string lines[] = {
+      Bold("NAME") + "\n",
+      "       " + Bold("fbrowse") + " - browse a text file a page at a time\n",
+      Bold("SYNOPSIS") + "\n",
+      "       " + Bold("fbrowse") + " [" + Bold("-R") + "] [" + Underlined("file") + "]\n",
+      "       Shows " + Underlined("file") + " a page at a time, with the colours and the bold\n",
+      "       and underlined text of programs that write for a terminal.\n",
+      "       " + Bold("--raw") + "  every byte as its glyph, for any " + Underlined("input") + "\n",
+  };
+  std::string s;
+  for (int i = 0; i < 24; ++i) s += lines[i % std::size(lines)];
+  return s;
+}
+
+// Times each drawing of the page in the view and of the same bytes in the code page 437 view,
+// one after the other.
+void Paint(benchmark::State& state, std::string text) {
+  auto m = std::make_unique<Machine>(text, true);
+  auto raw = std::make_unique<Machine>(std::move(text), false);
+  using Clock = std::chrono::steady_clock;
+  double seconds = 0, raw_seconds = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    for (int i = 0; i < 100; ++i) PaintPage(m->b);
+    const double t = std::chrono::duration<double>(Clock::now() - start).count() / 100;
+    start = Clock::now();
+    for (int i = 0; i < 100; ++i) PaintPage(raw->b);
+    raw_seconds += std::chrono::duration<double>(Clock::now() - start).count() / 100;
+    state.SetIterationTime(t);
+    seconds += t;
+    benchmark::DoNotOptimize(m->b.page_end);
+    benchmark::DoNotOptimize(raw->b.page_end);
+  }
+  state.counters["vs_raw"] = seconds / raw_seconds;
+}
+
+void BM_PaintPageColouredLog(benchmark::State& state) {
+  Paint(state, ColouredLog(8192));
+}
+BENCHMARK(BM_PaintPageColouredLog)->UseManualTime();
+
+void BM_PaintPageOverstruckManPage(benchmark::State& state) {
+  Paint(state, ManPage());
+}
+BENCHMARK(BM_PaintPageOverstruckManPage)->UseManualTime();
+
+constexpr const char* kSearchText = "NEEDLE IN THE LOG";
+
+std::string LogWithNeedle() {
+  return ColouredLog(std::size_t{8} << 20) + "\x1b[32m+ the \x1b[1mneedle\x1b[22m in the log\x1b[m\n";
+}
+
+double SearchOnce(Machine& m) {
+  m.b.match_recorded = false;
+  m.b.top_of_page = LoadFromStart(m.b);
+  m.b.search_line_start = m.b.top_of_page;
+  const auto start = std::chrono::steady_clock::now();
+  FindNext(m.b, m.b.top_of_page);
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!m.b.match_recorded) std::abort();
+  return s;
+}
+
+void BM_SearchColouredLog(benchmark::State& state) {
+  auto m = std::make_unique<Machine>(LogWithNeedle(), true);
+  auto raw = std::make_unique<Machine>(LogWithNeedle(), false);
+  for (auto* machine : {m.get(), raw.get()}) {
+    auto& field = machine->data.search_text.text;
+    field.fill(0);
+    std::copy_n(kSearchText, std::strlen(kSearchText), field.begin());
+  }
+  // "needle" is bold, the rest not: the raw bytes hold no "NEEDLE IN THE LOG".
+  raw->vm.dos.AddFile("raw.txt", ColouredLog(std::size_t{8} << 20) + "+ the needle in the log\n");
+  raw->b.file_handle = *raw->vm.dos.Open("raw.txt");
+  double raw_seconds = 0, seconds = 0;
+  for (auto _ : state) {
+    const double t = SearchOnce(*m);
+    state.SetIterationTime(t);
+    seconds += t;
+    raw_seconds += SearchOnce(*raw);
+  }
+  state.counters["vs_raw"] = seconds / raw_seconds;
+}
+BENCHMARK(BM_SearchColouredLog)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace fbrowse::browser
