@@ -38,5 +38,12 @@ AfterCommand ShowKeyList(CommandContext& context, const KeyRow& row);  // every 
 AfterCommand Navigate(CommandContext& context, const KeyRow& row);
 // Navigate, and then the page follows the end of the data: what arrives moves it on.
 AfterCommand Follow(CommandContext& context, const KeyRow& row);
+// Right and Left: Navigate; in wrap mode nothing, said once.
+AfterCommand ShiftSideways(CommandContext& context, const KeyRow& row);
+// Wrap mode on or off; the top line stays on top.
+AfterCommand ToggleWrap(CommandContext& context, const KeyRow& row);
+
+// In wrap mode, the row of the recorded match becomes the page's top.
+void PutMatchRowOnTop(Browser& b);
 
 }  // namespace fbrowse::browser

@@ -82,10 +82,13 @@ constexpr std::array kRows{
            .name = "G", .label = "the last page, then what arrives", .group = kMoving},
     KeyRow{.key = CharacterKey('>'), .command = Follow, .move = LastScreenful,
            .name = ">", .label = "the last page, then what arrives", .group = kMoving},
-    KeyRow{.key = kKeyRight, .command = Navigate, .move = ShiftRight,
+    // In wrap mode they do nothing, and say so.
+    KeyRow{.key = kKeyRight, .command = ShiftSideways, .move = ShiftRight,
            .name = "Right", .label = "shift the view sideways", .group = kMoving},
-    KeyRow{.key = kKeyLeft, .command = Navigate, .move = ShiftLeft,
+    KeyRow{.key = kKeyLeft, .command = ShiftSideways, .move = ShiftLeft,
            .name = "Left", .label = "shift the view back to column 0", .group = kMoving},
+    KeyRow{.key = LetterKey('w'), .command = ToggleWrap,
+           .name = "w", .label = "wrap long lines, or not", .group = kMoving},
     // Only with --mouse does the terminal report the wheel.
     KeyRow{.key = kKeyWheelDown, .command = Navigate, .move = WheelDown,
            .name = "wheel down", .label = "three lines down (--mouse)", .group = kMoving},
