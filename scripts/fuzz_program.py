@@ -141,6 +141,13 @@ def run_round(binary, seed, round_no, verbose):
                 problems.append("alternate screen left on")
             if open(f"{work}/before").read() != open(f"{work}/after").read():
                 problems.append("terminal modes not given back")
+        if problems and verbose and alive(work):
+            pid = open(os.path.join(work, "pid")).read().strip()
+            for name in ("wchan", "stat"):
+                print(name, open(f"/proc/{pid}/{name}").read()[:200])
+            for task in os.listdir(f"/proc/{pid}/task"):
+                print("task", task, open(f"/proc/{pid}/task/{task}/stat").read().split(")")[1][:20],
+                      open(f"/proc/{pid}/task/{task}/wchan").read())
         if problems and verbose:
             print(tmux(sock, "capture-pane", "-p", "-t", "t").stdout, open(status).read() if os.path.exists(status) else "-")
             subprocess.run(["ls", "-la", work])

@@ -48,5 +48,5 @@ int main(int argc, char** argv) {
                                  request.quit_if_one_screen,
                                  request.match_case ? fbrowse::browser::CaseRule::always
                                                     : fbrowse::browser::CaseRule::smart,
-                                 charset ? &*charset : nullptr);
+                                 charset ? &*charset : nullptr, request.wrap);
 }

@@ -176,6 +176,10 @@ struct Browser {
   bool terminal_text = false;               // and this with it
   bool view_settled = true;         // false while a stream's first 32 KB are still coming in
   bool quit_if_one_screen = false;  // -F: an input that fits on the first page is shown at once
+  // Wrap mode (w, --wrap): a line wider than the display goes on in the rows below, and the
+  // moves count rows (browser/wrapped_rows.h); top_of_page is then a row start.
+  bool wrap = false;
+  bool sideways_refused = false;  // Right or Left has said, since wrap mode began, that it does nothing
 
   // The file.
   std::array<char, kFileNameSize> file_name{};  // NUL-terminated

@@ -8,6 +8,7 @@
 #include "browser/navigation.h"
 #include "browser/pattern_commands.h"
 #include "browser/screen_calls.h"
+#include "browser/wrapped_rows.h"
 
 namespace fbrowse::browser {
 
@@ -25,6 +26,9 @@ void LayOutAgain(void* context) {
   const CommandContext& wait = *static_cast<CommandContext*>(context);
   Browser& b = wait.b;
   ReadDisplayGeometry(b);
+  // In wrap mode the rows are those of the new width: the top becomes the start of the row
+  // that holds its byte.
+  if (b.wrap) b.top_of_page = RowStartAt(b, b.top_of_page);
   ShowBar(b, b.screens.title_line);
   ShowBar(b, b.screens.key_help_line);
   // Following the end, the last page is a page of the new size.

@@ -6,10 +6,13 @@
 #include "browser/key_table.h"
 #include "browser/match_hint.h"
 #include "browser/page_renderer.h"
+#include "browser/pattern_commands.h"
+#include "browser/regex_scan.h"
 #include "browser/run_browser.h"
 #include "browser/screen_calls.h"
 #include "browser/search.h"
 #include "browser/title_line.h"
+#include "browser/wrapped_rows.h"
 
 namespace fbrowse::browser {
 namespace {
@@ -59,6 +62,7 @@ AfterCommand FindText(CommandContext& context, const KeyRow&) {
   b.following = false;
   b.pattern.last = LastSearch::text;  // n and N go on with F's text
   b.top_of_page = Find(b, b.page_end);
+  PutMatchRowOnTop(b);
   RepaintAfterSearch(b);
   context.after_search = true;
   return AfterCommand::read_key;
@@ -69,6 +73,7 @@ AfterCommand FindAgain(CommandContext& context, const KeyRow&) {
   DropMatchHint(b);
   b.following = false;
   b.top_of_page = FindNext(b, b.page_end);
+  PutMatchRowOnTop(b);
   RepaintAfterSearch(b);
   context.after_search = true;
   return AfterCommand::read_key;
@@ -109,10 +114,82 @@ AfterCommand Navigate(CommandContext& context, const KeyRow& row) {
   return AfterCommand::read_key;
 }
 
+namespace {
+
+// The display took a new size while End read a stream on: the bars at their new places and the
+// page as it stood, laid out again.
+void LayOutWhileReading(void* context) {
+  Browser& b = *static_cast<Browser*>(context);
+  ReadDisplayGeometry(b);
+  ShowBar(b, b.screens.title_line);
+  ShowBar(b, b.screens.key_help_line);
+  Repaint(b);
+}
+
+// A stream still being written is read on to its end, the title line counting the bytes as they
+// come, until it ends or a key is pressed; the key stays for the command loop.
+void ReadStreamToItsEnd(Browser& b) {
+  platform::StreamFacts s = b.dos.StreamState(b.file_handle);
+  if (!s.stream || s.ended) return;
+  b.dos.RunStreamToEnd(b.file_handle, true);
+  b.bios.SetDisplayChangeHandler(&LayOutWhileReading, &b);
+  for (;;) {
+    NoteStreamFacts(b);
+    WriteTitleLine(b);
+    if (s.ended || b.dos.WaitForKeyOrGrowth(b.file_handle, s.delivered)) break;
+    s = b.dos.StreamState(b.file_handle);
+  }
+  b.bios.SetDisplayChangeHandler(nullptr, nullptr);
+  b.dos.RunStreamToEnd(b.file_handle, false);
+}
+
+}  // namespace
+
+AfterCommand NavigateToEnd(CommandContext& context, const KeyRow& row) {
+  Browser& b = context.b;
+  ForgetMatch(b);
+  ShowBar(b, b.screens.message_clear_bar);
+  b.match_hint_shown = false;
+  ReadStreamToItsEnd(b);
+  return Navigate(context, row);
+}
+
 AfterCommand Follow(CommandContext& context, const KeyRow& row) {
   const AfterCommand after = Navigate(context, row);
   context.b.following = true;
   return after;
+}
+
+AfterCommand ShiftSideways(CommandContext& context, const KeyRow& row) {
+  Browser& b = context.b;
+  if (!b.wrap) return Navigate(context, row);
+  IgnoreKey(b);
+  if (!b.sideways_refused) {
+    ShowMessage(b, "Lines wrap: Right and Left do nothing (w: lines cut at the edge)");
+    b.sideways_refused = true;
+  }
+  return AfterCommand::read_key;
+}
+
+AfterCommand ToggleWrap(CommandContext& context, const KeyRow&) {
+  Browser& b = context.b;
+  ForgetMatch(b);
+  ShowBar(b, b.screens.message_clear_bar);
+  b.match_hint_shown = false;
+  b.wrap = !b.wrap;
+  b.sideways_refused = false;
+  if (b.following) {
+    b.top_of_page = LastScreenful(b, b.top_of_page);
+  } else if (!b.wrap) {
+    // A top row inside a line gives way to the line's start.
+    b.top_of_page = PositionOf(b, LineStartOf(b, FileOffsetOf(b, b.top_of_page)));
+  }
+  Repaint(b);
+  return AfterCommand::read_key;
+}
+
+void PutMatchRowOnTop(Browser& b) {
+  if (b.wrap && b.match_recorded) b.top_of_page = RowStartAt(b, b.match_start);
 }
 
 }  // namespace fbrowse::browser

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "browser/file_window.h"
+#include "browser/wrapped_rows.h"
 #include "platform/key_codes.h"
 
 namespace fbrowse::browser {
@@ -63,11 +64,17 @@ std::uint8_t PageLines(const Browser& b) {
 }  // namespace
 
 WindowPosition LineUp(Browser& b, WindowPosition p) {
+  if (b.wrap) return RowUp(b, p);
+  return PreviousLineStart(b, p);
+}
+
+WindowPosition PreviousLineStart(Browser& b, WindowPosition p) {
   if (!PrevByte(b, p)) return p;  // the byte above (normally a line feed) is not examined
   return WalkBackToLineStart(b, p);
 }
 
 WindowPosition LineDown(Browser& b, WindowPosition p) {
+  if (b.wrap) return RowDown(b, p);
   return LineDownFrom(b, p).position;
 }
 
@@ -80,6 +87,7 @@ WindowPosition PageDown(Browser& b, WindowPosition p) {
 }
 
 WindowPosition LinesDown(Browser& b, WindowPosition p, std::uint32_t lines) {
+  if (b.wrap) return RowsDown(b, p, lines);
   for (; lines > 0; --lines) {
     LineDownResult r = LineDownFrom(b, p);
     p = r.position;
@@ -91,6 +99,7 @@ WindowPosition LinesDown(Browser& b, WindowPosition p, std::uint32_t lines) {
 }
 
 WindowPosition LinesUp(Browser& b, WindowPosition p, std::uint32_t lines) {
+  if (b.wrap) return RowsUp(b, p, lines);
   for (; lines > 0; --lines) p = LineUp(b, p);
   return p;
 }
@@ -116,6 +125,7 @@ WindowPosition WheelUp(Browser& b, WindowPosition p) {
 // row starts PageLines - 1 lines above that.
 WindowPosition LastScreenful(Browser& b, WindowPosition p) {
   if (PageLines(b) == 0) return p;
+  if (b.wrap) return LastRowsScreenful(b, PageLines(b));
   ReadToDataEnd(b);
   return LinesUp(b, b.window.data_end, PageLines(b));
 }
@@ -129,6 +139,7 @@ WindowPosition LastScreenful(Browser& b, WindowPosition p) {
 // place.
 WindowPosition GoToEnd(Browser& b, WindowPosition p) {
   if (PageLines(b) == 0) return p;
+  if (b.wrap) return LastRowStart(b);
   const bool at_end = !ReadyForward(b, p);
   const std::uint64_t from = FileOffsetOf(b, p);
   ReadToDataEnd(b);  // moves the window, not p

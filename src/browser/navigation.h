@@ -1,5 +1,6 @@
-// The navigation commands: each takes top_of_page (always a line start or the end of the data)
-// and returns the new one. The key table (browser/key_table.h) names the keys that run them.
+// The navigation commands: each takes top_of_page (always a line start or the end of the data;
+// in wrap mode a row start, and the moves by lines move by rows: wrapped_rows.h) and returns the
+// new one. The key table (browser/key_table.h) names the keys that run them.
 #pragma once
 
 #include "browser/browser_state.h"
@@ -8,6 +9,8 @@ namespace fbrowse::browser {
 
 WindowPosition LineUp(Browser& b, WindowPosition p);
 WindowPosition LineDown(Browser& b, WindowPosition p);
+// The start of the line before p's, whatever the mode (LineUp outside wrap mode).
+WindowPosition PreviousLineStart(Browser& b, WindowPosition p);
 WindowPosition PageUp(Browser& b, WindowPosition p);
 WindowPosition PageDown(Browser& b, WindowPosition p);
 WindowPosition GoToEnd(Browser& b, WindowPosition p);

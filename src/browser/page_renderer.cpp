@@ -51,8 +51,11 @@ WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPositi
   // nothing was recorded).
   characters.Forget(0, characters.cells());
 
-  // Columns are counted without wrapping, so a line of any length stays in its row.
-  const std::uint64_t hidden = b.horizontal_offset;
+  // Columns are counted without wrapping, so a line of any length stays in its row; in wrap
+  // mode a character that does not fit starts the next row (wrapped_rows.h) and nothing is
+  // hidden at the left.
+  const bool wrap = b.wrap;
+  const std::uint64_t hidden = wrap ? 0 : b.horizontal_offset;
   const std::uint64_t right_limit = b.screen_columns + hidden;
   std::size_t row = 1;
   std::uint64_t column = 0;
@@ -137,7 +140,8 @@ WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPositi
       // Nothing more of this line is visible; while the match may lie ahead, its column is
       // still wanted, so the line is walked on without drawing. Right after the last column the
       // marks over its character are still read.
-      if (column >= right_limit && !MatchAhead(b, p) && (column > right_limit || base == 0)) {
+      if (!wrap && column >= right_limit && !MatchAhead(b, p) &&
+          (column > right_limit || base == 0)) {
         p = SkipKnownRun(b, known, p);
         if (p >= limit) break;
         p = FindLineFeed(b, p, limit);
@@ -195,11 +199,19 @@ WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPositi
           decoder.StartLine();
           continue;
         }
+        if (wrap && column > 0 && column + 1 > right_limit) {
+          if (++row >= b.body_rows) return at;
+          column = 0;
+          cell = row_start(row);
+          drawing = row <= rows;
+        }
         if (b.match_recorded && at <= b.match_start && b.match_start <= last)
           b.match_seen = {true, false, column};
         const std::uint8_t attribute = in_match(at, last) ? kHighlightAttribute : b.text_attribute;
         if (c == platform::kCharTab) {
-          for (std::uint64_t n = 8 - column % 8; n > 0; --n) put(kBlank, attribute, 0, {}, kTabCell);
+          std::uint64_t n = 8 - column % 8;
+          if (wrap) n = std::min(n, right_limit - column);  // a tab ends at the row's end
+          for (; n > 0; --n) put(kBlank, attribute, 0, {}, kTabCell);
         } else {
           put(c, attribute, 0, {}, shown);
         }
@@ -212,6 +224,12 @@ WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPositi
       if (width == platform::CharWidth::mark && base != 0) {
         attach(shown.code_point, attribute, at, last);
         continue;
+      }
+      if (wrap && column > 0 && column + (width == platform::CharWidth::two ? 2 : 1) > right_limit) {
+        if (++row >= b.body_rows) return at;
+        column = 0;
+        cell = row_start(row);
+        drawing = row <= rows;
       }
       if (b.match_recorded && at <= b.match_start && b.match_start <= last)
         b.match_seen = {true, false, column};

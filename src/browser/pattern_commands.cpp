@@ -16,6 +16,7 @@
 #include "browser/screen_calls.h"
 #include "browser/search.h"
 #include "browser/title_line.h"
+#include "browser/wrapped_rows.h"
 #include "platform/key_codes.h"
 
 namespace fbrowse::browser {
@@ -156,6 +157,7 @@ WindowPosition Search(Browser& b, SearchDirection direction) {
   // An empty match (^, $, \b) is shown on the character it stands before.
   b.match_end = std::max(PositionOf(b, found->match_end) - 1, b.match_start);
   b.match_recorded = true;
+  PutMatchRowOnTop(b);
   CollectPageMatches(b);
   return b.top_of_page;
 }
@@ -275,6 +277,7 @@ void ShowWhereThePageIs(Browser& b) {
     m << std::string_view(b.file_name.data(), ::strnlen(b.file_name.data(), b.file_name.size()));
   }
   if (r.outcome == CountOutcome::done) m << "  line " << r.place.line;
+  if (b.wrap) m << "  row " << RowInLine(b, b.top_of_page);
   m << "  byte " << top << " of " << size;
   if (b.file.still_arriving) m << " so far";
   m << "  " << std::uint64_t(PagePercent(b)) << "%";

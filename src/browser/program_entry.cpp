@@ -13,7 +13,7 @@ namespace fbrowse::browser {
 
 void ProgramEntry(platform::DosServices& dos, platform::BiosServices& bios, ViewRequest view,
                   TerminalTextRequest terminal_text, bool quit_if_one_screen,
-                  CaseRule case_rule, const CharsetChoice* charset) {
+                  CaseRule case_rule, const CharsetChoice* charset, bool wrap) {
   // Made once; kept off the stack because the window and the runtime's work area are large.
   auto program = std::make_unique<Program>(dos, bios);
   Browser& b = program->browser;
@@ -22,6 +22,7 @@ void ProgramEntry(platform::DosServices& dos, platform::BiosServices& bios, View
   b.terminal_text_request = terminal_text;
   b.quit_if_one_screen = quit_if_one_screen;
   b.pattern.case_rule = case_rule;
+  b.wrap = wrap;
   criterr::InstallCriticalErrorHandler(dos, program->context);
   b.rt.state.paint_only = screen::kYes;
   screen::ShowScreen(b.rt, b.screens.start_screen);

@@ -11,14 +11,14 @@ namespace fbrowse::browser {
 
 // Runs the whole program on the given machine, drawing the file in the view `view` and
 // `terminal_text` ask for (and with `quit_if_one_screen`, showing an input that fits on one page
-// at once and ending), matching the case of patterns as `case_rule` says and, with
-// `charset`, reading the text in the character set --charset named; ends through
-// dos.Terminate.
+// at once and ending), matching the case of patterns as `case_rule` says, with `charset`,
+// reading the text in the character set --charset named, and starting in wrap mode with
+// `wrap`; ends through dos.Terminate.
 [[noreturn]] void ProgramEntry(platform::DosServices& dos, platform::BiosServices& bios,
                                ViewRequest view = ViewRequest::by_content,
                                TerminalTextRequest terminal_text = TerminalTextRequest::by_input,
                                bool quit_if_one_screen = false,
                                CaseRule case_rule = CaseRule::smart,
-                               const CharsetChoice* charset = nullptr);
+                               const CharsetChoice* charset = nullptr, bool wrap = false);
 
 }  // namespace fbrowse::browser

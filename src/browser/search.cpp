@@ -154,7 +154,7 @@ WindowPosition FindNext(Browser& b, WindowPosition p) {
     pos = b.match_start + 1;  // search_line_start stays: that byte lies in the same line
   } else {
     pos = p;
-    for (int i = 0; i < b.body_rows; ++i) pos = LineUp(b, pos);
+    for (int i = 0; i < b.body_rows; ++i) pos = PreviousLineStart(b, pos);
     b.search_line_start = pos;
   }
 

@@ -42,6 +42,8 @@ constexpr std::string_view kUsageHead =
     "  --charset NAME            read the text in the character set NAME (latin1, cp1252,\n"
     "                            koi8-r, cp850, iso-8859-7, utf-16le, ...) and draw it as\n"
     "                            characters; --charset list names those this system has\n"
+    "  --wrap                    start in wrap mode: a line wider than the terminal\n"
+    "                            goes on in the rows below (w turns it on and off)\n"
     "  --mouse                   the mouse wheel moves the page three lines (the\n"
     "                            terminal's own selection then needs Shift held)\n"
     "  -I, --case                the / and ? patterns always match case (without it,\n"
@@ -95,6 +97,8 @@ bool TakeOption(std::string_view word, CommandLineRequest& request) {
     request.charset = {};
     request.view =
         word == "--utf8" ? CommandLineRequest::View::utf8 : CommandLineRequest::View::code_page_437;
+  } else if (word == "--wrap") {
+    request.wrap = true;
   } else if (word == "--mouse") {
     request.mouse = true;
   } else if (word == "--quit-if-one-screen") {

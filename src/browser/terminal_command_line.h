@@ -25,6 +25,7 @@ struct CommandLineRequest {
   View view = View::by_content;
   bool mouse = false;  // --mouse: the wheel moves the page
   TerminalText terminal_text = TerminalText::by_input;
+  bool wrap = false;                // --wrap: long lines go on in the rows below
   bool quit_if_one_screen = false;  // -F: an input that fits on the first page is shown at once
   bool from_environment = false;    // bad_option: the option was one of FBROWSE's
   std::string_view charset;         // --charset NAME: the character set the text is in

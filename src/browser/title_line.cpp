@@ -221,7 +221,11 @@ std::span<char> FormatTitlePosition(const Browser& b, std::span<char> out) {
   } else {
     at = Put(out, PutNumber(out, at, PagePercent(b)), "%");
   }
-  if (b.horizontal_offset != 0) PutNumber(out, Put(out, at, "  col "), b.horizontal_offset);
+  if (b.wrap) {
+    Put(out, at, "  wrap");
+  } else if (b.horizontal_offset != 0) {
+    PutNumber(out, Put(out, at, "  col "), b.horizontal_offset);
+  }
   return out;
 }
 

@@ -41,6 +41,7 @@ const CellCharacter* CellCharacters::Current(std::size_t cell,
   if (cell >= entries_.size() || entries_[cell].part == CellPart::none) return nullptr;
   if (cell * 2 + 1 >= video.size()) return nullptr;
   const CellCharacter& e = entries_[cell];
+  if (e.covered != 0) return nullptr;
   if (video[cell * 2] != e.byte || video[cell * 2 + 1] != e.attribute) return nullptr;
   return &e;
 }

@@ -39,6 +39,9 @@ struct CellCharacter {
   CellPart part = CellPart::none;
   std::uint8_t marks = 0;  // how many marks are drawn over the character (CellCharacters::Marks)
   CellStyle style{};       // how the text's program styled it
+  // 0: shown while the cell holds `byte` and `attribute`; else covered by a write of a runtime
+  // window, whose save depth plus 1 this is, until closing that window gives the cell back.
+  std::uint8_t covered = 0;
 };
 static_assert(sizeof(CellCharacter) == 20, "forgetting a page clears its entries");
 
@@ -101,12 +104,25 @@ class CellCharacters {
     return std::span(marks_[cell]).first(entries_[cell].marks);
   }
   void Forget(std::size_t first, std::size_t count);
+  // A runtime window wrote into `cell` at cover level `level`: its decoration no longer shows,
+  // whatever the window wrote (the same byte and attribute too), until Uncover.
+  void Cover(std::size_t cell, std::uint8_t level) {
+    if (cell >= entries_.size()) return;
+    CellCharacter& e = entries_[cell];
+    if (e.part != CellPart::none && e.covered == 0) e.covered = level;
+  }
+  // Closing a window gave `cell` back: a decoration covered at level `from` or above (by that
+  // window or by one opened over it since) shows again while the cell holds what it was
+  // recorded with.
+  void Uncover(std::size_t cell, std::uint8_t from) {
+    if (cell < entries_.size() && entries_[cell].covered >= from) entries_[cell].covered = 0;
+  }
   // False when nothing is recorded in cells [first, first + count): they all show their glyphs.
   bool MayHold(std::size_t first, std::size_t count) const {
     return first < recorded_end_ && first + count > recorded_first_;
   }
-  // The entry of `cell` while the cell in `video` (character byte, attribute byte per cell)
-  // still holds what was written with it; nullptr otherwise.
+  // The entry of `cell` while no window covers it and the cell in `video` (character byte,
+  // attribute byte per cell) still holds what was written with it; nullptr otherwise.
   const CellCharacter* Current(std::size_t cell, std::span<const std::uint8_t> video) const;
   // What `cell` shows: its style while its decoration is current, and a recorded character in
   // place of its glyph on a terminal that can show it. Only a printable character shows, and only in as many cells as it takes,

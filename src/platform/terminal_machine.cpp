@@ -126,6 +126,8 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   void TakeInputFromWatch();
   void PresentIfStale() override;
   void WaitOnce(int timeout_ms) override;
+  void BeginQuietWait() override { TakeInputFromWatch(); }
+  void EndQuietWait() override { watch.Busy(); }
   void Present();
   // How cells of an attribute byte are drawn, made the first time the colours in force need it.
   struct AttributeLook {
@@ -837,9 +839,10 @@ void TerminalMachine::Impl::Resume() {
 void TerminalMachine::Impl::Wait() {
   // A resize that came while the program was busy is taken by this present: it ends the wait
   // as one during it does, or the command loop would take the new size only at the next key.
+  // (Only when the present took it: continued in the background, the program takes none.)
   const bool resized = session.resize_pending();
   Present();
-  if (resized) return;
+  if (resized && !session.resize_pending()) return;
   while (input.keys().empty()) {
     // A stream is copied while the program waits, a share at a time, so no key waits long.
     if (Pump(input.WaitTimeout())) dos.CopyStreams();

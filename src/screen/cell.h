@@ -50,6 +50,12 @@ struct GridCells {
   std::span<std::uint8_t> video;  // the display's cells, row after row
   platform::DisplaySize display;
   GridPlacement placement;
+  // What the program recorded beside the cells (a page's decoded characters): a write covers a
+  // cell's decoration, so no window shows a character it did not write, and a give-back of the
+  // saved bytes uncovers what the closing window covered. `cover_level` is the save depth of the
+  // window being painted, plus 1.
+  platform::CellCharacters* characters = nullptr;
+  std::uint8_t cover_level = 1;
 
   // The byte of video memory at grid byte `offset` (a CellOffset, plus 1 for the attribute).
   std::uint8_t* At(std::uint32_t offset) const {
@@ -59,13 +65,31 @@ struct GridCells {
     if (!at || *at * platform::kCellBytes + 1 >= video.size()) return nullptr;
     return &video[*at * platform::kCellBytes + offset % platform::kCellBytes];
   }
+  // The byte `p` of video memory was written by the runtime (Cover) or given back (Uncover).
+  void Cover(const std::uint8_t* p) const {
+    if (characters) characters->Cover(CellOf(p), cover_level);
+  }
+  void Uncover(const std::uint8_t* p) const {
+    if (characters) characters->Uncover(CellOf(p), std::uint8_t(cover_level + 1));
+  }
+
+ private:
+  std::size_t CellOf(const std::uint8_t* p) const {
+    return std::size_t(p - video.data()) / platform::kCellBytes;
+  }
 };
 
 inline void PutCharacter(const GridCells& cells, std::uint32_t offset, std::uint8_t c) {
-  if (std::uint8_t* p = cells.At(offset)) *p = c;
+  if (std::uint8_t* p = cells.At(offset)) {
+    *p = c;
+    cells.Cover(p);
+  }
 }
 inline void PutAttribute(const GridCells& cells, std::uint32_t offset, std::uint8_t a) {
-  if (std::uint8_t* p = cells.At(offset + 1)) *p = a;
+  if (std::uint8_t* p = cells.At(offset + 1)) {
+    *p = a;
+    cells.Cover(p);
+  }
 }
 inline void PutCell(const GridCells& cells, std::uint32_t offset, std::uint8_t c, std::uint8_t a) {
   PutCharacter(cells, offset, c);
@@ -107,7 +131,10 @@ inline void SaveBytes(const GridCells& cells, std::uint32_t offset, std::span<st
 inline void RestoreBytes(const GridCells& cells, std::uint32_t offset,
                          std::span<const std::uint8_t> from) {
   for (std::size_t i = 0; i < from.size(); ++i) {
-    if (std::uint8_t* p = cells.At(offset + std::uint32_t(i))) *p = from[i];
+    if (std::uint8_t* p = cells.At(offset + std::uint32_t(i))) {
+      *p = from[i];
+      cells.Uncover(p);
+    }
   }
 }
 
@@ -135,6 +162,7 @@ inline void CarryBarAcross(const GridCells& cells, int grid_row) {
   for (std::size_t at = 0; at < beyond.size(); at += platform::kCellBytes) {
     beyond[at] = ' ';
     beyond[at + 1] = attribute;
+    cells.Cover(&beyond[at]);
   }
 }
 

@@ -48,8 +48,8 @@ void FitOnSmallDisplay(GridPlacement& p, const GridWindow& w, platform::DisplayS
     const platform::CellSpan focus_cells =
         focused ? platform::CellSpan{focus - start, focus - start + focus_size - 1}
                 : platform::CellSpan{};
-    const int first = platform::FirstShownCell(cells, extent, {0, size - 1}, trailing,
-                                               focus_cells, rows);
+    const int first =
+        platform::FirstShownCell(cells, extent, {0, size - 1}, trailing, focus_cells, rows);
     shift = std::int16_t(-start - first);
   };
   if (display.columns < kScreenColumns) {

@@ -43,6 +43,8 @@ void CopyBarTail(Runtime& rt, SaveRectangle r, std::size_t d, Direction directio
       std::copy(beyond.begin(), beyond.end(), tail.begin());
     } else {
       std::copy_n(tail.begin(), beyond.size(), beyond.begin());
+      for (std::size_t at = 0; at < beyond.size(); at += platform::kCellBytes)
+        cells.Uncover(&beyond[at]);
     }
   }
 }

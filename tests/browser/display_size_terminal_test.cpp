@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,9 +77,23 @@ class DisplaySizeTerminal : public ::testing::Test {
                                << cells.front().second;
   }
 
+  // Polls until the pane shows `rows` rows that `shown` accepts; false when it never does.
+  template <typename Accept>
+  static bool WaitForRows(TmuxSession& s, int rows, Accept shown) {
+    for (int tries = 0; tries < 100; ++tries, usleep(50000)) {
+      const std::vector<std::string> now = RowsOf(s.Capture());
+      if (int(now.size()) == rows && shown(now)) return true;
+    }
+    return false;
+  }
+
   // No cell of the pane is in the terminal's default colours.
   static void ExpectAllPainted(TmuxSession& s, const std::string& what) {
-    const auto cells = s.CellsInDefaultColours(true);
+    // The terminal may still be taking in the drawing of the last key for a moment.
+    auto cells = s.CellsInDefaultColours(true);
+    for (int tries = 0; tries < 40 && !cells.empty(); ++tries, usleep(50000)) {
+      cells = s.CellsInDefaultColours(true);
+    }
     EXPECT_TRUE(cells.empty()) << what << ": " << cells.size() << " cells in default colours, the"
                                << " first at column " << cells.front().first << ", row "
                                << cells.front().second << "\n"
@@ -219,16 +233,14 @@ TEST_F(DisplaySizeTerminal, APaneSmallerThan80x25PagesSearchesAndShowsTheHelpPag
     ExpectLaidOut(s, columns, rows, 90);
 
     s.SendKeys({"F1"});
-    ASSERT_TRUE(s.WaitForText("Help")) << s.Capture();
-    const std::vector<std::string> help = RowsOf(s.Capture());
-    ASSERT_EQ(int(help.size()), rows);
+    // "║■ Help" on its title row, and its bottom edge "╚═" on 24 rows, else its top edge "╔═".
     const std::size_t title_row = rows == 24 ? 0 : 1;
-    EXPECT_EQ(help[title_row].rfind("\u2551\u25a0 Help", 0), 0u) << s.Capture();  // "║■ Help"
-    if (rows == 24) {
-      EXPECT_EQ(help.back().rfind("\u255a\u2550", 0), 0u) << "its bottom edge\n" << s.Capture();
-    } else {
-      EXPECT_EQ(help.front().rfind("\u2554\u2550", 0), 0u) << "its top edge\n" << s.Capture();
-    }
+    const std::size_t edge_row = rows == 24 ? std::size_t(rows - 1) : 0;
+    const char* edge = rows == 24 ? "\u255a\u2550" : "\u2554\u2550";
+    EXPECT_TRUE(WaitForRows(s, rows, [&](const std::vector<std::string>& shown) {
+      return shown[title_row].rfind("\u2551\u25a0 Help", 0) == 0 &&
+             shown[edge_row].rfind(edge, 0) == 0;
+    })) << s.Capture();
     ExpectAllPainted(s, what + ", the help page");
     s.SendKeys({"z"});
     ASSERT_TRUE(s.WaitForTextGone("\u25a0 Help")) << s.Capture();
@@ -236,13 +248,11 @@ TEST_F(DisplaySizeTerminal, APaneSmallerThan80x25PagesSearchesAndShowsTheHelpPag
 
     // The key list: its upper-left part, and the way back on its top or its bottom bar.
     s.SendKeys({"h"});
-    ASSERT_TRUE(s.WaitForText("Moving")) << s.Capture();
-    const std::vector<std::string> keys = RowsOf(s.Capture());
-    ASSERT_EQ(int(keys.size()), rows);
-    EXPECT_EQ(keys[rows == 24 ? 1 : 2].rfind(" Moving", 0), 0u) << s.Capture();
-    EXPECT_NE((rows == 24 ? keys.back() : keys.front()).find("ny key goes back"),
-              std::string::npos)
-        << s.Capture();
+    EXPECT_TRUE(WaitForRows(s, rows, [&](const std::vector<std::string>& shown) {
+      return shown[rows == 24 ? 1 : 2].rfind(" Moving", 0) == 0 &&
+             (rows == 24 ? shown.back() : shown.front()).find("ny key goes back") !=
+                 std::string::npos;
+    })) << s.Capture();
     ExpectAllPainted(s, what + ", the key list");
     s.SendKeys({"z"});
     ASSERT_TRUE(s.WaitForTextGone("Moving")) << s.Capture();
@@ -258,7 +268,8 @@ TEST_F(DisplaySizeTerminal, APaneSmallerThan80x25PagesSearchesAndShowsTheHelpPag
 // searches, and the page is then laid out at the size the terminal has.
 TEST_F(DisplaySizeTerminal, APromptOpenWhileTheTerminalShrinksStaysInView) {
   for (auto [columns, rows] : {std::pair{80, 24}, std::pair{40, 10}}) {
-    const std::string what = "200 x 60 to " + std::to_string(columns) + " x " + std::to_string(rows);
+    const std::string what =
+        "200 x 60 to " + std::to_string(columns) + " x " + std::to_string(rows);
     SCOPED_TRACE(what);
     TmuxSession s(Command(), 200, 60);
     ExpectLaidOut(s, 200, 60, 1);
@@ -314,11 +325,20 @@ TEST_F(DisplaySizeTerminal, AResizeStormDuringEveryScreenLosesNoKey) {
     const char* shows;  // on the calm pane once the key has been taken
   };
   const Step steps[] = {
-      {"PageDown", false, "row 18 "}, {"Down", false, "row 19 "}, {"f", false, "Find"},
-      {"r", true, "[r"},              {"o", true, "[ro"},         {"w", true, "[row"},
-      {"Space", true, "[row "},       {"7", true, "[row 7"},      {"7", true, "[row 77"},
-      {"Space", true, "[row 77 "},    {"Enter", true, "row 77 "}, {"F1", false, "\u25a0 Help"},
-      {"z", true, "row 77 "},         {"Up", false, "row 76 "},
+      {"PageDown", false, "row 18 "},
+      {"Down", false, "row 19 "},
+      {"f", false, "Find"},
+      {"r", true, "[r"},
+      {"o", true, "[ro"},
+      {"w", true, "[row"},
+      {"Space", true, "[row "},
+      {"7", true, "[row 7"},
+      {"7", true, "[row 77"},
+      {"Space", true, "[row 77 "},
+      {"Enter", true, "row 77 "},
+      {"F1", false, "\u25a0 Help"},
+      {"z", true, "row 77 "},
+      {"Up", false, "row 76 "},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.key);

@@ -32,7 +32,8 @@ constexpr std::uint16_t Key(char c) {
   return std::uint16_t(std::uint8_t(c));
 }
 
-constexpr DisplaySize kSizes[] = {{40, 10}, {60, 20}, {79, 24}, {80, 24}, {80, 25}, {132, 43}, {200, 60}};
+constexpr DisplaySize kSizes[] = {{40, 10}, {60, 20},  {79, 24}, {80, 24},
+                                  {80, 25}, {132, 43}, {200, 60}};
 constexpr int kLineLength = 450;  // longer than the widest display
 constexpr int kLines = 400;
 

@@ -214,24 +214,10 @@ const std::vector<WindowCase>& Cases() {
        Place::centred,
        {{{40, 10}, {-16, -10}}, {{60, 20}, {-10, 0}}}},
       // One row taller than 24 rows: its top row is cut, so its bottom edge shows.
-      {"help page",
-       [](Rig& r) { screen::ShowScreen(r.rt, r.catalogue.help_page); },
-       0,
-       0,
-       0,
-       80,
-       25,
-       Place::centred,
-       kWholeScreenInstead},
-      {"key list",
-       [](Rig& r) { screen::ShowScreen(r.rt, r.catalogue.key_list); },
-       0,
-       0,
-       0,
-       80,
-       25,
-       Place::centred,
-       kWholeScreenInstead},
+      {"help page", [](Rig& r) { screen::ShowScreen(r.rt, r.catalogue.help_page); }, 0, 0, 0, 80,
+       25, Place::centred, kWholeScreenInstead},
+      {"key list", [](Rig& r) { screen::ShowScreen(r.rt, r.catalogue.key_list); }, 0, 0, 0, 80, 25,
+       Place::centred, kWholeScreenInstead},
   };
   return cases;
 }
