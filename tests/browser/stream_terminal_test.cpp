@@ -146,10 +146,11 @@ TEST_F(StreamTerminal, AFileThatGrowsIsFollowedAtItsEnd) {
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
-// `yes | fbrowse`: End ten times, each answered at once, never waiting for the writer; the
-// copy stays within the read-ahead bound of what was reached.
+// `yes | fbrowse`: End ten times, each answered at once, never waiting for the writer. End
+// reads on until the next key comes, so the copy is held to 256 MiB (the file size limit cuts
+// it, as a full disk would) to spare the machine's temporary space.
 TEST_F(StreamTerminal, AStreamThatNeverEndsStaysResponsive) {
-  TmuxSession s("yes | " + Program());
+  TmuxSession s("ulimit -f 262144; yes | " + Program());
   ASSERT_TRUE(WaitForRow(s, 1, "y")) << s.Capture();
   for (int i = 0; i < 10; ++i) {
     s.SendKeys({"End"});
@@ -299,7 +300,8 @@ TEST_F(StreamTerminal, NamesAndOptionsReachStandardErrorQuoted) {
 // `yes | fbrowse`, End: the stream is read on, the title's byte count moving; a key stops it
 // where it is, the page laid out whole, and q then quits at once.
 TEST_F(StreamTerminal, EndReadsOnUntilAKeyStopsIt) {
-  TmuxSession s("yes | " + Program(), 80, 25);
+  // The file size limit holds the copy to 1 GiB, should the key come late.
+  TmuxSession s("ulimit -f 1048576; yes | " + Program(), 80, 25);
   ASSERT_TRUE(WaitForRow(s, 1, "y")) << s.Capture();
   s.SendKeys({"End"});
   const std::string counted = Row(s, 0);
