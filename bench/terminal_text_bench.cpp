@@ -2,7 +2,8 @@
 // with its patches (each line coloured and reset, as a version-control tool writes it) and of
 // an overstruck manual page (bold headings and options, underlined arguments), and the search
 // through 8 MiB of the coloured log for a text in its last line. Each pair's counter `vs_raw`
-// is the terminal-text time over the code page 437 time, taken in the same run.
+// is the terminal-text time over the code page 437 time, taken in the same run; `paint_ns` and
+// `raw_paint_ns` are the times of one drawing (the benchmark's time is that of a batch).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -84,18 +85,24 @@ void Paint(benchmark::State& state, std::string text) {
   auto raw = std::make_unique<Machine>(std::move(text), false);
   using Clock = std::chrono::steady_clock;
   double seconds = 0, raw_seconds = 0;
+  // In batches, so that each drawing finds its own tables in the caches as it would alone.
+  constexpr int kBatch = 20;
   for (auto _ : state) {
     auto start = Clock::now();
-    for (int i = 0; i < 100; ++i) PaintPage(m->b);
-    const double t = std::chrono::duration<double>(Clock::now() - start).count() / 100;
+    for (int i = 0; i < kBatch; ++i) PaintPage(m->b);
+    const double t = std::chrono::duration<double>(Clock::now() - start).count();
     start = Clock::now();
-    for (int i = 0; i < 100; ++i) PaintPage(raw->b);
-    raw_seconds += std::chrono::duration<double>(Clock::now() - start).count() / 100;
+    for (int i = 0; i < kBatch; ++i) PaintPage(raw->b);
+    raw_seconds += std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(t);
     seconds += t;
     benchmark::DoNotOptimize(m->b.page_end);
     benchmark::DoNotOptimize(raw->b.page_end);
   }
+  state.counters["paint_ns"] = benchmark::Counter(seconds * 1e9 / kBatch,
+                                                  benchmark::Counter::kAvgIterations);
+  state.counters["raw_paint_ns"] = benchmark::Counter(raw_seconds * 1e9 / kBatch,
+                                                      benchmark::Counter::kAvgIterations);
   state.counters["vs_raw"] = seconds / raw_seconds;
 }
 
