@@ -3,6 +3,7 @@
 #include "browser/wrapped_rows.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "browser/file_window.h"
@@ -44,6 +45,15 @@ RowEnd StepRow(Browser& b, WindowPosition& p, Decoder decoder) {
         SlideForward(b);
         p -= kHalf;
         break;
+      }
+      // Lines end after each byte 0Ah, as every reader of lines finds them, also inside a unit
+      // of two or four bytes (the line feed of UTF-16 and UTF-32 text, or a character that
+      // holds that byte).
+      if (p - at > 1) {
+        if (const void* lf = std::memchr(in.bytes + at, platform::kCharLineFeed, std::size_t(p - at))) {
+          p = WindowPosition(static_cast<const std::uint8_t*>(lf) - in.bytes) + 1;
+          return RowEnd::line;
+        }
       }
       if (shown.kind == ShownChar::Kind::nothing) continue;
       std::uint64_t cells = 1;  // a tab needs one to start
