@@ -208,5 +208,34 @@ TEST(WrappedRows, AResizeKeepsTheTopLineOnTop) {
   EXPECT_EQ(video[132 * 2 + 75 * 2], ' ');
 }
 
+// Lines of a million wide characters and of only tabs: Down and Up from the middle come back to
+// the same row, and G shows the last rows.
+TEST(WrappedRows, AMillionWideCharactersAndALineOfTabs) {
+  struct Line {
+    const char* name;
+    std::string text;
+    std::uint64_t row_bytes;  // at 80 columns
+  };
+  for (const Line& line : {Line{"wide", Repeat("\xE6\xBC\xA2", 1000000), 40 * 3},
+                           Line{"tabs", std::string(1000000, '\t'), 10}}) {
+    SCOPED_TRACE(line.name);
+    auto r = MakeRig();
+    r->Open(line.text + "\n");
+    r->b.view = TextView::utf8;
+    r->b.wrap = true;
+    const std::uint64_t middle = line.text.size() / 2 / line.row_bytes * line.row_bytes;
+    r->b.top_of_page = PositionOf(r->b, middle);
+    r->b.top_of_page = PageDown(r->b, r->b.top_of_page);
+    EXPECT_EQ(r->TopOffset(), middle + 22 * line.row_bytes);
+    r->b.top_of_page = PageUp(r->b, LineUp(r->b, LineDown(r->b, r->b.top_of_page)));
+    EXPECT_EQ(r->TopOffset(), middle);
+    r->b.top_of_page = LastScreenful(r->b, r->b.top_of_page);
+    const std::uint64_t rows = (line.text.size() + line.row_bytes - 1) / line.row_bytes;
+    EXPECT_EQ(r->TopOffset(), (rows - 22) * line.row_bytes);
+    PaintPage(r->b);
+    EXPECT_EQ(FileOffsetOf(r->b, r->b.page_end), line.text.size() + 1);
+  }
+}
+
 }  // namespace
 }  // namespace fbrowse::browser
