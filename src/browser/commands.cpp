@@ -114,6 +114,46 @@ AfterCommand Navigate(CommandContext& context, const KeyRow& row) {
   return AfterCommand::read_key;
 }
 
+namespace {
+
+// The display took a new size while End read a stream on: the bars at their new places and the
+// page as it stood, laid out again.
+void LayOutWhileReading(void* context) {
+  Browser& b = *static_cast<Browser*>(context);
+  ReadDisplayGeometry(b);
+  ShowBar(b, b.screens.title_line);
+  ShowBar(b, b.screens.key_help_line);
+  Repaint(b);
+}
+
+// A stream still being written is read on to its end, the title line counting the bytes as they
+// come, until it ends or a key is pressed; the key stays for the command loop.
+void ReadStreamToItsEnd(Browser& b) {
+  platform::StreamFacts s = b.dos.StreamState(b.file_handle);
+  if (!s.stream || s.ended) return;
+  b.dos.RunStreamToEnd(b.file_handle, true);
+  b.bios.SetDisplayChangeHandler(&LayOutWhileReading, &b);
+  for (;;) {
+    NoteStreamFacts(b);
+    WriteTitleLine(b);
+    if (s.ended || b.dos.WaitForKeyOrGrowth(b.file_handle, s.delivered)) break;
+    s = b.dos.StreamState(b.file_handle);
+  }
+  b.bios.SetDisplayChangeHandler(nullptr, nullptr);
+  b.dos.RunStreamToEnd(b.file_handle, false);
+}
+
+}  // namespace
+
+AfterCommand NavigateToEnd(CommandContext& context, const KeyRow& row) {
+  Browser& b = context.b;
+  ForgetMatch(b);
+  ShowBar(b, b.screens.message_clear_bar);
+  b.match_hint_shown = false;
+  ReadStreamToItsEnd(b);
+  return Navigate(context, row);
+}
+
 AfterCommand Follow(CommandContext& context, const KeyRow& row) {
   const AfterCommand after = Navigate(context, row);
   context.b.following = true;

@@ -36,6 +36,9 @@ AfterCommand ShowHelpPage(CommandContext& context, const KeyRow& row);
 AfterCommand ShowKeyList(CommandContext& context, const KeyRow& row);  // every key of the table
 // Moves top_of_page by the row's `move` after clearing the message bar.
 AfterCommand Navigate(CommandContext& context, const KeyRow& row);
+// Navigate, after a stream still being written has been read on to its end (or to where a key
+// stopped it), the title line counting its bytes as they come.
+AfterCommand NavigateToEnd(CommandContext& context, const KeyRow& row);
 // Navigate, and then the page follows the end of the data: what arrives moves it on.
 AfterCommand Follow(CommandContext& context, const KeyRow& row);
 // Right and Left: Navigate; in wrap mode nothing, said once.

@@ -75,7 +75,7 @@ constexpr std::array kRows{
            .name = "g", .label = "the start of the file", .group = kMoving},
     KeyRow{.key = CharacterKey('<'), .command = Navigate, .move = Home,
            .name = "<", .label = "the start of the file", .group = kMoving},
-    KeyRow{.key = kKeyEnd, .command = Navigate, .move = GoToEnd,
+    KeyRow{.key = kKeyEnd, .command = NavigateToEnd, .move = GoToEnd,
            .name = "End", .label = "the end of the file", .group = kMoving},
     KeyRow{.key = LetterKey('G'), .letter_case = kExact, .command = GoToCountedLineOrFollow,
            .move = LastScreenful,

@@ -96,6 +96,19 @@ bool ReadShownTextOf(Browser& b, WindowPosition& p, std::uint64_t from, ShownTex
     if (!ReadyForward(b, p)) return false;
     const WindowPosition limit = DataLimit(b);
     const std::uint8_t* bytes = b.window.bytes.data();
+    if (!masked && bytes[p] == kEscape) {
+      // The most common sequence, ESC [ parameters final byte, passed over here; the others
+      // below.
+      WindowPosition q = p + 1;
+      if (q < limit && bytes[q] == '[') {
+        const WindowPosition bound = std::min(limit, p + WindowPosition(kSequenceBound));
+        for (++q; q < bound && bytes[q] >= 0x30 && bytes[q] <= 0x3F;) ++q;
+        if (q < bound && bytes[q] >= 0x40 && bytes[q] <= 0x7E) {
+          p = q + 1;
+          continue;
+        }
+      }
+    }
     if (!masked) {
       // The bytes before the next escape, and before the character a backspace follows, show
       // as themselves. The character before a backspace may be overstruck, and so may the last

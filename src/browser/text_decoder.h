@@ -11,7 +11,11 @@
 //     a decoder keeps no state from one line into the next, so decoding can start at any line;
 //   static WindowPosition StartOfCharBefore(const std::uint8_t* bytes, WindowPosition from,
 //                                           WindowPosition k);
-//     where the character that ends just before k begins, given that one begins at `from`.
+//     where the character that ends just before k begins, given that one begins at `from`;
+//   WindowPosition PlainRun(const DecodeInput& in, WindowPosition p) const;
+//   const platform::CellStyle* RunStyle() const;
+//     the end of the run of bytes from p that each show as their glyph in one cell, and the
+//     style they all have (nullptr: none), for drawing them without decoding each;
 //
 // The decoders of an encoding (code page 437 bytes, UTF-8) keep no state at all; the
 // terminal-text decoder (terminal_text_decoder.h) is one over either of them. Tabs, carriage
@@ -67,6 +71,17 @@ struct CodePage437Decoder {
                                           WindowPosition k) {
     return k > from ? k - 1 : from;
   }
+  // The end of the run of bytes from p that are each one cell with their glyph, in no style:
+  // all but tabs, carriage returns and line feeds.
+  WindowPosition PlainRun(const DecodeInput& in, WindowPosition p) const {
+    while (p < in.limit) {
+      const std::uint8_t c = in.bytes[p] & in.mask;
+      if (c == 0x09 || c == 0x0A || c == 0x0D) break;
+      ++p;
+    }
+    return p;
+  }
+  const platform::CellStyle* RunStyle() const { return nullptr; }
   DecodeStep Next(const DecodeInput& in, WindowPosition& p, ShownChar& out) const {
     out.kind = ShownChar::Kind::byte;
     out.byte = in.bytes[p] & in.mask;
@@ -91,6 +106,16 @@ struct Utf8Decoder {
     while (j > from && k - j < 4 && (bytes[j] & 0xC0) == 0x80) --j;
     return (bytes[j] & 0xC0) == 0x80 && k - j == 4 ? k - 1 : j;
   }
+  // The end of the run of printable ASCII bytes from p, each one cell with its glyph.
+  WindowPosition PlainRun(const DecodeInput& in, WindowPosition p) const {
+    while (p < in.limit) {
+      const std::uint8_t c = in.bytes[p] & in.mask;
+      if (c < 0x20 || c > 0x7E) break;
+      ++p;
+    }
+    return p;
+  }
+  const platform::CellStyle* RunStyle() const { return nullptr; }
   DecodeStep Next(const DecodeInput& in, WindowPosition& p, ShownChar& out) const {
     const std::uint8_t c = in.bytes[p] & in.mask;
     out.text_at = p;

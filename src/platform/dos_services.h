@@ -86,6 +86,10 @@ class DosServices {
   // bytes or will hold no more (it has ended, or its copy can take no more); returns at once
   // for a file read in place.
   virtual void WaitForMoreData(FileHandle handle, std::uint64_t size) = 0;
+  // From true to false: the stream `handle` is copied on to its end while the program waits
+  // (WaitForKeyOrGrowth), past the read-ahead bound; false stops it where it is. Nothing for a
+  // file read in place.
+  virtual void RunStreamToEnd(FileHandle handle, bool run) = 0;
   // Whether the file is a stream, and what it has delivered; reads and copies nothing.
   virtual StreamFacts StreamState(FileHandle handle) = 0;
 

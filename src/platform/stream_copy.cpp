@@ -147,6 +147,11 @@ void StreamCopy::AllowFurther() {
   limit_ = std::max(limit_, reached_ + read_ahead_);
 }
 
+void StreamCopy::RunToEnd(bool run) {
+  running_ = run;
+  limit_ = run ? UINT64_MAX : copied_;
+}
+
 int StreamCopy::WaitFd() const {
   return ended_ || cut_ || copied_ >= limit_ ? -1 : source_;
 }
@@ -160,7 +165,7 @@ std::optional<std::size_t> StreamCopy::ReadAt(std::uint64_t offset, std::span<st
 }
 
 std::uint64_t StreamCopy::Size() {
-  CopyReady(limit_);
+  CopyReady(running_ ? copied_ + kShare : limit_);
   return copied_;
 }
 

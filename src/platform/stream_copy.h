@@ -46,18 +46,24 @@ class StreamCopy {
   void CopySome();
   // The user has pressed a key: reads may now go kReadAhead past the furthest byte read.
   void AllowFurther();
+  // A command asks for the end of the stream: the copy runs on past the bound, as fast as the
+  // writer gives, until RunToEnd(false), which stops it where it is (the next key moves the
+  // bound on from there).
+  void RunToEnd(bool run);
   // The descriptor to poll while waiting; -1 when no more is wanted now.
   int WaitFd() const;
 
   // Reads at `offset` as ReadFileAt does, after copying on as far as the read needs.
   std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer,
                                     CriticalErrorHandler handler, void* context);
-  // What the stream has delivered, after copying what is ready (up to the limit).
+  // What the stream has delivered, after copying what is ready (up to the limit; while it runs
+  // to its end, a share of it, so that a writer that never ends cannot hold the caller).
   std::uint64_t Size();
 
   std::uint64_t copied() const { return copied_; }
   StreamFacts facts() const { return {true, ended_ || cut_, cut_, copied_}; }
   bool ended() const { return ended_; }
+  bool running() const { return running_; }
   // The temporary file could take no more: what was copied is all there will be.
   bool cut() const { return cut_; }
 
@@ -74,6 +80,7 @@ class StreamCopy {
   std::uint64_t limit_;
   bool ended_ = false;
   bool cut_ = false;
+  bool running_ = false;  // RunToEnd
   bool splice_ = true;  // moving pages from a pipe; off once the system says it cannot
   std::array<std::uint8_t, 1 << 16> buffer_{};
 };

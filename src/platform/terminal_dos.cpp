@@ -147,7 +147,15 @@ std::uint64_t TerminalDos::FileSize(FileHandle handle) {
 
 void TerminalDos::WaitForMoreData(FileHandle handle, std::uint64_t size) {
   auto stream = streams_.find(handle);
-  if (stream != streams_.end()) WaitForStream(*stream->second, size);
+  if (stream == streams_.end()) return;
+  screen_.BeginQuietWait();
+  WaitForStream(*stream->second, size);
+  screen_.EndQuietWait();
+}
+
+void TerminalDos::RunStreamToEnd(FileHandle handle, bool run) {
+  auto stream = streams_.find(handle);
+  if (stream != streams_.end()) stream->second->RunToEnd(run);
 }
 
 StreamFacts TerminalDos::StreamState(FileHandle handle) {

@@ -27,6 +27,10 @@ class TerminalScreen {
   // Draws, then waits up to `timeout_ms` (-1: for ever) for a key or a stream that is ready,
   // copying what it has; returns when either came or the time is up.
   virtual void WaitOnce(int timeout_ms) = 0;
+  // Around a wait that draws nothing and reads no key (for a stream's data): the program is not
+  // busy meanwhile, so nothing takes the terminal to say what it waits for.
+  virtual void BeginQuietWait() = 0;
+  virtual void EndQuietWait() = 0;
 
  protected:
   ~TerminalScreen() = default;
@@ -53,6 +57,7 @@ class TerminalDos : public DosServices {
   void Close(FileHandle handle) override;
   std::uint64_t FileSize(FileHandle handle) override;
   void WaitForMoreData(FileHandle handle, std::uint64_t size) override;
+  void RunStreamToEnd(FileHandle handle, bool run) override;
   StreamFacts StreamState(FileHandle handle) override;
   void SetCriticalErrorHandler(CriticalErrorHandler handler, void* context) override {
     handler_ = handler;

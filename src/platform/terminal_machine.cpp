@@ -126,6 +126,8 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   void TakeInputFromWatch();
   void PresentIfStale() override;
   void WaitOnce(int timeout_ms) override;
+  void BeginQuietWait() override { TakeInputFromWatch(); }
+  void EndQuietWait() override { watch.Busy(); }
   void Present();
   // How cells of an attribute byte are drawn, made the first time the colours in force need it.
   struct AttributeLook {

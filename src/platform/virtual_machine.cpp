@@ -46,6 +46,10 @@ bool VirtualBios::ActionScripted() const {
                      [](const Event& e) { return e.kind == Event::Kind::action; });
 }
 
+bool VirtualBios::ActionNext() const {
+  return !script_.empty() && script_.front().kind == Event::Kind::action;
+}
+
 KeyMoment VirtualBios::PresentForKeys() {
   ++presents_;
   const KeyMoment shown = Step();
@@ -165,6 +169,16 @@ bool VirtualDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
     keyboard_.TakeRequestedDisplaySize();
     if (pending_scan_ || keyboard_.KeyWaiting()) return true;
     if (FileSize(handle) > size) return false;
+    // A stream read on to its end takes no time of the script: the keys and resizes scripted
+    // next come at once (a key ends the run), while an action waits until the run has ended;
+    // with nothing else to come the stream is waited for.
+    auto it = handles_.find(handle);
+    StreamCopy* copy = it != handles_.end() ? it->second.stream.get() : nullptr;
+    if (copy && copy->running() && (keyboard_.ScriptedLeft() == 0 || keyboard_.ActionNext())) {
+      if (copy->ended() || copy->cut()) return false;
+      WaitForStream(*copy, size);
+      continue;
+    }
     // Without a scripted action nothing but a key can come: ReadCharacter waits for it.
     if (!keyboard_.ActionScripted()) return true;
     keyboard_.WaitForInput();
@@ -174,6 +188,11 @@ bool VirtualDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
 void VirtualDos::WaitForMoreData(FileHandle handle, std::uint64_t size) {
   auto it = handles_.find(handle);
   if (it != handles_.end() && it->second.stream) WaitForStream(*it->second.stream, size);
+}
+
+void VirtualDos::RunStreamToEnd(FileHandle handle, bool run) {
+  auto it = handles_.find(handle);
+  if (it != handles_.end() && it->second.stream) it->second.stream->RunToEnd(run);
 }
 
 StreamFacts VirtualDos::StreamState(FileHandle handle) {

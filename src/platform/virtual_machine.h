@@ -58,6 +58,8 @@ class VirtualBios : public BiosServices {
   std::size_t ScriptedLeft() const { return script_.size(); }
   // Whether an action is still to come: only then can a wait end without a key.
   bool ActionScripted() const;
+  // Whether the next thing scripted is an action (false when nothing is).
+  bool ActionNext() const;
   std::size_t waits() const { return waits_; }
   std::size_t presents() const { return presents_; }
   KeyMoment now() const { return clock_; }
@@ -172,6 +174,7 @@ class VirtualDos : public DosServices {
   void Close(FileHandle handle) override;
   std::uint64_t FileSize(FileHandle handle) override;
   void WaitForMoreData(FileHandle handle, std::uint64_t size) override;
+  void RunStreamToEnd(FileHandle handle, bool run) override;
   StreamFacts StreamState(FileHandle handle) override;
   void SetCriticalErrorHandler(CriticalErrorHandler handler, void* context) override {
     handler_ = handler;

@@ -32,6 +32,8 @@ using testing::Rig;
 constexpr std::uint16_t kEnd = platform::kKeyEnd, kHome = platform::kKeyHome,
                         kUp = platform::kKeyUp, kPgDn = platform::kKeyPageDown,
                         kQuit = platform::LetterKey('q');
+// The last screenful: to the end of what a stream has ready, at most the bound further.
+constexpr std::uint16_t kLastScreenful = platform::KeyCode(0, std::uint8_t('>'));
 
 // Lines "line FROM" to "line TO", each ended by a line feed.
 std::string Numbered(int from, int to) {
@@ -175,8 +177,8 @@ std::unique_ptr<Rig> OpenStream(int fd, std::uint64_t read_ahead) {
   return r;
 }
 
-// `yes | fbrowse`: End moves on by at most the read-ahead bound a press, the copy never runs
-// more than the bound past what has been reached, and nothing waits for the writer.
+// `yes | fbrowse`: the last screenful moves on by at most the read-ahead bound a press, the copy
+// never runs more than the bound past what has been reached, and nothing waits for the writer.
 TEST(Streams, AStreamThatNeverEndsMovesOneBoundAPress) {
   constexpr std::uint64_t kBound = 1 << 20;
   Writer yes(std::string(4096, 'y') + "\n", 0);
@@ -193,7 +195,7 @@ TEST(Streams, AStreamThatNeverEndsMovesOneBoundAPress) {
     };
     let_the_writer_write();
     for (int i = 0; i < 10; ++i) {
-      r->vm.bios.ScriptKey(kEnd);
+      r->vm.bios.ScriptKey(kLastScreenful);
       r->vm.bios.ScriptAction([&] {
         let_the_writer_write();
         tops.push_back(r->TopOffset());
@@ -209,6 +211,49 @@ TEST(Streams, AStreamThatNeverEndsMovesOneBoundAPress) {
       EXPECT_GT(tops[i], tops[i - 1]) << i;
       EXPECT_LE(tops[i] - tops[i - 1], 2 * kBound + kWindowSize) << i;
     }
+    r->vm.dos.Close(r->b.file_handle);
+  }
+}
+
+// End on a stream reads it on past the bound to its end, the title counting the bytes; then the
+// page is its last page.
+TEST(Streams, EndReadsAStreamOnToItsEnd) {
+  constexpr std::uint64_t kBound = 64 << 10;
+  const std::string lines = Numbered(1, 100000);  // about 1 MB
+  Writer writer(lines, lines.size());
+  auto r = OpenStream(writer.read_fd(), kBound);
+  ::close(writer.read_fd());
+  r->vm.bios.ScriptKey(kEnd);
+  r->vm.bios.ScriptAction([&] {
+    const platform::StreamCopy* copy = r->vm.dos.Stream(r->b.file_handle);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->ended());
+    EXPECT_EQ(copy->copied(), lines.size());
+    EXPECT_EQ(r->TopOffset(), lines.size());  // after the last line feed, as on a file
+    EXPECT_EQ(r->Row(24).substr(0, 18), " -- End of file --");
+    EXPECT_NE(r->Row(0).find("100%"), std::string::npos) << r->Row(0);
+  });
+  r->vm.bios.ScriptKey(kQuit);
+  RunCommandLoop(r->b);
+}
+
+// `yes | fbrowse`, End: it reads on while the writer writes, far past the bound, and a key stops
+// it where it is: the page shows the end of what came, and the next key is the command loop's.
+TEST(Streams, AKeyStopsEndOnAStreamThatNeverEnds) {
+  constexpr std::uint64_t kBound = 64 << 10;
+  Writer yes(std::string(4096, 'y') + "\n", 0);
+  {
+    auto r = OpenStream(yes.read_fd(), kBound);
+    ::close(yes.read_fd());
+    // The writer fills the pipe before End: End finds far more ready than the bound.
+    for (int i = 0; i < 2000 && yes.written() < (std::uint64_t{1} << 20); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    r->vm.bios.ScriptKeys({kEnd, kQuit});
+    RunCommandLoop(r->b);
+    const platform::StreamCopy* copy = r->vm.dos.Stream(r->b.file_handle);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_GT(copy->copied(), 4 * kBound);
+    EXPECT_GE(r->TopOffset() + 24 * 4097, copy->copied()) << "the page shows what came last";
     r->vm.dos.Close(r->b.file_handle);
   }
 }

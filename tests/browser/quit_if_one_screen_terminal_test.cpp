@@ -2,6 +2,7 @@
 // terminal's own screen (never the alternate one) and the program exits 0 at once, from a file,
 // a pipe, a slow stream and through FBROWSE; a longer input is browsed as without -F.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -41,6 +42,20 @@ TEST_F(QuitIfOneScreenTerminal, AnInputThatFitsIsPrintedAndTheProgramExits) {
     EXPECT_EQ(s.Capture().substr(0, 18), "one\ntwo\nthree\nend\n") << s.Capture();
     EXPECT_EQ(s.Query("#{alternate_on}"), "0");
   }
+}
+
+// While a stream is awaited nothing is drawn, not even a line saying what the program waits
+// for, and the terminal stays the shell's.
+TEST_F(QuitIfOneScreenTerminal, NothingIsDrawnWhileAStreamIsAwaited) {
+  TmuxSession s("{ printf 'one\\n'; sleep 2; printf 'two\\n'; } | " + BinaryPath("fbrowse") +
+                " -F; echo end");
+  for (int i = 0; i < 12; ++i) {
+    usleep(100000);
+    EXPECT_EQ(s.Query("#{alternate_on}"), "0");
+    EXPECT_EQ(s.Capture().find_first_not_of('\n'), std::string::npos) << s.Capture();
+  }
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(s.Capture().substr(0, 12), "one\ntwo\nend\n") << s.Capture();
 }
 
 // A longer input is browsed: the page with its bars, q, and the shell's screen back.

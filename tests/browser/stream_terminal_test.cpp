@@ -146,10 +146,11 @@ TEST_F(StreamTerminal, AFileThatGrowsIsFollowedAtItsEnd) {
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
-// `yes | fbrowse`: End ten times, each answered at once, never waiting for the writer; the
-// copy stays within the read-ahead bound of what was reached.
+// `yes | fbrowse`: End ten times, each answered at once, never waiting for the writer. End
+// reads on until the next key comes, so the copy is held to 256 MiB (the file size limit cuts
+// it, as a full disk would) to spare the machine's temporary space.
 TEST_F(StreamTerminal, AStreamThatNeverEndsStaysResponsive) {
-  TmuxSession s("yes | " + Program());
+  TmuxSession s("ulimit -f 262144; yes | " + Program());
   ASSERT_TRUE(WaitForRow(s, 1, "y")) << s.Capture();
   for (int i = 0; i < 10; ++i) {
     s.SendKeys({"End"});
@@ -294,6 +295,46 @@ TEST_F(StreamTerminal, NamesAndOptionsReachStandardErrorQuoted) {
     }
     EXPECT_NE(err.find("$'"), std::string::npos) << err;
   }
+}
+
+// `yes | fbrowse`, End: the stream is read on, the title's byte count moving; a key stops it
+// where it is, the page laid out whole, and q then quits at once.
+TEST_F(StreamTerminal, EndReadsOnUntilAKeyStopsIt) {
+  // The file size limit holds the copy to 1 GiB, should the key come late.
+  TmuxSession s("ulimit -f 1048576; yes | " + Program(), 80, 25);
+  ASSERT_TRUE(WaitForRow(s, 1, "y")) << s.Capture();
+  s.SendKeys({"End"});
+  const std::string counted = Row(s, 0);
+  bool moved = false;
+  for (int i = 0; i < 50 && !moved; ++i) {
+    std::this_thread::sleep_for(50ms);
+    moved = Row(s, 0) != counted;
+  }
+  EXPECT_TRUE(moved) << counted;
+  s.SendKeys({"Down"});
+  // Stopped: the count stands still.
+  std::string before, after;
+  for (int i = 0; i < 50; ++i) {
+    before = Row(s, 0);
+    std::this_thread::sleep_for(200ms);
+    after = Row(s, 0);
+    if (before == after && after.find("MiB") != std::string::npos) break;
+  }
+  EXPECT_EQ(before, after);
+  std::vector<std::string> shown;
+  for (int i = 0; i < 100; ++i, std::this_thread::sleep_for(50ms)) {
+    shown = Lines(s.Capture());
+    if (shown.size() == 25 && shown[24].find("F1 Help") != std::string::npos) break;
+  }
+  ASSERT_EQ(shown.size(), 25u) << s.Capture();
+  EXPECT_EQ(shown[0].rfind(" fbrowse", 0), 0u) << s.Capture();
+  EXPECT_NE(shown[24].find("F1 Help"), std::string::npos) << s.Capture();
+  for (int row = 1; row < 23; ++row) EXPECT_EQ(shown[std::size_t(row)], "y") << row;
+  EXPECT_TRUE(s.CellsInDefaultColours(true).empty()) << s.Capture();
+  const auto quit = std::chrono::steady_clock::now();
+  s.SendKeys({"q"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - quit, 2s);
 }
 
 // TMPDIR that cannot take the copy (missing, a file): the copy goes to /tmp, the input is
