@@ -133,6 +133,7 @@ WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPositi
     characters.AddMark(base_cell / 2, mark);  // without room left, dropped
   };
 
+  ShownChar shown;  // each decoder sets what it gives; made once, not for every character
   while (ReadyForward(b, p)) {
     const WindowPosition limit = DataLimit(b);
     const DecodeInput in = DecodeInputOf(b, limit);
@@ -172,7 +173,6 @@ WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPositi
         }
       }
       const WindowPosition at = p;
-      ShownChar shown;
       if (decoder.Next(in, p, shown) == DecodeStep::slide) {
         // What begins here goes on past the window (the last bytes of its upper half): slide
         // the window on, which keeps those bytes as the end of its lower half, and read it
