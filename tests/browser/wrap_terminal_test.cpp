@@ -1,8 +1,8 @@
 // Wrap mode in a real terminal (tmux), through the built program, at 80 x 25 and 132 x 43, on
 // lines of 0, 79, 80, 81, 300 and 100,000 characters with tabs and wide characters at the row
 // ends: the rows as folded, the row moves through them and back to the same top row, G, a
-// search that lands inside the long line, w back to the cut lines at the same line, Right's
-// message; and G following a file that grows.
+// search that lands inside the long line, = with the row, w back to the cut lines at the same
+// line, Right's message; and G following a file that grows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,6 +191,12 @@ TEST_F(WrapTerminal, RowsMovesGSearchAndBackToCutLines) {
     ASSERT_TRUE(WaitForPage(s, rows.Page(match_row, page_rows))) << "/\n" << s.Capture();
     s.SendKeys({"Down"});
     ASSERT_TRUE(WaitForPage(s, rows.Page(match_row + 1, page_rows))) << s.Capture();
+
+    // = tells the line and the row within it.
+    s.SendKeys({"="});
+    const std::string place =
+        "line 9  row " + std::to_string(match_row + 1 - rows.line_start[8] + 1) + "  byte";
+    ASSERT_TRUE(s.WaitForText(place)) << place << "\n" << s.Capture();
 
     // Right says once that it does nothing here.
     s.SendKeys({"Right"});
