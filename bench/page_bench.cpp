@@ -1,13 +1,15 @@
 // PaintPage of a full page in each view: ASCII text in the code page 437 view (the drawing as it
 // always was), the same in the UTF-8 view, UTF-8 text (wide Japanese, accented Latin, Cyrillic,
 // box drawing and characters the code page lacks) in the UTF-8 view, and decomposed text (each
-// accent a mark after its letter; Vietnamese with two marks on some letters). Every row is
+// accent a mark after its letter; Vietnamese with two marks on some letters), and accented Latin
+// text in a single-byte character set beside the same text as UTF-8. Every row is
 // filled to the right edge, so all of them draw the same number of cells.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "browser/charset.h"
 #include "browser/file_window.h"
 #include "browser/page_renderer.h"
 #include "support/test_program.h"
@@ -66,8 +68,22 @@ std::string DecomposedPage() {
   return s;
 }
 
-void Paint(benchmark::State& state, std::string text, TextView view) {
+// Accented Latin text, as UTF-8 or as Latin-1 bytes.
+std::string LatinPage(bool utf8) {
+  const std::string piece = utf8 ? "Caf\xC3\xA9 na\xC3\xAFve \xC3\xBC" "ber \xC3\x86r\xC3\xB8sk\xC3\xB8" "bing "
+                                 : "Caf\xE9 na\xEFve \xFC" "ber \xC6r\xF8sk\xF8" "bing ";
+  std::string s;
+  for (int i = 0; i < 24; ++i) s += Line(piece, 27, 90);
+  return s;
+}
+
+void Paint(benchmark::State& state, std::string text, TextView view,
+           const char* charset = nullptr) {
   auto m = std::make_unique<Machine>(std::move(text), view);
+  if (charset) {
+    std::string reason;
+    m->b.charset = LoadCharset(charset, reason).value().table;
+  }
   for (auto _ : state) {
     PaintPage(m->b);
     benchmark::DoNotOptimize(m->b.page_end);
@@ -93,6 +109,17 @@ void BM_PaintPageDecomposedText(benchmark::State& state) {
   Paint(state, DecomposedPage(), TextView::utf8);
 }
 BENCHMARK(BM_PaintPageDecomposedText);
+
+// A single-byte character set read through its table, beside the same text in the UTF-8 view.
+void BM_PaintPageLatinUtf8View(benchmark::State& state) {
+  Paint(state, LatinPage(true), TextView::utf8);
+}
+BENCHMARK(BM_PaintPageLatinUtf8View);
+
+void BM_PaintPageLatin1Charset(benchmark::State& state) {
+  Paint(state, LatinPage(false), TextView::charset, "latin1");
+}
+BENCHMARK(BM_PaintPageLatin1Charset);
 
 }  // namespace
 }  // namespace fbrowse::browser

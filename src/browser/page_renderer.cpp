@@ -152,7 +152,12 @@ WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPositi
         // Without a match to look for, a run of bytes that show as themselves is drawn as it
         // is, a cell a byte.
         if (!b.match_recorded && column < right_limit) {
-          WindowPosition end = decoder.PlainRun(in, p);
+          // Looked for no further than the row's visible columns reach, and the byte after
+          // them (a backspace there takes the last one out of the run).
+          DecodeInput row_in = in;
+          row_in.limit =
+              std::min<WindowPosition>(in.limit, p + WindowPosition(right_limit - column) + 1);
+          WindowPosition end = decoder.PlainRun(row_in, p);
           if (end > p) {
             end = std::min<WindowPosition>(end, p + WindowPosition(right_limit - column));
             const std::size_t first_cell = cell;

@@ -3,6 +3,7 @@
 #include "browser/wrapped_rows.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "browser/file_window.h"
@@ -44,6 +45,15 @@ RowEnd StepRow(Browser& b, WindowPosition& p, Decoder decoder) {
         SlideForward(b);
         p -= kHalf;
         break;
+      }
+      // Lines end after each byte 0Ah, as every reader of lines finds them, also inside a unit
+      // of two or four bytes (the line feed of UTF-16 and UTF-32 text, or a character that
+      // holds that byte).
+      if (p - at > 1) {
+        if (const void* lf = std::memchr(in.bytes + at, platform::kCharLineFeed, std::size_t(p - at))) {
+          p = WindowPosition(static_cast<const std::uint8_t*>(lf) - in.bytes) + 1;
+          return RowEnd::line;
+        }
       }
       if (shown.kind == ShownChar::Kind::nothing) continue;
       std::uint64_t cells = 1;  // a tab needs one to start
@@ -99,11 +109,38 @@ RowEnd StepRowOfView(Browser& b, WindowPosition& p) {
   return StepRow(b, p, CodePage437Decoder{});
 }
 
+// In the code page 437 view, a row whose columns and the byte after them hold no tab, CR or LF
+// is exactly C bytes: true, with that known, without decoding it.
+bool PlainRowAt(Browser& b, std::uint64_t row) {
+  if (b.view != TextView::code_page_437 || b.terminal_text) return false;
+  const std::uint64_t columns = b.screen_columns;
+  // Read on as a reader going forward does, a slide at a time.
+  WindowPosition q = PositionOf(b, row);
+  if (!ReadyForward(b, q)) return false;
+  if (q + WindowPosition(columns) + 1 > DataLimit(b)) {
+    if (DataLimit(b) != kWindowEnd) return false;
+    SlideForward(b);
+    q = PositionOf(b, row);
+    if (q < 0 || q + WindowPosition(columns) + 1 > DataLimit(b)) return false;
+  }
+  const std::uint8_t* bytes = b.window.bytes.data() + q;
+  bool plain = true;
+  for (std::uint64_t i = 0; i <= columns; ++i)  // one pass the compiler can widen
+    plain &= bytes[i] != platform::kCharTab && bytes[i] != platform::kCharLineFeed &&
+             bytes[i] != platform::kCharCarriageReturn;
+  return plain;
+}
+
 // The start of the row that holds the byte at file offset `at`, read forward from its line's
 // start.
 std::uint64_t RowStartByReading(Browser& b, std::uint64_t at) {
   std::uint64_t row = LineStartOf(b, at);
   for (;;) {
+    if (PlainRowAt(b, row)) {
+      if (row + b.screen_columns > at) return row;
+      row += b.screen_columns;
+      continue;
+    }
     WindowPosition q = PositionOf(b, row);
     if (StepRowOfView(b, q) != RowEnd::row) return row;
     const std::uint64_t next = FileOffsetOf(b, q);
