@@ -56,27 +56,31 @@ AfterCommand Quit(CommandContext&, const KeyRow&) {
   return AfterCommand::quit;
 }
 
-AfterCommand FindText(CommandContext& context, const KeyRow&) {
+namespace {
+
+// F or N: `search` from the page's end, the match's row on top, the page repainted as a search
+// leaves it.
+AfterCommand SearchText(CommandContext& context,
+                        WindowPosition (*search)(Browser&, WindowPosition)) {
   Browser& b = context.b;
   DropMatchHint(b);
   b.following = false;
-  b.pattern.last = LastSearch::text;  // n and N go on with F's text
-  b.top_of_page = Find(b, b.page_end);
+  b.top_of_page = search(b, b.page_end);
   PutMatchRowOnTop(b);
   RepaintAfterSearch(b);
   context.after_search = true;
   return AfterCommand::read_key;
 }
 
+}  // namespace
+
+AfterCommand FindText(CommandContext& context, const KeyRow&) {
+  context.b.pattern.last = LastSearch::text;  // n and N go on with F's text
+  return SearchText(context, Find);
+}
+
 AfterCommand FindAgain(CommandContext& context, const KeyRow&) {
-  Browser& b = context.b;
-  DropMatchHint(b);
-  b.following = false;
-  b.top_of_page = FindNext(b, b.page_end);
-  PutMatchRowOnTop(b);
-  RepaintAfterSearch(b);
-  context.after_search = true;
-  return AfterCommand::read_key;
+  return SearchText(context, FindNext);
 }
 
 AfterCommand NextPage(CommandContext& context, const KeyRow&) {

@@ -273,28 +273,7 @@ WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPositi
 
 WindowPosition PaintLinesOfView(Browser& b, const LineFeedFreeRun& known, WindowPosition p,
                                 std::size_t rows) {
-  if (b.terminal_text) {
-    if (b.view == TextView::utf8)
-      return PaintLines(b, known, p, rows, TerminalTextDecoder<Utf8Decoder>{});
-    return PaintLines(b, known, p, rows, TerminalTextDecoder<CodePage437Decoder>{});
-  }
-  switch (b.view) {
-    case TextView::utf8:
-      return PaintLines(b, known, p, rows, Utf8Decoder{});
-    case TextView::charset:
-      return PaintLines(b, known, p, rows, CharsetDecoder{&b.charset.code_point});
-    case TextView::utf16le:
-      return PaintLines(b, known, p, rows, Utf16LeDecoder{});
-    case TextView::utf16be:
-      return PaintLines(b, known, p, rows, Utf16BeDecoder{});
-    case TextView::utf32le:
-      return PaintLines(b, known, p, rows, Utf32LeDecoder{});
-    case TextView::utf32be:
-      return PaintLines(b, known, p, rows, Utf32BeDecoder{});
-    case TextView::code_page_437:
-      break;
-  }
-  return PaintLines(b, known, p, rows, CodePage437Decoder{});
+  return WithViewDecoder(b, [&](auto decoder) { return PaintLines(b, known, p, rows, decoder); });
 }
 
 }  // namespace

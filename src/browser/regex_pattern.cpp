@@ -30,23 +30,6 @@ bool IsCapital(std::uint8_t c) {
 // RE2's message again, so the message speaks of what was typed.
 constexpr std::string_view kMultiLine = "(?m)";
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
 
 }  // namespace
 
@@ -79,11 +62,9 @@ std::string CodePageToUtf8(std::span<const std::uint8_t> pattern) {
   std::string out;
   out.reserve(pattern.size() * 3);
   for (std::uint8_t c : pattern) {
-    if (c < 0x80) {
-      out += char(c);
-    } else {
-      AppendUtf8(out, platform::kCodePage437[c]);
-    }
+    std::array<char, 4> utf8;
+    const int n = platform::EncodeUtf8(c < 0x80 ? char32_t(c) : platform::kCodePage437[c], utf8);
+    out.append(utf8.data(), std::size_t(n));
   }
   return out;
 }

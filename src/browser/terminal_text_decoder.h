@@ -163,4 +163,32 @@ class TerminalTextDecoder {
   bool styled_ = false;  // style_ is not plain
 };
 
+// Calls `use` with the decoder of the view in force: terminal text over code page 437 bytes or
+// UTF-8, else the view's own decoder. Every reader of shown characters goes through it, so a new
+// view is added here once.
+template <class Use>
+auto WithViewDecoder(const Browser& b, Use&& use) {
+  if (b.terminal_text) {
+    if (b.view == TextView::utf8) return use(TerminalTextDecoder<Utf8Decoder>{});
+    return use(TerminalTextDecoder<CodePage437Decoder>{});
+  }
+  switch (b.view) {
+    case TextView::utf8:
+      return use(Utf8Decoder{});
+    case TextView::charset:
+      return use(CharsetDecoder{&b.charset.code_point});
+    case TextView::utf16le:
+      return use(Utf16LeDecoder{});
+    case TextView::utf16be:
+      return use(Utf16BeDecoder{});
+    case TextView::utf32le:
+      return use(Utf32LeDecoder{});
+    case TextView::utf32be:
+      return use(Utf32BeDecoder{});
+    case TextView::code_page_437:
+      break;
+  }
+  return use(CodePage437Decoder{});
+}
+
 }  // namespace fbrowse::browser

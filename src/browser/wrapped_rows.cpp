@@ -86,27 +86,7 @@ RowEnd StepRow(Browser& b, WindowPosition& p, Decoder decoder) {
 }
 
 RowEnd StepRowOfView(Browser& b, WindowPosition& p) {
-  if (b.terminal_text) {
-    if (b.view == TextView::utf8) return StepRow(b, p, TerminalTextDecoder<Utf8Decoder>{});
-    return StepRow(b, p, TerminalTextDecoder<CodePage437Decoder>{});
-  }
-  switch (b.view) {
-    case TextView::utf8:
-      return StepRow(b, p, Utf8Decoder{});
-    case TextView::charset:
-      return StepRow(b, p, CharsetDecoder{&b.charset.code_point});
-    case TextView::utf16le:
-      return StepRow(b, p, Utf16LeDecoder{});
-    case TextView::utf16be:
-      return StepRow(b, p, Utf16BeDecoder{});
-    case TextView::utf32le:
-      return StepRow(b, p, Utf32LeDecoder{});
-    case TextView::utf32be:
-      return StepRow(b, p, Utf32BeDecoder{});
-    case TextView::code_page_437:
-      break;
-  }
-  return StepRow(b, p, CodePage437Decoder{});
+  return WithViewDecoder(b, [&](auto decoder) { return StepRow(b, p, decoder); });
 }
 
 // In the code page 437 view, a row whose columns and the byte after them hold no tab, CR or LF
@@ -249,10 +229,7 @@ std::optional<std::uint64_t> RowAboveByWidths(Browser& b, std::uint64_t at) {
 }  // namespace
 
 WindowPosition RowDown(Browser& b, WindowPosition p) {
-  const std::uint64_t start = FileOffsetOf(b, p);
-  WindowPosition q = p;
-  if (StepRowOfView(b, q) == RowEnd::data) return PositionOf(b, start);
-  return q;
+  return RowsDown(b, p, 1);
 }
 
 WindowPosition RowsDown(Browser& b, WindowPosition p, std::uint32_t rows) {

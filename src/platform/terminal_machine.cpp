@@ -70,6 +70,12 @@ std::string UnknownTerminalReason(int error) {
 }
 constexpr char32_t kStrikeMark = U'\u0336';  // combining long stroke overlay
 
+// The terminal's string capability `name`, or nullptr when it has none.
+const char* Capability(const char* name) {
+  const char* s = tigetstr(name);
+  return s && s != reinterpret_cast<const char*>(-1) ? s : nullptr;
+}
+
 }  // namespace
 
 struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
@@ -137,6 +143,7 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
     int pair = 0;
     bool strike = false;  // a stroke drawn over the character
   };
+  void MakeAttributeLook(const CellLook& look, AttributeLook& l);
   const AttributeLook& LookOf(std::uint8_t attribute, const ColourMap& colours);
   const AttributeLook& StyledLook(std::uint8_t attribute, const CellStyle& style,
                                   const ColourMap& colours);
@@ -240,8 +247,7 @@ TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
   }
   int colours = tigetnum("colors");
   // A terminal that cannot place the cursor (a "dumb" one) cannot show a screen.
-  const char* cup = tigetstr("cup");
-  bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+  const bool addressable = Capability("cup") != nullptr;
   del_curterm(cur_term);
   if (!addressable) {
     note("the terminal type " + TerminalTypeName() + " cannot move the cursor");
@@ -313,12 +319,8 @@ bool TerminalMachine::Impl::Take() {
   leaveok(stdscr, FALSE);
   // Rows that moved are scrolled on the terminal, not drawn again.
   idlok(stdscr, TRUE);
-  auto capability = [](const char* name) -> const char* {
-    const char* s = tigetstr(name);
-    return s && s != reinterpret_cast<const char*>(-1) ? s : nullptr;
-  };
-  scroll = {capability("csr"), capability("cup"),  capability("sc"), capability("rc"),
-            capability("ind"), capability("indn"), capability("ri"), capability("rin")};
+  scroll = {Capability("csr"), Capability("cup"),  Capability("sc"), Capability("rc"),
+            Capability("ind"), Capability("indn"), Capability("ri"), Capability("rin")};
   // The terminal library would look for type-ahead while it draws, flushing what it has at each
   // look: a present is written whole, and the keys are read by the key decoder.
   typeahead(-1);
@@ -329,16 +331,13 @@ bool TerminalMachine::Impl::Take() {
   // The way back, written down now for the signal handlers.
   std::string give_back;
   for (const char* name : {"sgr0", "cnorm", "rmcup"}) {
-    const char* s = tigetstr(name);
-    if (s && s != reinterpret_cast<const char*>(-1)) give_back += s;
+    if (const char* s = Capability(name)) give_back += s;
   }
   give_back += kPasteOff;
   if (mouse_wheel) give_back += kMouseOff;
   session.Arm(give_back);
   take_back.clear();
-  if (const char* s = tigetstr("smcup"); s && s != reinterpret_cast<const char*>(-1)) {
-    take_back = s;
-  }
+  if (const char* s = Capability("smcup")) take_back = s;
   take_back += kPasteOn;
   if (mouse_wheel) take_back += kMouseOn;
 
@@ -386,33 +385,8 @@ void TerminalMachine::Impl::PresentIfStale() {
   }
 }
 
-const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::LookOf(
-    std::uint8_t attribute, const ColourMap& colours) {
-  AttributeLook& l = looks[attribute];
-  if (l.made) return l;
-  const VideoState& v = bios.video();
-  // The look of a letter tells everything but the glyph: whether the attribute hides it.
-  const CellLook look = LookOfCell('A', attribute, colours, v.blink, depth, utf8);
-  l.made = true;
-  l.invisible = look.character == U' ';
-  l.attributes = A_NORMAL;
-  if (look.bold) l.attributes |= A_BOLD;
-  if (look.underline) l.attributes |= A_UNDERLINE;
-  if (look.reverse) l.attributes |= A_REVERSE;
-  if (look.blink) l.attributes |= A_BLINK;
-  l.pair = 0;
-  if (depth != ColourDepth::monochrome)
-    l.pair = std::max(0, alloc_pair(look.foreground, look.background));
-  return l;
-}
-
-// The look of a cell with a style, made anew each time (a styled cell is drawn only when it
-// changes; the terminal library keeps the colour pairs).
-const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::StyledLook(
-    std::uint8_t attribute, const CellStyle& style, const ColourMap& colours) {
-  const VideoState& v = bios.video();
-  const CellLook look = LookOfCell('A', attribute, colours, v.blink, depth, utf8, 0, style);
-  AttributeLook& l = styled_look;
+// How a cell of `look` is drawn: its curses attributes and colour pair.
+void TerminalMachine::Impl::MakeAttributeLook(const CellLook& look, AttributeLook& l) {
   l.made = true;
   l.invisible = look.character == U' ';
   l.attributes = A_NORMAL;
@@ -426,7 +400,23 @@ const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::StyledLook(
   l.pair = 0;
   if (depth != ColourDepth::monochrome)
     l.pair = std::max(0, alloc_pair(look.foreground, look.background));
+}
+
+const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::LookOf(
+    std::uint8_t attribute, const ColourMap& colours) {
+  AttributeLook& l = looks[attribute];
+  // The look of a letter tells everything but the glyph: whether the attribute hides it.
+  if (!l.made) MakeAttributeLook(LookOfCell('A', attribute, colours, bios.video().blink, depth, utf8), l);
   return l;
+}
+
+// The look of a cell with a style, made anew each time (a styled cell is drawn only when it
+// changes; the terminal library keeps the colour pairs).
+const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::StyledLook(
+    std::uint8_t attribute, const CellStyle& style, const ColourMap& colours) {
+  MakeAttributeLook(
+      LookOfCell('A', attribute, colours, bios.video().blink, depth, utf8, 0, style), styled_look);
+  return styled_look;
 }
 
 // Draws the cells of a row that differ from what the row shows now (all of them when it is not
@@ -635,19 +625,15 @@ void TerminalMachine::Impl::PrintRows(int first_row, int count, std::uint8_t pla
   GiveBack();
   int error = 0;
   if (!usable || setupterm(nullptr, STDOUT_FILENO, &error) != OK) return;
-  auto capability = [](const char* name) -> const char* {
-    const char* s = tigetstr(name);
-    return s != reinterpret_cast<const char*>(-1) ? s : nullptr;
-  };
-  const char* plain_sequence = capability("sgr0");
-  const char* bold = capability("bold");
-  const char* dim = capability("dim");
-  const char* italic = capability("sitm");
-  const char* underline = capability("smul");
-  const char* reverse = capability("rev");
-  const char* blink = capability("blink");
-  const char* foreground = capability("setaf");
-  const char* background = capability("setab");
+  const char* plain_sequence = Capability("sgr0");
+  const char* bold = Capability("bold");
+  const char* dim = Capability("dim");
+  const char* italic = Capability("sitm");
+  const char* underline = Capability("smul");
+  const char* reverse = Capability("rev");
+  const char* blink = Capability("blink");
+  const char* foreground = Capability("setaf");
+  const char* background = Capability("setab");
 
   const VideoState& v = bios.video();
   const std::span<const std::uint8_t> video(v.video_memory);

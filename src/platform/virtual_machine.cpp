@@ -172,8 +172,7 @@ bool VirtualDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
     // A stream read on to its end takes no time of the script: the keys and resizes scripted
     // next come at once (a key ends the run), while an action waits until the run has ended;
     // with nothing else to come the stream is waited for.
-    auto it = handles_.find(handle);
-    StreamCopy* copy = it != handles_.end() ? it->second.stream.get() : nullptr;
+    StreamCopy* copy = Stream(handle);
     if (copy && copy->running() && (keyboard_.ScriptedLeft() == 0 || keyboard_.ActionNext())) {
       if (copy->ended() || copy->cut()) return false;
       WaitForStream(*copy, size);
@@ -186,13 +185,11 @@ bool VirtualDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
 }
 
 void VirtualDos::WaitForMoreData(FileHandle handle, std::uint64_t size) {
-  auto it = handles_.find(handle);
-  if (it != handles_.end() && it->second.stream) WaitForStream(*it->second.stream, size);
+  if (StreamCopy* copy = Stream(handle)) WaitForStream(*copy, size);
 }
 
 void VirtualDos::RunStreamToEnd(FileHandle handle, bool run) {
-  auto it = handles_.find(handle);
-  if (it != handles_.end() && it->second.stream) it->second.stream->RunToEnd(run);
+  if (StreamCopy* copy = Stream(handle)) copy->RunToEnd(run);
 }
 
 StreamFacts VirtualDos::StreamState(FileHandle handle) {
@@ -203,6 +200,10 @@ StreamFacts VirtualDos::StreamState(FileHandle handle) {
 const StreamCopy* VirtualDos::Stream(FileHandle handle) const {
   auto it = handles_.find(handle);
   return it == handles_.end() ? nullptr : it->second.stream.get();
+}
+
+StreamCopy* VirtualDos::Stream(FileHandle handle) {
+  return const_cast<StreamCopy*>(std::as_const(*this).Stream(handle));
 }
 
 void VirtualDos::AllowStreamsFurther() {

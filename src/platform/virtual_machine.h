@@ -157,6 +157,7 @@ class VirtualDos : public DosServices {
   void SetStreamReadAhead(std::uint64_t bytes) { stream_read_ahead_ = bytes; }
   // The copy behind an open stream, nullptr for anything else.
   const StreamCopy* Stream(FileHandle handle) const;
+  StreamCopy* Stream(FileHandle handle);
   std::optional<int> exit_code() const { return exit_code_; }
   int open_files() const { return int(handles_.size()); }
   std::size_t reads() const { return reads_; }
