@@ -95,7 +95,9 @@ void ReviewKnownRuns(Browser& b) {
   if (k.count == 0) return;
   const std::uint64_t size = b.dos.FileSize(b.file_handle);
   const std::uint64_t stamp = b.dos.ChangeStamp(b.file_handle);
-  if (size == k.file_size && stamp != k.file_stamp) ForgetRuns(k);
+  // A file cut short may have been written again below its new end as well: what was known of
+  // it goes. One that grew has changed only past its old end.
+  if (size < k.file_size || (size == k.file_size && stamp != k.file_stamp)) ForgetRuns(k);
   CutRunsAt(k, size);
   k.file_size = size;
   k.file_stamp = stamp;

@@ -27,10 +27,11 @@ bool KnownLineStart(Browser& b, WindowPosition p);
 // file as it is, for the review.
 void LearnLineFeedFreeRun(Browser& b, const LineFeedFreeRun& run);
 
-// Brings the known runs up to date with the file: a file now shorter than they reach cuts them,
-// one rewritten in place (the same size, another change stamp) forgets them, and one that has
-// grown keeps them (the data grows only at its end, and no run claims a line feed there that it
-// has not seen). Called before each command and each page drawing.
+// Brings the known runs up to date with the file: a file cut short (it may have been written
+// again below its new end too) or rewritten in place (the same size, another change stamp)
+// forgets them, and one that has grown keeps them (the data grows only at its end, and no run
+// claims a line feed there that it has not seen). Called before each command and each page
+// drawing.
 void ReviewKnownRuns(Browser& b);
 
 }  // namespace fbrowse::browser
