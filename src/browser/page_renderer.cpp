@@ -1,7 +1,7 @@
 // PaintPage: one drawing of the lines over the decoder of the view (text_decoder.h). Bytes are
 // taken from the window a shown character at a time; once a row's visible columns are used up,
 // the rest of its line is skipped with one search for the line feed, and at once over the bytes
-// that the command of the same key has just read and seen to hold none.
+// known to hold none (browser/known_runs.h); what the search reads is added to them.
 //
 // Each decoded character takes its cells: a byte its glyph (a tab the blanks to the next stop),
 // a character its code page 437 byte where there is one, else kStandInByte with the character
@@ -17,10 +17,10 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 
 #include "browser/file_window.h"
 #include "browser/line_skip.h"
+#include "browser/line_walks.h"
 #include "browser/page_matches.h"
 #include "browser/screen_calls.h"
 #include "browser/terminal_text_decoder.h"
@@ -38,8 +38,7 @@ constexpr std::uint8_t kDelete = 0x7F;
 
 // Draws the lines from p into the body rows 1 to `rows` (already blank) and returns page_end.
 template <class Decoder>
-WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPosition p,
-                          std::size_t rows, Decoder decoder) {
+WindowPosition PaintLines(Browser& b, WindowPosition p, std::size_t rows, Decoder decoder) {
   std::span<std::uint8_t> video = b.bios.VideoMemory();
   platform::CellCharacters& characters = b.bios.video().characters;
   const std::size_t row_bytes = std::size_t(b.screen_columns) * 2;
@@ -143,6 +142,16 @@ WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPositi
     characters.AddMark(base_cell / 2, mark);  // without room left, dropped
   };
 
+  // Where the skip over the rest of the current line began (kNoSkip: not skipping): the bytes
+  // from there to the line feed it finds are known to hold none.
+  constexpr std::uint64_t kNoSkip = ~std::uint64_t{0};
+  std::uint64_t skip_from = kNoSkip;
+  auto learn_skip = [&](bool line_feed) {
+    if (skip_from == kNoSkip) return;
+    LearnLineFeedFreeRun(b, {.from = skip_from, .to = FileOffsetOf(b, p), .line_feed_at_to = line_feed});
+    skip_from = kNoSkip;
+  };
+
   while (ReadyForward(b, p)) {
     const WindowPosition limit = DataLimit(b);
     const DecodeInput in = DecodeInputOf(b, limit);
@@ -152,10 +161,12 @@ WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPositi
       // marks over its character are still read.
       if (!wrap && column >= right_limit && !MatchAhead(b, p) &&
           (column > right_limit || base == 0)) {
-        p = SkipKnownRun(b, known, p);
+        if (skip_from == kNoSkip) skip_from = FileOffsetOf(b, p);
+        p = SkipKnownRun(b, p);
         if (p >= limit) break;
         p = FindLineFeed(b, p, limit);
         if (p == limit) break;
+        learn_skip(true);
       }
       if constexpr (requires { decoder.PlainRun(in, p); }) {
         // Without a match to look for, a run of bytes that show as themselves is drawn as it
@@ -287,18 +298,18 @@ WindowPosition PaintLines(Browser& b, const LineFeedFreeRun& known, WindowPositi
       }
     }
   }
+  learn_skip(false);  // the data ended inside the skip
   return p;
 }
 
-WindowPosition PaintLinesOfView(Browser& b, const LineFeedFreeRun& known, WindowPosition p,
-                                std::size_t rows) {
-  return WithViewDecoder(b, [&](auto decoder) { return PaintLines(b, known, p, rows, decoder); });
+WindowPosition PaintLinesOfView(Browser& b, WindowPosition p, std::size_t rows) {
+  return WithViewDecoder(b, [&](auto decoder) { return PaintLines(b, p, rows, decoder); });
 }
 
 }  // namespace
 
 void PaintPage(Browser& b) {
-  const LineFeedFreeRun known = std::exchange(b.line_feed_free, {});
+  ReviewKnownRuns(b);
   b.match_seen = {};
   WindowPosition p = b.top_of_page;
   // Also true when the data ends exactly at the end of a full window: the check reads on
@@ -315,7 +326,7 @@ void PaintPage(Browser& b) {
     video[at] = kBlank;
     video[at + 1] = b.text_attribute;
   }
-  b.page_end = PaintLinesOfView(b, known, p, rows);
+  b.page_end = PaintLinesOfView(b, p, rows);
 }
 
 }  // namespace fbrowse::browser

@@ -1,19 +1,22 @@
-// The terminal backend: the BIOS and DOS services on a real Unix terminal, through ncursesw.
-// This is the only file that includes the terminal library: it takes the terminal, gives it
-// back and presents video memory on it. Video memory stays the in-process VideoState; changed
+// The terminal backend: the BIOS and DOS services on a real Unix terminal, described by its
+// terminfo entry. It takes the terminal, gives it back and presents video memory on it, with
+// its own record of what the terminal shows (drawn_rows.h) and its own writer of the bytes
+// (terminal_writer.h). Video memory stays the in-process VideoState; changed
 // cells are drawn when the program is about to wait for a key (and at a file read long after
 // the last drawing). The terminal is taken at the first drawing or key read, not before, and
 // given back on every way out (TerminalSession has the signals and crashes).
 #include "platform/terminal_machine.h"
 
+// The terminal library is read for the terminfo entry and its strings only.
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
 
-// term.h names every terminal capability as a macro; this one is also a VideoState member.
+// term.h names every terminal capability as a macro; these are also names here.
 #undef columns
+#undef lines
 
 #include <algorithm>
 #include <csignal>
@@ -37,6 +40,7 @@
 #include "platform/terminal_output.h"
 #include "platform/terminal_session.h"
 #include "platform/terminal_stdin.h"
+#include "platform/terminal_writer.h"
 
 namespace fbrowse::platform {
 namespace {
@@ -139,8 +143,7 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   struct AttributeLook {
     bool made = false;
     bool invisible = false;  // drawn as blanks (a monochrome attribute)
-    attr_t attributes = A_NORMAL;
-    int pair = 0;
+    TerminalLook look;
     bool strike = false;  // a stroke drawn over the character
   };
   void MakeAttributeLook(const CellLook& look, AttributeLook& l);
@@ -148,7 +151,8 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   const AttributeLook& StyledLook(std::uint8_t attribute, const CellStyle& style,
                                   const ColourMap& colours);
   void DrawRow(int row, const RowImage& image, const ColourMap& colours);
-  void ScrollRows(const RowMove& move);
+  // Appends `c` in the locale's encoding; false when it has none there.
+  bool AppendCharacter(std::string& out, char32_t c);
   // True when a stream being copied is ready.
   bool Pump(int timeout_ms);
   void Drain();
@@ -166,7 +170,11 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   bool taken = false;
   bool utf8 = false;
   ColourDepth depth = ColourDepth::monochrome;
-  SCREEN* screen = nullptr;
+  int term_rows = 0;  // the terminal's size
+  int term_columns = 0;
+  TerminalStrings strings;
+  const char* bell_string = nullptr;  // bel
+  TerminalWriter writer;
   TerminalSession session;
   std::string take_back;  // the alternate screen and bracketed paste, after a stop
 
@@ -182,26 +190,23 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   ViewOrigin drawn_origin{};  // the display cell drawn in the terminal's top-left corner
   ColourMap drawn_colours{};
   bool drawn_blink = true;
-  bool redraw_all = true;
+  bool redraw_all = true;    // every cell drawn again
+  bool clear_pending = true;  // the terminal's screen is not known: cleared first
   // For each shown row, what it is to show now: its cells and the characters of its cells
   // (kept between presents for their room).
   std::vector<RowCharacters> showing;
   std::vector<RowImage> images;
   std::array<AttributeLook, 256> looks{};  // for drawn_colours and drawn_blink
   AttributeLook styled_look;               // the last StyledLook
-  std::array<wchar_t, 256> glyphs{};       // what each character byte shows
-  // The terminal's scroll: a scroll region, the moves into it and back (nullptr: missing).
-  struct ScrollStrings {
-    const char* region = nullptr;   // csr
-    const char* go_to = nullptr;    // cup
-    const char* save = nullptr;     // sc
-    const char* restore = nullptr;  // rc
-    const char* up = nullptr;       // ind
-    const char* up_by = nullptr;    // indn
-    const char* down = nullptr;     // ri
-    const char* down_by = nullptr;  // rin
-  } scroll;
-  std::string scroll_bytes;  // kept for its room
+  // What each character byte shows, in the locale's encoding, and whether the terminal's
+  // width of it is surely one cell.
+  struct Glyph {
+    std::array<char, 8> bytes{};
+    std::uint8_t size = 0;
+    bool certain = true;
+  };
+  std::array<Glyph, 256> glyphs{};
+  std::string cell_bytes;  // a cell's character and marks, kept for its room
   std::chrono::steady_clock::time_point last_present{};
 
   // Keys answered while a read or a scan runs long (from a thread of its own). Drawing on the
@@ -221,8 +226,14 @@ TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
   }
   bios.video().utf8_locale = utf8;
   for (int c = 0; c < 256; ++c) {
-    glyphs[std::size_t(c)] =
-        wchar_t(LookOfCell(std::uint8_t(c), 0x07, {}, true, ColourDepth::ansi16, utf8).character);
+    const char32_t shown =
+        LookOfCell(std::uint8_t(c), 0x07, {}, true, ColourDepth::ansi16, utf8).character;
+    Glyph& g = glyphs[std::size_t(c)];
+    std::string bytes;
+    if (!AppendCharacter(bytes, shown)) bytes.push_back('?');
+    g.size = std::uint8_t(std::min(bytes.size(), g.bytes.size()));
+    std::copy_n(bytes.begin(), g.size, g.bytes.begin());
+    g.certain = shown < 0x80 || ::wcwidth(wchar_t(shown)) == 1;
   }
 
   VideoState& v = bios.video();
@@ -247,12 +258,20 @@ TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
   }
   int colours = tigetnum("colors");
   // A terminal that cannot place the cursor (a "dumb" one) cannot show a screen.
-  const bool addressable = Capability("cup") != nullptr;
-  del_curterm(cur_term);
-  if (!addressable) {
+  if (Capability("cup") == nullptr) {
+    del_curterm(cur_term);
     note("the terminal type " + TerminalTypeName() + " cannot move the cursor");
     return;
   }
+  // The entry stays loaded for the rest of the run: the writer writes its strings.
+  strings = {Capability("cup"),   Capability("clear"), Capability("el"),    Capability("sgr0"),
+             Capability("bold"),  Capability("dim"),   Capability("sitm"),  Capability("smul"),
+             Capability("rev"),   Capability("blink"), Capability("setaf"), Capability("setab"),
+             Capability("csr"),   Capability("ind"),   Capability("indn"),  Capability("ri"),
+             Capability("rin"),   Capability("civis"), Capability("cnorm"), Capability("cvvis"),
+             tigetflag("am") > 0 && tigetflag("xenl") <= 0,
+             tigetflag("bce") > 0};
+  bell_string = Capability("bel");
   usable = true;
   dos.SetLongReadWatch(&watch);
   watch.Start();
@@ -294,39 +313,17 @@ bool TerminalMachine::Impl::Take() {
     usable = false;
     return false;
   }
-  // Our resize and stop handlers go in first, so that ncurses leaves those signals to us.
   session.InstallWaitHandlers();
-
-  screen = newterm(nullptr, stdout, stdin);
-  if (!screen) {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
     session.Disarm();
     usable = false;
     return false;
   }
-  set_term(screen);
-  // Until the terminal library has been through a stop and a start it writes out what it has
-  // at every cursor move of its own: a page would reach the terminal a row at a time, and be
-  // seen half drawn. Stopped and started before colours are on, so that the start says nothing
-  // of colours.
-  endwin();
-  refresh();
-  if (depth != ColourDepth::monochrome) start_color();
-  noecho();
-  raw();
-  nonl();
-  keypad(stdscr, FALSE);
-  intrflush(stdscr, FALSE);
-  leaveok(stdscr, FALSE);
-  // Rows that moved are scrolled on the terminal, not drawn again.
-  idlok(stdscr, TRUE);
-  scroll = {Capability("csr"), Capability("cup"),  Capability("sc"), Capability("rc"),
-            Capability("ind"), Capability("indn"), Capability("ri"), Capability("rin")};
-  // The terminal library would look for type-ahead while it draws, flushing what it has at each
-  // look: a present is written whole, and the keys are read by the key decoder.
-  typeahead(-1);
-  // Raw input as the key decoder wants it, kept by ncurses as the program's modes.
+  term_rows = size.ws_row;
+  term_columns = size.ws_col;
+  // Raw input as the key decoder wants it.
   session.SetRawModes();
-  def_prog_mode();
 
   // The way back, written down now for the signal handlers.
   std::string give_back;
@@ -343,10 +340,9 @@ bool TerminalMachine::Impl::Take() {
 
   taken = true;
   redraw_all = true;
-  clear();
-  refresh();
-  WriteAll(STDOUT_FILENO, kPasteOn, sizeof kPasteOn - 1);
-  if (mouse_wheel) WriteAll(STDOUT_FILENO, kMouseOn, sizeof kMouseOn - 1);
+  clear_pending = true;
+  writer.Start(strings, term_rows, term_columns);
+  WriteAll(STDOUT_FILENO, take_back.data(), take_back.size());
   return true;
 }
 
@@ -356,11 +352,14 @@ void TerminalMachine::Impl::GiveBack() {
   taken = false;
   WriteAll(STDOUT_FILENO, kPasteOff, sizeof kPasteOff - 1);
   if (mouse_wheel) WriteAll(STDOUT_FILENO, kMouseOff, sizeof kMouseOff - 1);
-  curs_set(1);
-  endwin();
+  // The terminal's own look and cursor, the cursor at the bottom left of the screen left
+  // (where a terminal without an alternate screen goes on), then the screen it had.
+  writer.SetLook({});
+  writer.MoveTo(term_rows - 1, 0);
+  writer.SetCursor(CursorShape::normal);
+  writer.Flush(STDOUT_FILENO);
+  if (const char* s = Capability("rmcup")) WriteAll(STDOUT_FILENO, s, std::strlen(s));
   session.RestoreModes();
-  delscreen(screen);
-  screen = nullptr;
   session.Disarm();
 }
 
@@ -368,12 +367,13 @@ void TerminalMachine::Impl::HandleResize() {
   if (!session.TakeResize()) return;
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resize_term(size.ws_row, size.ws_col);
+    term_rows = size.ws_row;
+    term_columns = size.ws_col;
+    writer.Resize(term_rows, term_columns);
     // The display takes it when the command loop next waits; until then what fits is shown.
     bios.RequestDisplaySize({size.ws_col, size.ws_row});
   }
-  clearok(curscr, TRUE);
-  redraw_all = true;
+  clear_pending = true;
 }
 
 void TerminalMachine::Impl::PresentIfStale() {
@@ -385,21 +385,24 @@ void TerminalMachine::Impl::PresentIfStale() {
   }
 }
 
-// How a cell of `look` is drawn: its curses attributes and colour pair.
+// How a cell of `look` is drawn: its attributes and colours on the terminal.
 void TerminalMachine::Impl::MakeAttributeLook(const CellLook& look, AttributeLook& l) {
   l.made = true;
   l.invisible = look.character == U' ';
-  l.attributes = A_NORMAL;
-  if (look.bold) l.attributes |= A_BOLD;
-  if (look.underline) l.attributes |= A_UNDERLINE;
-  if (look.reverse) l.attributes |= A_REVERSE;
-  if (look.blink) l.attributes |= A_BLINK;
-  if (look.dim) l.attributes |= A_DIM;
-  if (look.italic) l.attributes |= A_ITALIC;
+  std::uint8_t a = 0;
+  if (look.bold) a |= kLookBold;
+  if (look.underline) a |= kLookUnderline;
+  if (look.reverse) a |= kLookReverse;
+  if (look.blink) a |= kLookBlink;
+  if (look.dim) a |= kLookDim;
+  if (look.italic) a |= kLookItalic;
+  l.look = {a, -1, -1};
+  // A look needs both of its colours; on a monochrome terminal it has neither.
+  if (depth != ColourDepth::monochrome && look.foreground >= 0 && look.background >= 0) {
+    l.look.foreground = look.foreground;
+    l.look.background = look.background;
+  }
   l.strike = look.strike;
-  l.pair = 0;
-  if (depth != ColourDepth::monochrome)
-    l.pair = std::max(0, alloc_pair(look.foreground, look.background));
 }
 
 const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::LookOf(
@@ -411,7 +414,7 @@ const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::LookOf(
 }
 
 // The look of a cell with a style, made anew each time (a styled cell is drawn only when it
-// changes; the terminal library keeps the colour pairs).
+// changes).
 const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::StyledLook(
     std::uint8_t attribute, const CellStyle& style, const ColourMap& colours) {
   MakeAttributeLook(
@@ -419,17 +422,55 @@ const TerminalMachine::Impl::AttributeLook& TerminalMachine::Impl::StyledLook(
   return styled_look;
 }
 
+bool TerminalMachine::Impl::AppendCharacter(std::string& out, char32_t c) {
+  if (utf8) {
+    std::array<char, 4> bytes;
+    out.append(bytes.data(), std::size_t(EncodeUtf8(c, bytes)));
+    return true;
+  }
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const std::size_t n = std::wcrtomb(bytes, wchar_t(c), &state);
+  if (n == std::size_t(-1)) return false;
+  out.append(bytes, n);
+  return true;
+}
+
 // Draws the cells of a row that differ from what the row shows now (all of them when it is not
 // known). A cell that shows a recorded character is drawn with it and the marks over it.
 void TerminalMachine::Impl::DrawRow(int row, const RowImage& image, const ColourMap& colours) {
-  const int shown_columns = std::min(COLS, drawn.columns());
+  const int shown_columns = std::min(term_columns, drawn.columns());
   const bool known = drawn.Known(row);
   const std::span<const std::uint8_t> before = drawn.Bytes(row);
   const RowCharacters& now_characters = *image.characters;
   const RowCharacters& drawn_characters = drawn.Characters(row);
   std::size_t now_at = 0, drawn_at = 0;
   static const ShownCell kGlyph{};
+  // The blanks at the end of a row that reaches the terminal's right edge, when they are all of
+  // one look that the terminal's clear to the end of the row makes: cleared in one go.
+  int blanks_from = shown_columns;
+  if (shown_columns == term_columns && shown_columns > 0) {
+    const std::uint8_t attribute = image.bytes[std::size_t(shown_columns - 1) * 2 + 1];
+    const int recorded_end =
+        now_characters.empty() ? 0 : now_characters.back().column + 1;  // ordered by column
+    while (blanks_from > recorded_end && image.bytes[std::size_t(blanks_from - 1) * 2] == ' ' &&
+           image.bytes[std::size_t(blanks_from - 1) * 2 + 1] == attribute)
+      --blanks_from;
+    const AttributeLook& look = LookOf(attribute, colours);
+    if (shown_columns - blanks_from < 4 || look.strike || !writer.ClearsTo(look.look))
+      blanks_from = shown_columns;
+  }
   for (int c = 0; c < shown_columns; ++c) {
+    if (c == blanks_from) {
+      const std::size_t at = std::size_t(c) * 2;
+      const bool same = known && drawn_at == drawn_characters.size() &&
+                        std::equal(before.begin() + at, before.end(), image.bytes.begin() + at);
+      if (same) return;
+      writer.MoveTo(row, c);
+      writer.SetLook(LookOf(image.bytes[at + 1], colours).look);
+      writer.ClearToEnd();
+      return;
+    }
     const ShownCell* shown = &kGlyph;
     if (now_at < now_characters.size() && now_characters[now_at].column == c)
       shown = &now_characters[now_at++].shown;
@@ -445,66 +486,41 @@ void TerminalMachine::Impl::DrawRow(int row, const RowImage& image, const Colour
     if (shown->kind == ShownCell::Kind::covered) continue;
     const AttributeLook& look = shown->style.Plain() ? LookOf(attribute, colours)
                                                      : StyledLook(attribute, shown->style, colours);
-    // The character and the marks over it (a cell of the terminal library holds them all).
-    static_assert(1 + kMaxMarks <= CCHARW_MAX);
-    wchar_t text[1 + kMaxMarks + 1] = {};
-    std::size_t marks = 0;
-    if (look.invisible) {
-      text[0] = L' ';
-    } else if (shown->kind == ShownCell::Kind::glyph) {
-      text[0] = glyphs[character];
-    } else {
-      text[0] = wchar_t(shown->character);
-      for (; marks < shown->marks.size() && shown->marks[marks] != 0; ++marks)
-        text[1 + marks] = wchar_t(shown->marks[marks]);
+    writer.MoveTo(row, c);
+    writer.SetLook(look.look);
+    const bool plain_glyph = look.invisible || shown->kind == ShownCell::Kind::glyph;
+    if (plain_glyph && !(look.strike && utf8)) {
+      if (look.invisible) {
+        writer.Put(" ", 1, true);
+      } else {
+        const Glyph& g = glyphs[character];
+        writer.Put(std::string_view(g.bytes.data(), g.size), 1, g.certain);
+      }
+      continue;
     }
-    // The terminal library has no strike attribute: a long stroke over the character, where
-    // the cell has room for one more mark.
-    if (look.strike && utf8 && marks < kMaxMarks) text[1 + marks] = wchar_t(kStrikeMark);
-    cchar_t cell;
-    int pair = look.pair;
-    setcchar(&cell, text, look.attributes, 0, &pair);
-    mvadd_wch(row, c, &cell);
+    // The character and the marks over it, and a long stroke over them for a struck cell
+    // where it has room for one more mark.
+    std::string& text = cell_bytes;
+    text.clear();
+    std::size_t marks = 0;
+    int width = 1;
+    bool certain = true;
+    if (look.invisible) {
+      text.push_back(' ');
+    } else if (plain_glyph) {
+      const Glyph& g = glyphs[character];
+      text.append(g.bytes.data(), g.size);
+      certain = g.certain;
+    } else {
+      width = shown->kind == ShownCell::Kind::wide ? 2 : 1;
+      if (!AppendCharacter(text, shown->character)) text.push_back('?');
+      certain = ::wcwidth(wchar_t(shown->character)) == width;
+      for (; marks < shown->marks.size() && shown->marks[marks] != 0; ++marks)
+        AppendCharacter(text, shown->marks[marks]);
+    }
+    if (look.strike && utf8 && marks < kMaxMarks) AppendCharacter(text, kStrikeMark);
+    writer.Put(text, width, certain);
   }
-}
-
-// Scrolls rows on the terminal and in the terminal library's copies of the screen alike, so that
-// the library neither compares nor copies the rows that moved. Without the terminal's scroll
-// region the library is left to find the move itself.
-void TerminalMachine::Impl::ScrollRows(const RowMove& move) {
-  const int by = std::abs(move.by);
-  const bool up = move.by > 0;
-  const ScrollStrings& t = scroll;
-  const bool scrolls = t.region && t.go_to && t.save && t.restore &&
-                       (up ? (t.up || t.up_by) : (t.down || t.down_by));
-  WINDOW* const windows[] = {stdscr, newscr, curscr};
-  for (WINDOW* w : scrolls ? std::span(windows) : std::span(windows).first(1)) {
-    scrollok(w, TRUE);
-    wsetscrreg(w, move.top, move.bottom);
-    wscrl(w, move.by);
-    wsetscrreg(w, 0, LINES - 1);
-    scrollok(w, FALSE);
-  }
-  if (!scrolls) return;
-  // Each copy holds the moved rows already; the rows brought in are blank in each as on the
-  // terminal, where they are drawn next.
-  wtouchln(stdscr, move.top, move.bottom - move.top + 1, 0);
-  wtouchln(newscr, move.top, move.bottom - move.top + 1, 0);
-  // Written before the library writes anything of this present (it has written all it had),
-  // and the cursor and the attributes come back where the library has them.
-  std::string& out = scroll_bytes;
-  out.clear();
-  out += t.save;
-  out += tiparm(t.region, move.top, move.bottom);
-  out += tiparm(t.go_to, up ? move.bottom : move.top, 0);
-  if (const char* by_n = up ? t.up_by : t.down_by; by_n && (by > 1 || !(up ? t.up : t.down))) {
-    out += tiparm(by_n, by);
-  } else {
-    for (int i = 0; i < by; ++i) out += up ? t.up : t.down;
-  }
-  out += tiparm(t.region, 0, LINES - 1);
-  out += t.restore;
-  WriteAll(STDOUT_FILENO, out.data(), out.size());
 }
 
 void TerminalMachine::Impl::Present() {
@@ -519,15 +535,14 @@ void TerminalMachine::Impl::Present() {
   StopHeld held;
   if (repaint_pending) {
     repaint_pending = false;
-    clearok(curscr, TRUE);
-    redraw_all = true;
+    clear_pending = true;
   }
   HandleResize();
   VideoState& v = bios.video();
   ColourMap colours = MapColours(v, depth);
   const DisplaySize size = bios.Size();
   // A terminal smaller than the display shows the part around the screen that waits.
-  const ViewOrigin origin = bios.ViewOriginFor({COLS, LINES});
+  const ViewOrigin origin = bios.ViewOriginFor({term_columns, term_rows});
   if (colours != drawn_colours || v.blink != drawn_blink) {
     // The pairs made for the colours before are left to the terminal library to reuse.
     for (AttributeLook& l : looks) l.made = false;
@@ -545,16 +560,18 @@ void TerminalMachine::Impl::Present() {
   // as much of the display as fits.
   const std::size_t display_bytes = std::size_t(size.columns) * std::size_t(size.rows) * 2;
   const std::size_t base = std::min<std::size_t>(v.page_offset, kVideoMemorySize - display_bytes);
-  const int shown_rows = std::min(LINES, size.rows - origin.row);
-  const int shown_columns = std::min(COLS, size.columns - origin.column);
+  const int shown_rows = std::min(term_rows, size.rows - origin.row);
+  const int shown_columns = std::min(term_columns, size.columns - origin.column);
   if (drawn.rows() != shown_rows || drawn.columns() != shown_columns) {
     drawn.Resize(shown_columns, shown_rows);
     redraw_all = true;
   }
-  if (redraw_all) {
-    erase();  // no cell of an earlier size stays on the terminal
-    drawn.Forget();
+  if (clear_pending) {
+    writer.Clear();  // no cell of an earlier size stays on the terminal
+    clear_pending = false;
+    redraw_all = true;
   }
+  if (redraw_all) drawn.Forget();
   const std::span<const std::uint8_t> video(v.video_memory);
   showing.resize(std::size_t(shown_rows));
   images.resize(std::size_t(shown_rows));
@@ -583,8 +600,8 @@ void TerminalMachine::Impl::Present() {
     }
   }
   // Rows that only moved are scrolled there on the terminal.
-  if (const RowMove move = FindRowMove(drawn, images, first, last); move.by != 0) {
-    ScrollRows(move);
+  if (const RowMove move = FindRowMove(drawn, images, first, last);
+      move.by != 0 && writer.Scroll(move.top, move.bottom, move.by)) {
     drawn.Move(move);
   }
   for (int r = std::max(first, 0); r <= last; ++r) {
@@ -600,31 +617,43 @@ void TerminalMachine::Impl::Present() {
   const int cursor_row = v.cursor_row - origin.row, cursor_column = v.cursor_column - origin.column;
   bool hidden = (v.cursor_shape & kCursorHidden) || cursor_row < 0 || cursor_row >= shown_rows ||
                 cursor_column < 0 || cursor_column >= shown_columns;
-  leaveok(stdscr, hidden ? TRUE : FALSE);
-  if (hidden) {
-    curs_set(0);
-  } else {
-    curs_set(v.cursor_shape == kCursorInsert ? 2 : 1);
-    move(cursor_row, cursor_column);
-  }
   if (!waiting_line.empty()) DrawWaitingLine();
-  refresh();
+  if (hidden) {
+    writer.SetCursor(CursorShape::hidden);
+  } else {
+    writer.MoveTo(cursor_row, cursor_column);
+    writer.SetCursor(v.cursor_shape == kCursorInsert ? CursorShape::block : CursorShape::normal);
+  }
+  writer.Flush(STDOUT_FILENO);
   last_present = std::chrono::steady_clock::now();
 }
 
+// Over the terminal's bottom row: the line in reverse, the rest of the row blank.
 void TerminalMachine::Impl::DrawWaitingLine() {
-  attrset(A_REVERSE);
-  mvaddnwstr(LINES - 1, 0, waiting_line.c_str(), std::min(int(waiting_line.size()), COLS));
-  clrtoeol();
-  attrset(A_NORMAL);
+  writer.MoveTo(term_rows - 1, 0);
+  writer.SetLook({kLookReverse, -1, -1});
+  int column = 0;
+  std::string& text = cell_bytes;
+  for (const wchar_t c : waiting_line) {
+    if (column >= term_columns) break;
+    text.clear();
+    if (!AppendCharacter(text, char32_t(c))) text.push_back('?');
+    writer.Put(text, 1, c < 0x80);
+    if (c >= 0x80) writer.MoveTo(term_rows - 1, column + 1);
+    ++column;
+  }
+  writer.SetLook({});
+  for (; column < term_columns; ++column) {
+    writer.MoveTo(term_rows - 1, column);
+    writer.Put(" ", 1, true);
+  }
 }
 
 // The rows become lines of the terminal's own screen, drawn with the terminal's own sequences
 // for their colours and attributes (never a byte of the input), a change of look at a time.
 void TerminalMachine::Impl::PrintRows(int first_row, int count, std::uint8_t plain_attribute) {
   GiveBack();
-  int error = 0;
-  if (!usable || setupterm(nullptr, STDOUT_FILENO, &error) != OK) return;
+  if (!usable) return;
   const char* plain_sequence = Capability("sgr0");
   const char* bold = Capability("bold");
   const char* dim = Capability("dim");
@@ -706,7 +735,6 @@ void TerminalMachine::Impl::PrintRows(int first_row, int count, std::uint8_t pla
     if (drawn != own) put(plain_sequence);
     out += '\n';
   }
-  del_curterm(cur_term);
   WriteAll(STDOUT_FILENO, out.data(), out.size());
 }
 
@@ -773,7 +801,7 @@ bool TerminalMachine::Impl::ShowWaitingLine(std::string_view text) {
     at += n;
   }
   DrawWaitingLine();
-  refresh();
+  writer.Flush(STDOUT_FILENO);
   return true;
 }
 
@@ -786,7 +814,8 @@ void TerminalMachine::Impl::QuitWhileBusy(int code) {
 void TerminalMachine::Impl::AfterInput() {
   if (input.TakeRepaint()) repaint_pending = true;
   if (input.TakeSuspend()) session.Suspend();
-  if (input.TakeRefused()) beep();
+  if (input.TakeRefused() && bell_string)
+    WriteAll(STDOUT_FILENO, bell_string, std::strlen(bell_string));
   Resume();
 }
 
@@ -811,14 +840,13 @@ void TerminalMachine::Impl::Resume() {
   if (awaiting_foreground) return;
   StopHeld held;
   if (session.TakeGivenBack()) {
-    reset_prog_mode();
+    session.SetRawModes();
     WriteAll(STDOUT_FILENO, take_back.data(), take_back.size());
-    // The give-back showed the cursor; ncurses must know, so that hiding it again is written.
-    curs_set(1);
     session.Rearm();
   }
-  clearok(curscr, TRUE);
-  redraw_all = true;
+  // The give-back showed the cursor and set the terminal's look: neither is known now.
+  writer.Forget();
+  clear_pending = true;
   session.NoteResize();
 }
 

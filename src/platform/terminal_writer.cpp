@@ -1,0 +1,151 @@
+// The bytes of a present, written with the terminal's own strings.
+#include "platform/terminal_writer.h"
+
+// Only the string expansion of the terminal library is used here.
+#include <curses.h>
+#include <term.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/terminal_session.h"
+
+namespace fbrowse::platform {
+
+void TerminalWriter::Start(const TerminalStrings& strings, int height, int width) {
+  strings_ = strings;
+  Resize(height, width);
+  Forget();
+}
+
+void TerminalWriter::Resize(int height, int width) {
+  rows_ = height;
+  columns_ = width;
+  row_ = column_ = -1;
+}
+
+void TerminalWriter::Forget() {
+  row_ = column_ = -1;
+  look_known_ = false;
+  shape_known_ = false;
+}
+
+void TerminalWriter::Clear() {
+  // Blank in the terminal's own look, whatever look was in force.
+  Append(strings_.plain);
+  look_ = {};
+  look_known_ = strings_.plain != nullptr;
+  if (strings_.clear) {
+    Append(strings_.clear);
+    row_ = column_ = 0;
+    return;
+  }
+  // Without a string for it, blanks row after row (the bottom-right cell left alone where
+  // writing it would scroll).
+  for (int r = 0; r < rows_; ++r) {
+    MoveTo(r, 0);
+    const int n = r + 1 == rows_ && strings_.scrolls_at_last_cell ? columns_ - 1 : columns_;
+    out_.append(std::size_t(std::max(n, 0)), ' ');
+    row_ = column_ = -1;
+  }
+}
+
+void TerminalWriter::MoveTo(int row, int column) {
+  if (row == row_ && column == column_) return;
+  out_ += tiparm(strings_.go_to, row, column);
+  row_ = row;
+  column_ = column;
+}
+
+void TerminalWriter::SetLook(const TerminalLook& look) {
+  if (look_known_ && look == look_) return;
+  auto colours_kept = [&](std::int16_t now, std::int16_t before) {
+    return now == before || (now >= 0 && before >= 0);
+  };
+  // Attributes are only ever added; one taken away, or a colour back to the default, starts
+  // from the plain look.
+  const bool from_plain = !look_known_ || (look_.attributes & ~look.attributes) != 0 ||
+                          !colours_kept(look.foreground, look_.foreground) ||
+                          !colours_kept(look.background, look_.background);
+  TerminalLook now = look_;
+  if (from_plain) {
+    Append(strings_.plain);
+    now = {};
+  }
+  const std::uint8_t added = std::uint8_t(look.attributes & ~now.attributes);
+  if (added & kLookBold) Append(strings_.bold);
+  if (added & kLookDim) Append(strings_.dim);
+  if (added & kLookItalic) Append(strings_.italic);
+  if (added & kLookUnderline) Append(strings_.underline);
+  if (added & kLookReverse) Append(strings_.reverse);
+  if (added & kLookBlink) Append(strings_.blink);
+  if (look.foreground >= 0 && look.foreground != now.foreground && strings_.foreground)
+    out_ += tiparm(strings_.foreground, int(look.foreground));
+  if (look.background >= 0 && look.background != now.background && strings_.background)
+    out_ += tiparm(strings_.background, int(look.background));
+  look_ = look;
+  look_known_ = true;
+}
+
+void TerminalWriter::Put(std::string_view bytes, int width, bool width_certain) {
+  if (row_ < 0 || column_ < 0) return;  // callers move first
+  if (strings_.scrolls_at_last_cell && row_ + 1 == rows_ && column_ + width >= columns_) {
+    row_ = column_ = -1;
+    return;
+  }
+  out_ += bytes;
+  column_ += width;
+  // At the right margin the terminal may wrap at the next character, or already have.
+  if (!width_certain || column_ >= columns_) row_ = column_ = -1;
+}
+
+bool TerminalWriter::ClearsTo(const TerminalLook& look) const {
+  constexpr std::uint8_t kUnseenOnBlanks = kLookBold | kLookDim | kLookItalic | kLookBlink;
+  return strings_.clear_to_end && (look.attributes & ~kUnseenOnBlanks) == 0 &&
+         (strings_.clears_in_colour || (look.foreground < 0 && look.background < 0));
+}
+
+bool TerminalWriter::Scroll(int top, int bottom, int by) {
+  const TerminalStrings& s = strings_;
+  const bool up = by > 0;
+  const int n = std::abs(by);
+  const char* one = up ? s.up : s.down;
+  const char* many = up ? s.up_by : s.down_by;
+  if (by == 0 || !s.region || (!one && !many)) return false;
+  out_ += tiparm(s.region, top, bottom);
+  out_ += tiparm(s.go_to, up ? bottom : top, 0);
+  if (many && (n > 1 || !one)) {
+    out_ += tiparm(many, n);
+  } else {
+    for (int i = 0; i < n; ++i) out_ += one;
+  }
+  out_ += tiparm(s.region, 0, rows_ - 1);
+  // Setting the region takes the cursor home on some terminals, not on others.
+  row_ = column_ = -1;
+  return true;
+}
+
+void TerminalWriter::SetCursor(CursorShape shape) {
+  if (shape_known_ && shape == shape_) return;
+  switch (shape) {
+    case CursorShape::hidden:
+      Append(strings_.hide);
+      break;
+    case CursorShape::normal:
+      Append(strings_.show);
+      break;
+    case CursorShape::block:
+      Append(strings_.show_block ? strings_.show_block : strings_.show);
+      break;
+  }
+  shape_ = shape;
+  shape_known_ = true;
+}
+
+void TerminalWriter::Flush(int fd) {
+  if (out_.empty()) return;
+  WriteAll(fd, out_.data(), out_.size());
+  out_.clear();
+}
+
+}  // namespace fbrowse::platform

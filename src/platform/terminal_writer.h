@@ -1,0 +1,115 @@
+// The bytes that bring a terminal to what the backend presents: cursor moves, looks (attributes
+// and colours), the characters of the cells that changed and scrolls, gathered for one write.
+// The writer keeps what it left the terminal in (the cursor's place and shape, the look in
+// force), so that each is written only when it changes. It writes the terminal's own strings
+// (its terminfo entry's, given to it); it never reads the terminal.
+//
+//   TerminalWriter w;
+//   w.Start(strings, rows, columns);  // nothing known of the terminal yet
+//   w.Clear();
+//   w.MoveTo(3, 0); w.SetLook(look); w.Put("A", 1, true);
+//   w.Flush(STDOUT_FILENO);           // one write
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fbrowse::platform {
+
+// The terminal's strings (nullptr: it has none). `go_to` must be there.
+struct TerminalStrings {
+  const char* go_to = nullptr;         // cup
+  const char* clear = nullptr;         // clear: the whole screen blank, the cursor home
+  const char* clear_to_end = nullptr;  // el: the rest of the row blank
+  const char* plain = nullptr;         // sgr0: no attributes, the default colours
+  const char* bold = nullptr;          // bold
+  const char* dim = nullptr;           // dim
+  const char* italic = nullptr;        // sitm
+  const char* underline = nullptr;     // smul
+  const char* reverse = nullptr;       // rev
+  const char* blink = nullptr;         // blink
+  const char* foreground = nullptr;    // setaf
+  const char* background = nullptr;    // setab
+  const char* region = nullptr;        // csr
+  const char* up = nullptr;            // ind
+  const char* up_by = nullptr;         // indn
+  const char* down = nullptr;          // ri
+  const char* down_by = nullptr;       // rin
+  const char* hide = nullptr;          // civis
+  const char* show = nullptr;          // cnorm
+  const char* show_block = nullptr;    // cvvis
+  // A character written into the last cell of the bottom row scrolls the screen (am without
+  // xenl): that cell is never written.
+  bool scrolls_at_last_cell = false;
+  // What a clear leaves blank takes the background colour in force (bce).
+  bool clears_in_colour = false;
+};
+
+// Attributes of a look.
+inline constexpr std::uint8_t kLookBold = 1;
+inline constexpr std::uint8_t kLookDim = 2;
+inline constexpr std::uint8_t kLookItalic = 4;
+inline constexpr std::uint8_t kLookUnderline = 8;
+inline constexpr std::uint8_t kLookReverse = 16;
+inline constexpr std::uint8_t kLookBlink = 32;
+
+struct TerminalLook {
+  std::uint8_t attributes = 0;
+  std::int16_t foreground = -1;  // -1: the terminal's default
+  std::int16_t background = -1;
+  bool operator==(const TerminalLook&) const = default;
+};
+
+enum class CursorShape : std::uint8_t { hidden, normal, block };
+
+class TerminalWriter {
+ public:
+  // A terminal of `rows` x `columns` in a state not known: the first look, cursor shape and
+  // place are written whatever they are.
+  void Start(const TerminalStrings& strings, int rows, int columns);
+  void Resize(int rows, int columns);
+  // Something else wrote to the terminal: its look and cursor are not known any more.
+  void Forget();
+
+  // Every cell blank in the terminal's own look, the cursor home.
+  void Clear();
+  void MoveTo(int row, int column);
+  void SetLook(const TerminalLook& look);
+  // A character `width` cells wide (1 or 2) at the cursor, `bytes` in the locale's encoding
+  // (with the marks drawn over it); the cursor is taken to have moved on by `width` unless
+  // `width_certain` is false (the terminal may take it for another width), when the next
+  // character is placed anew.
+  void Put(std::string_view bytes, int width, bool width_certain);
+  // Whether ClearToEnd can make a blank of `look`: a clear leaves no attribute but those that
+  // change nothing on a blank, and a colour only where the terminal clears in colour.
+  bool ClearsTo(const TerminalLook& look) const;
+  // From the cursor to the end of the row, blanks in the look in force (see ClearsTo).
+  void ClearToEnd() { Append(strings_.clear_to_end); }
+  // Rows [top, bottom] move up by `by` (down when negative), through a scroll region; the rows
+  // brought in are blank. False, and nothing written, when the terminal cannot.
+  bool Scroll(int top, int bottom, int by);
+  void SetCursor(CursorShape shape);
+
+  std::string_view bytes() const { return out_; }
+  // Writes what was gathered, in one write where the terminal takes it, and empties it.
+  void Flush(int fd);
+
+ private:
+  void Append(const char* s) {
+    if (s) out_ += s;
+  }
+
+  TerminalStrings strings_{};
+  int rows_ = 0;
+  int columns_ = 0;
+  int row_ = -1;  // the cursor; -1: not known
+  int column_ = -1;
+  bool look_known_ = false;
+  TerminalLook look_{};
+  bool shape_known_ = false;
+  CursorShape shape_ = CursorShape::normal;
+  std::string out_;  // kept for its room
+};
+
+}  // namespace fbrowse::platform
