@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "browser/known_runs.h"
 #include "browser/line_index.h"
 #include "browser/records/data_area.h"
 #include "browser/regex_pattern.h"
@@ -121,15 +122,6 @@ struct PatternSearch {
   bool message_shown = false;  // the message line covers the key-help line
 };
 
-// File offsets [from, to) that the command of the current key has just read and seen to hold no
-// line feed. The repaint that follows the command skips them instead of reading a long line a
-// second time, and drops them, so they never outlive the key: a file that changes is read
-// afresh by the next key.
-struct LineFeedFreeRun {
-  std::uint64_t from = 0;
-  std::uint64_t to = 0;  // empty when to <= from
-};
-
 // What the title line tells of the file besides its name. Opening the file fills it; whoever
 // reads a stream keeps it up to date as the data arrives.
 struct FileFacts {
@@ -202,7 +194,7 @@ struct Browser {
   WindowPosition match_end = 0;    // last byte of the recorded match
   WindowPosition search_line_start = 0;
   bool match_recorded = false;
-  LineFeedFreeRun line_feed_free;  // from the last line walk, for the next repaint only
+  KnownRuns known_runs;            // long lines walked or drawn: browser/known_runs.h
   bool search_failed = false;      // the last F or N reached the end of the data without a match
   MatchSeen match_seen;            // left by the last page drawing
   ShownTextBuffer shown_text;      // the terminal-text search's

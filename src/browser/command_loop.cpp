@@ -5,6 +5,7 @@
 #include "browser/display_geometry.h"
 #include "browser/file_window.h"
 #include "browser/key_table.h"
+#include "browser/line_walks.h"
 #include "browser/navigation.h"
 #include "browser/pattern_commands.h"
 #include "browser/screen_calls.h"
@@ -85,6 +86,7 @@ void RunCommandLoop(Browser& b) {
     const std::uint8_t c = ReadCommandCharacter(wait);
     BeginCommand(b);
     NoticeAShrunkFile(b);
+    ReviewKnownRuns(b);
     b.key_arrived = b.bios.LastKeyArrived();
     // 00h: an extended key, whose scan code comes next.
     const KeyRow* row = c == 0 ? FindExtendedKey(KeyTable(), b.dos.ReadCharacter())

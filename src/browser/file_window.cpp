@@ -44,7 +44,15 @@ void ReloadAround(Browser& b, WindowPosition& p, bool backward) {
   std::uint64_t offset = std::uint64_t(at);
   std::uint64_t base;
   if (!backward) {
+    // The two halves are read one after the other, as a reader walking forward would read
+    // them a slide at a time, so that a failing read ends the data where it would end for that
+    // reader (a jump over a known run lands here).
     base = AlignDown(offset);
+    if (b.window.window_position == base) return;
+    PlaceWindowAt(b, base, p);
+    if (ReadIntoWindow(b, base, 0, kHalfWindow) && b.window.data_end == kFull)
+      ReadIntoWindow(b, base + kHalfWindow, kHalf, kHalfWindow);
+    return;
   } else {
     base = offset == 0 ? 0 : AlignDown(offset - 1);
     if (base >= kHalfWindow) base -= kHalfWindow;

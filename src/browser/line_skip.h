@@ -1,6 +1,5 @@
 // Skipping the rest of a line whose visible columns are used up, shared by the page drawings of
-// both views: one search for the line feed, and none at all over the bytes that the command of
-// the same key has just read and seen to hold none.
+// every view: one search for the line feed, and none at all over the bytes known to hold none.
 #pragma once
 
 #include <algorithm>
@@ -23,14 +22,12 @@ inline WindowPosition FindLineFeed(const Browser& b, WindowPosition from, Window
   return from;
 }
 
-// Where a skip to the line feed from p may go on reading: past the bytes that the command of
-// this key has just seen to hold none, if p lies among them, but never past the end of the
-// data held in the window.
-inline WindowPosition SkipKnownRun(const Browser& b, const LineFeedFreeRun& known,
-                                   WindowPosition p) {
-  const std::uint64_t at = FileOffsetOf(b, p);
-  if (at < known.from || at >= known.to) return p;
-  return std::min(PositionOf(b, known.to), b.window.data_end);
+// Where a skip to the line feed from p may go on reading: past the run known to hold none that
+// p lies in, if any, but never past the end of the data held in the window.
+inline WindowPosition SkipKnownRun(Browser& b, WindowPosition p) {
+  const LineFeedFreeRun* run = RunHolding(b.known_runs, FileOffsetOf(b, p));
+  if (run == nullptr) return p;
+  return std::min(PositionOf(b, run->to), b.window.data_end);
 }
 
 // True while the drawing has not yet met the recorded match's first byte and it may lie ahead

@@ -1,13 +1,13 @@
 // The navigation commands. They walk the file as the byte-by-byte rules say, but look for line
-// feeds a window run at a time (memchr, memrchr), so that a key costs about one pass over the
-// longest line it touches.
+// feeds a window run at a time and pass over the long lines already known to hold none
+// (browser/line_walks.h), so that a key costs about one pass over the longest line it touches
+// the first time, and next to nothing after that.
 #include "browser/navigation.h"
 
-#include <string.h>  // memrchr
-
-#include <cstring>
+#include <optional>
 
 #include "browser/file_window.h"
+#include "browser/line_walks.h"
 #include "browser/wrapped_rows.h"
 #include "platform/key_codes.h"
 
@@ -15,46 +15,23 @@ namespace fbrowse::browser {
 
 namespace {
 
-// Walks back from p to just after the nearest line feed before it, or to the file's first
-// byte. The bytes walked over are left for the repaint.
-WindowPosition WalkBackToLineStart(Browser& b, WindowPosition p) {
-  if (!ReadyBackward(b, p)) return p;
-  const std::uint64_t walked_from = FileOffsetOf(b, p);
-  do {
-    const std::uint8_t* bytes = b.window.bytes.data();
-    const void* lf = memrchr(bytes, platform::kCharLineFeed, std::size_t(p));
-    if (lf) {
-      p = WindowPosition(static_cast<const std::uint8_t*>(lf) - bytes) + 1;
-      break;
-    }
-    p = 0;
-  } while (ReadyBackward(b, p));
-  b.line_feed_free = {FileOffsetOf(b, p), walked_from};
-  return p;
-}
-
 struct LineDownResult {
   WindowPosition position;
   bool reached_end;  // the line ran to the end of the data
 };
 
 LineDownResult LineDownFrom(Browser& b, WindowPosition p) {
-  if (!NextByte(b, p)) return {p, true};  // the first byte is not examined
+  const bool line_start = KnownLineStart(b, p);
+  const std::optional<std::uint8_t> first = NextByte(b, p);
+  if (!first) return {p, true};  // the first byte is not examined
   const std::uint64_t after_first = FileOffsetOf(b, p);
-  while (ReadyForward(b, p)) {
-    const WindowPosition limit = DataLimit(b);
-    const std::uint8_t* bytes = b.window.bytes.data();
-    const void* lf = std::memchr(bytes + p, platform::kCharLineFeed, std::size_t(limit - p));
-    if (lf) return {WindowPosition(static_cast<const std::uint8_t*>(lf) - bytes) + 1, false};
-    p = limit;
-  }
+  // The first byte belongs to the run that follows unless it is itself a line feed.
+  const bool with_first = line_start && *first != platform::kCharLineFeed;
+  LineEnd end = WalkToLineFeed(b, with_first ? p - 1 : p, with_first);
+  if (end.line_feed) return {end.at + 1, false};
   // No line feed up to the end of the data: walking back from the end would pass only bytes
-  // just seen to hold none, so the walk from just after the first byte ends in the same place
-  // without reading the line a second time. The whole line is then known to the repaint.
-  const std::uint64_t end = FileOffsetOf(b, p);
-  const WindowPosition start = WalkBackToLineStart(b, PositionOf(b, after_first));
-  b.line_feed_free = {FileOffsetOf(b, start), end};
-  return {start, true};
+  // just seen to hold none, so the walk from just after the first byte ends in the same place.
+  return {WalkBackToLineStart(b, PositionOf(b, after_first)), true};
 }
 
 std::uint8_t PageLines(const Browser& b) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "browser/file_window.h"
+#include "browser/line_walks.h"
 #include "browser/regex_pattern.h"
 #include "browser/shown_pattern_scan.h"
 #include "platform/key_codes.h"
@@ -187,13 +188,7 @@ std::optional<FoundLine> SearchLinesBackward(Browser& b, const CompiledPattern& 
 }
 
 std::uint64_t LineStartOf(Browser& b, std::uint64_t at) {
-  WindowPosition p = PositionOf(b, at);
-  for (;;) {
-    if (!ReadyBackward(b, p)) return FileOffsetOf(b, p);
-    const WindowPosition lf = LastLineFeed(b, 0, p);
-    if (lf >= 0) return FileOffsetOf(b, lf + 1);
-    p = 0;
-  }
+  return FileOffsetOf(b, WalkBackToLineStart(b, PositionOf(b, at)));
 }
 
 }  // namespace fbrowse::browser

@@ -82,6 +82,9 @@ class DosServices {
   // The size of the file as the system reports it now (moving the file pointer to the end, as
   // DOS would): where a reader going forward can expect the data to end.
   virtual std::uint64_t FileSize(FileHandle handle) = 0;
+  // A number that changes whenever the contents of the file read in place change (on Unix its
+  // times of change); reads nothing. 0 for a stream, whose copy only ever grows.
+  virtual std::uint64_t ChangeStamp(FileHandle handle) = 0;
   // Waits, drawing nothing and reading no key, until the stream `handle` holds more than `size`
   // bytes or will hold no more (it has ended, or its copy can take no more); returns at once
   // for a file read in place.

@@ -39,6 +39,8 @@ std::string OpenFailureLine(std::string_view program, std::string_view name,
 
 // The size of the open file `fd` (a regular file or a block device); 0 when unknown.
 std::uint64_t FileSizeOf(int fd);
+// The file's times of change (contents and status) folded into one number; 0 when unknown.
+std::uint64_t ChangeStampOf(int fd);
 
 // The critical-error code DOS would give for a failed read with this errno.
 std::uint8_t CriticalCodeForErrno(int error);

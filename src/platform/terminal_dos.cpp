@@ -145,6 +145,10 @@ std::uint64_t TerminalDos::FileSize(FileHandle handle) {
   return stream != streams_.end() ? stream->second->Size() : FileSizeOf(handle);
 }
 
+std::uint64_t TerminalDos::ChangeStamp(FileHandle handle) {
+  return streams_.count(handle) != 0 ? 0 : ChangeStampOf(handle);
+}
+
 void TerminalDos::WaitForMoreData(FileHandle handle, std::uint64_t size) {
   auto stream = streams_.find(handle);
   if (stream == streams_.end()) return;

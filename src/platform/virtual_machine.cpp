@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "platform/posix_file.h"
@@ -291,6 +293,16 @@ std::uint64_t VirtualDos::FileSize(FileHandle handle) {
   if (it == handles_.end()) return 0;
   if (it->second.stream) return it->second.stream->Size();
   return it->second.memory ? it->second.memory->size() : FileSizeOf(it->second.fd);
+}
+
+std::uint64_t VirtualDos::ChangeStamp(FileHandle handle) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end() || it->second.stream) return 0;
+  if (!it->second.memory) return ChangeStampOf(it->second.fd);
+  // An in-memory file keeps no time of change: its bytes stand for it (a generated file's
+  // bytes never change).
+  const MemoryFile& m = *it->second.memory;
+  return m.generate ? 0 : std::hash<std::string_view>{}(m.bytes);
 }
 
 void VirtualDos::DoTerminate(int code) {

@@ -174,6 +174,7 @@ class VirtualDos : public DosServices {
   std::optional<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> buffer) override;
   void Close(FileHandle handle) override;
   std::uint64_t FileSize(FileHandle handle) override;
+  std::uint64_t ChangeStamp(FileHandle handle) override;
   void WaitForMoreData(FileHandle handle, std::uint64_t size) override;
   void RunStreamToEnd(FileHandle handle, bool run) override;
   StreamFacts StreamState(FileHandle handle) override;
