@@ -11,6 +11,13 @@
 // The figures should not grow with the line. Run:
 //   cmake --preset bench && cmake --build --preset bench -j 8 --target long_line_bench &&
 //   build-bench/bench/long_line_bench
+// The same file on disk, for the whole program in a pseudo-terminal (bench/terminal_keys.cpp):
+//   python3 -c 'import sys; n = 1 << 30; o = open(sys.argv[1], "wb")
+//   o.write("".join(f"short line {i}\n" for i in range(1, 11)).encode())
+//   [o.write(b"x" * min(1 << 20, n - k)) for k in range(0, n, 1 << 20)]
+//   o.write(b"\n" + "".join(f"short line {i}\n" for i in range(12, 72)).encode())' /tmp/line
+//   build-bench/bench/terminal_keys --key Right --presses 20 /tmp/line OLD/fbrowse NEW/fbrowse
+// (Down --presses 10, PgDn --presses 1 --rounds 5, Home --before End --presses 1 --rounds 5).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -27,7 +27,8 @@ struct LineFeedFreeRun {
 
 // A run shorter than this is not kept: reading it costs less than a place in the set.
 inline constexpr std::uint64_t kShortestKnownRun = 4096;
-inline constexpr std::size_t kKnownRuns = 32;
+// Enough for a page of long lines on the tallest display (253 rows of text).
+inline constexpr std::size_t kKnownRuns = 256;
 
 struct KnownRuns {
   std::array<LineFeedFreeRun, kKnownRuns> runs{};
