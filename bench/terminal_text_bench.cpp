@@ -3,7 +3,8 @@
 // an overstruck manual page (bold headings and options, underlined arguments), and the search
 // through 8 MiB of the coloured log for a text in its last line. Each pair's counter `vs_raw`
 // is the terminal-text time over the code page 437 time, taken in the same run; `paint_ns` and
-// `raw_paint_ns` are the times of one drawing (the benchmark's time is that of a batch).
+// `raw_paint_ns` are the times of one drawing (the benchmark's time is that of a batch, whose
+// size is the benchmark's argument).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -78,30 +79,35 @@ std::string ManPage() {
   return s;
 }
 
-// Times each drawing of the page in the view and of the same bytes in the code page 437 view,
-// one after the other.
+// Times the drawings of the page in the view and of the same bytes in the code page 437 view, in
+// turn, each on its own machine, in batches of state.range(0) drawings. In long batches each
+// drawing finds its own machine's tables in the caches, as it does when it runs alone (the
+// steady state of a pager); in short ones the two machines also evict each other's.
 void Paint(benchmark::State& state, std::string text) {
   auto m = std::make_unique<Machine>(text, true);
   auto raw = std::make_unique<Machine>(std::move(text), false);
   using Clock = std::chrono::steady_clock;
   double seconds = 0, raw_seconds = 0;
-  // In batches, so that each drawing finds its own tables in the caches as it would alone.
-  constexpr int kBatch = 20;
+  const int batch = int(state.range(0));
+  for (int i = 0; i < batch; ++i) {  // warm
+    PaintPage(m->b);
+    PaintPage(raw->b);
+  }
   for (auto _ : state) {
     auto start = Clock::now();
-    for (int i = 0; i < kBatch; ++i) PaintPage(m->b);
+    for (int i = 0; i < batch; ++i) PaintPage(m->b);
     const double t = std::chrono::duration<double>(Clock::now() - start).count();
     start = Clock::now();
-    for (int i = 0; i < kBatch; ++i) PaintPage(raw->b);
+    for (int i = 0; i < batch; ++i) PaintPage(raw->b);
     raw_seconds += std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(t);
     seconds += t;
     benchmark::DoNotOptimize(m->b.page_end);
     benchmark::DoNotOptimize(raw->b.page_end);
   }
-  state.counters["paint_ns"] = benchmark::Counter(seconds * 1e9 / kBatch,
+  state.counters["paint_ns"] = benchmark::Counter(seconds * 1e9 / batch,
                                                   benchmark::Counter::kAvgIterations);
-  state.counters["raw_paint_ns"] = benchmark::Counter(raw_seconds * 1e9 / kBatch,
+  state.counters["raw_paint_ns"] = benchmark::Counter(raw_seconds * 1e9 / batch,
                                                       benchmark::Counter::kAvgIterations);
   state.counters["vs_raw"] = seconds / raw_seconds;
 }
@@ -109,12 +115,12 @@ void Paint(benchmark::State& state, std::string text) {
 void BM_PaintPageColouredLog(benchmark::State& state) {
   Paint(state, ColouredLog(8192));
 }
-BENCHMARK(BM_PaintPageColouredLog)->UseManualTime();
+BENCHMARK(BM_PaintPageColouredLog)->UseManualTime()->Arg(20)->Arg(1000);
 
 void BM_PaintPageOverstruckManPage(benchmark::State& state) {
   Paint(state, ManPage());
 }
-BENCHMARK(BM_PaintPageOverstruckManPage)->UseManualTime();
+BENCHMARK(BM_PaintPageOverstruckManPage)->UseManualTime()->Arg(20)->Arg(1000);
 
 constexpr const char* kSearchText = "NEEDLE IN THE LOG";
 

@@ -35,8 +35,6 @@ namespace {
 
 constexpr std::uint8_t kBlank = 0x20;
 constexpr std::uint8_t kDelete = 0x7F;
-// What a tab's blanks are drawn as: no style (a terminal's tab moves on without drawing).
-constexpr ShownChar kTabCell{};
 
 // Draws the lines from p into the body rows 1 to `rows` (already blank) and returns page_end.
 template <class Decoder>
@@ -63,28 +61,40 @@ WindowPosition PaintLines(Browser& b, WindowPosition p, std::size_t rows, Decode
   decoder.StartLine();
 
   auto visible = [&](std::uint64_t c) { return drawing && c >= hidden && c < right_limit; };
+  ShownChar shown;  // each decoder sets what it gives; made once, not for every character
   // One cell at `column`, written when visible; recorded beside it unless `character` is 0 and
-  // the style plain.
+  // its style plain. `in_style`: in the style in force and what the overstrike of `shown` adds
+  // (a tab's blanks are in none: a terminal's tab moves on without drawing). The style is taken
+  // a part at a time, not as a copy of the whole that would wait for the stores of its parts.
   // The highlight keeps a styled character's attributes but not its colours.
-  const platform::CellStyle plain;
   auto put = [&](std::uint8_t byte, std::uint8_t attribute, char32_t character,
-                 platform::CellPart part, const ShownChar& shown) {
+                 platform::CellPart part, bool in_style) {
     if (visible(column)) {
-      bool styled = shown.styled;
-      platform::CellStyle style = styled ? shown.style : plain;
-      if (attribute == kHighlightAttribute) {
-        b.match_seen.drawn = true;
-        style.attributes &= std::uint8_t(~platform::kStyleReverse);
-        style.foreground = style.background = {};
-        styled = styled && !style.Plain();
-      }
       video[cell] = byte;
       video[cell + 1] = attribute;
-      if (character != 0 || styled) {
-        characters.Record(cell / 2, {character, byte, attribute,
-                                     part == platform::CellPart::none ? platform::CellPart::whole
-                                                                      : part,
-                                     0, style});
+      std::uint8_t attributes = 0;
+      platform::TextColour foreground, background;
+      if (in_style) {
+        attributes = shown.overstrike;
+        if constexpr (requires { decoder.RunStyle(); }) {
+          if (const platform::CellStyle* style = decoder.RunStyle()) {
+            attributes |= style->attributes;
+            foreground = style->foreground;
+            background = style->background;
+          }
+        }
+      }
+      if (attribute == kHighlightAttribute) {
+        b.match_seen.drawn = true;
+        attributes &= std::uint8_t(~platform::kStyleReverse);
+        foreground = background = {};
+      }
+      using ColourKind = platform::TextColour::Kind;
+      if (character != 0 || attributes != 0 || foreground.kind != ColourKind::none ||
+          background.kind != ColourKind::none) {
+        characters.Record(cell / 2, character, byte, attribute,
+                          part == platform::CellPart::none ? platform::CellPart::whole : part,
+                          attributes, foreground, background);
       }
       cell += 2;
     }
@@ -143,7 +153,6 @@ WindowPosition PaintLines(Browser& b, WindowPosition p, std::size_t rows, Decode
     skip_from = kNoSkip;
   };
 
-  ShownChar shown;  // each decoder sets what it gives; made once, not for every character
   while (ReadyForward(b, p)) {
     const WindowPosition limit = DataLimit(b);
     const DecodeInput in = DecodeInputOf(b, limit);
@@ -172,15 +181,26 @@ WindowPosition PaintLines(Browser& b, WindowPosition p, std::size_t rows, Decode
           WindowPosition end = decoder.PlainRun(row_in, p);
           if (end > p) {
             end = std::min<WindowPosition>(end, p + WindowPosition(right_limit - column));
-            const std::size_t first_cell = cell;
-            for (; p < end; ++p, ++column) {
-              if (!visible(column)) continue;
-              video[cell] = in.bytes[p] & in.mask;
-              video[cell + 1] = b.text_attribute;
-              cell += 2;
+            // Its visible cells are those past the columns hidden at the left, in a drawn row;
+            // written through locals, which the stores into video memory cannot change.
+            const std::size_t n = std::size_t(end - p);
+            const std::size_t skip =
+                !drawing ? n
+                : column < hidden ? std::size_t(std::min<std::uint64_t>(n, hidden - column))
+                                  : 0;
+            const std::size_t count = n - skip;
+            const std::uint8_t* from = in.bytes + p + skip;
+            std::uint8_t* to = video.data() + cell;
+            const std::uint8_t mask = in.mask, attribute = b.text_attribute;
+            for (std::size_t i = 0; i < count; ++i) {
+              to[2 * i] = from[i] & mask;
+              to[2 * i + 1] = attribute;
             }
             if (const platform::CellStyle* style = decoder.RunStyle())
-              characters.RecordStyledGlyphs(first_cell / 2, (cell - first_cell) / 2, video, *style);
+              characters.RecordStyledGlyphs(cell / 2, count, video, *style);
+            cell += 2 * count;
+            column += n;
+            p = end;
             if constexpr (Decoder::kMarks) {
               base = in.bytes[p - 1] & in.mask;
               base_cells = 1;
@@ -228,9 +248,9 @@ WindowPosition PaintLines(Browser& b, WindowPosition p, std::size_t rows, Decode
         if (c == platform::kCharTab) {
           std::uint64_t n = 8 - column % 8;
           if (wrap) n = std::min(n, right_limit - column);  // a tab ends at the row's end
-          for (; n > 0; --n) put(kBlank, attribute, 0, {}, kTabCell);
+          for (; n > 0; --n) put(kBlank, attribute, 0, {}, false);
         } else {
-          put(c, attribute, 0, {}, shown);
+          put(c, attribute, 0, {}, true);
         }
         continue;
       }
@@ -254,27 +274,26 @@ WindowPosition PaintLines(Browser& b, WindowPosition p, std::size_t rows, Decode
                  ? shown.code_point
                  : 0;
       base_cells = width == platform::CharWidth::two ? 2 : 1;
-      const ShownChar& style = shown;
       switch (width) {
         case platform::CharWidth::stand_in:
         case platform::CharWidth::mark:  // standing alone
-          put(kStandInByte, attribute, kStandInCharacter, platform::CellPart::whole, style);
+          put(kStandInByte, attribute, kStandInCharacter, platform::CellPart::whole, true);
           break;
         case platform::CharWidth::one:
           if (std::optional<std::uint8_t> glyph = platform::CodePageByteFor(shown.code_point)) {
-            put(*glyph, attribute, 0, {}, style);
+            put(*glyph, attribute, 0, {}, true);
           } else {
-            put(kStandInByte, attribute, shown.code_point, platform::CellPart::whole, style);
+            put(kStandInByte, attribute, shown.code_point, platform::CellPart::whole, true);
           }
           break;
         case platform::CharWidth::two:
           // Never split: a wide character with only one of its columns visible is a stand-in.
           if (visible(column) && visible(column + 1)) {
-            put(kStandInByte, attribute, shown.code_point, platform::CellPart::left_half, style);
-            put(kStandInByte, attribute, shown.code_point, platform::CellPart::right_half, style);
+            put(kStandInByte, attribute, shown.code_point, platform::CellPart::left_half, true);
+            put(kStandInByte, attribute, shown.code_point, platform::CellPart::right_half, true);
           } else {
             for (int half = 0; half < 2; ++half)
-              put(kStandInByte, attribute, kStandInCharacter, platform::CellPart::whole, style);
+              put(kStandInByte, attribute, kStandInCharacter, platform::CellPart::whole, true);
           }
           break;
       }

@@ -21,6 +21,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "browser/text_decoder.h"
 #include "platform/cell_style.h"
 #include "platform/char_width.h"
@@ -63,15 +67,30 @@ class TerminalTextDecoder {
   // backspace may follow; p itself when there is none. The caller draws them as such.
   WindowPosition PlainRun(const DecodeInput& in, WindowPosition p) const {
     WindowPosition q = p;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time. As signed bytes, printable ASCII is those above 1Fh but 7Fh, and
+    // the bytes from 80h up (each its glyph unless UTF-8 decodes them) those below 0.
+    const __m128i mask = _mm_set1_epi8(char(in.mask));
+    const __m128i below_blank = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F);
+    for (; q + 16 <= in.limit; q += 16) {
+      const __m128i v =
+          _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in.bytes + q)), mask);
+      __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi8(v, del), _mm_cmpgt_epi8(v, below_blank));
+      if constexpr (!Base::kMarks) plain = _mm_or_si128(plain, _mm_cmplt_epi8(v, _mm_setzero_si128()));
+      const unsigned others = ~unsigned(_mm_movemask_epi8(plain)) & 0xFFFFu;
+      if (others != 0) {
+        q += WindowPosition(__builtin_ctz(others));
+        return EndOfRun(in, p, q);
+      }
+    }
+#endif
     const std::uint8_t top = Base::kMarks ? 0x7E : 0xFF;  // UTF-8 decodes from 80h up
     while (q < in.limit) {
       const std::uint8_t c = in.bytes[q] & in.mask;
       if (c < 0x20 || c > top || c == 0x7F) break;
       ++q;
     }
-    if (q > p && (q < in.limit ? (in.bytes[q] & in.mask) == kBackspace : in.more_after_limit))
-      --q;
-    return q;
+    return EndOfRun(in, p, q);
   }
   const platform::CellStyle* RunStyle() const { return styled_ ? &style_ : nullptr; }
   const platform::CellStyle& style() const { return style_; }
@@ -94,8 +113,7 @@ class TerminalTextDecoder {
     }
     WindowPosition q = p;
     if (base_.Next(in, q, out) == DecodeStep::slide) return DecodeStep::slide;
-    out.styled = styled_;
-    if (styled_) out.style = style_;
+    out.overstrike = 0;
     if (Overstrikes(out)) {
       for (int n = 0; n < kMaxOverstrikes; ++n) {
         // A backspace (or two after a wide character), then a character.
@@ -123,6 +141,13 @@ class TerminalTextDecoder {
   }
 
  private:
+  // The run [p, q) of bytes that show as themselves, short of one that a backspace follows (or
+  // may, past the end of a full window).
+  static WindowPosition EndOfRun(const DecodeInput& in, WindowPosition p, WindowPosition q) {
+    if (q > p && (q < in.limit ? (in.bytes[q] & in.mask) == kBackspace : in.more_after_limit))
+      --q;
+    return q;
+  }
   static bool Overstrikes(const ShownChar& c) {
     if (c.kind == ShownChar::Kind::byte) return c.byte >= 0x20 && c.byte != 0x7F;
     const platform::CharWidth w = platform::WidthOf(c.code_point);
@@ -140,21 +165,20 @@ class TerminalTextDecoder {
   static bool Underscore(const ShownChar& c) {
     return c.kind == ShownChar::Kind::byte && c.byte == '_';
   }
-  // `out` struck over with `over`.
+  // `out` struck over with `over`. The character is taken over a field at a time: a copy of the
+  // whole value would wait on the stores just made to its parts.
   static void Overstrike(ShownChar& out, const ShownChar& over) {
-    if (!out.styled) out.style = {};
-    out.styled = true;
     if (Same(out, over)) {
-      out.style.attributes |= platform::kStyleBold;
+      out.overstrike |= platform::kStyleBold;
     } else if (Underscore(over)) {
-      out.style.attributes |= platform::kStyleUnderline;
+      out.overstrike |= platform::kStyleUnderline;
     } else {
-      const bool underline = Underscore(out);
-      const platform::CellStyle style = out.style;
-      out = over;
-      out.style = style;
-      out.styled = true;
-      if (underline) out.style.attributes |= platform::kStyleUnderline;
+      if (Underscore(out)) out.overstrike |= platform::kStyleUnderline;
+      out.kind = over.kind;
+      out.byte = over.byte;
+      out.code_point = over.code_point;
+      out.text_at = over.text_at;
+      out.text_length = over.text_length;
     }
   }
 

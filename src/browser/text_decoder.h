@@ -59,8 +59,8 @@ struct ShownChar {
   std::uint8_t text_length = 1;  // the bytes of the shown character in the window
   WindowPosition text_at = 0;    // (with an overstrike, those of the character shown)
   char32_t code_point = 0;
-  bool styled = false;  // `style` is not plain
-  platform::CellStyle style;
+  // The attributes (bold, underline) an overstrike adds to the style in force (RunStyle).
+  std::uint8_t overstrike = 0;
 };
 
 // Every byte its glyph.

@@ -15,25 +15,49 @@ void CellCharacters::Resize(std::size_t cells) {
   marks_.Reset(cells);
   recorded_first_ = SIZE_MAX;
   recorded_end_ = 0;
+  span_count_ = 0;
+}
+
+void CellCharacters::AddSpan(std::size_t first, std::size_t end) {
+  if (span_count_ > 0) {
+    Span& last = spans_[span_count_ - 1];
+    // Close before it, or no room left: the last span takes the cells.
+    if ((end + kJoinGap >= last.first && first <= last.end + kJoinGap) ||
+        span_count_ == kMostSpans) {
+      last.first = std::min(last.first, first);
+      last.end = std::max(last.end, end);
+      return;
+    }
+  }
+  spans_[span_count_++] = {first, end};
 }
 
 void CellCharacters::Forget(std::size_t first, std::size_t count) {
   const std::size_t end =
       first + std::min(count, entries_.size() - std::min(first, entries_.size()));
-  const std::size_t from = std::max(first, recorded_first_), to = std::min(end, recorded_end_);
-  if (from >= to) return;
+  if (std::max(first, recorded_first_) >= std::min(end, recorded_end_)) return;
   // All zero is an empty entry.
   static_assert(std::is_trivially_copyable_v<CellCharacter> && CellPart{} == CellPart::none);
-  std::memset(static_cast<void*>(entries_.data() + from), 0, (to - from) * sizeof(CellCharacter));
-  // What is left recorded lies on one side of the forgotten cells, or on both.
-  if (from == recorded_first_ && to == recorded_end_) {
-    recorded_first_ = SIZE_MAX;
-    recorded_end_ = 0;
-  } else if (from == recorded_first_) {
-    recorded_first_ = to;
-  } else if (to == recorded_end_) {
-    recorded_end_ = from;
+  // Each span's forgotten cells are cleared; a span they cover goes, one they cut at an end
+  // shrinks, and one they lie inside stays as it is (it still holds every entry left).
+  std::size_t kept = 0;
+  recorded_first_ = SIZE_MAX;
+  recorded_end_ = 0;
+  for (std::size_t i = 0; i < span_count_; ++i) {
+    Span s = spans_[i];
+    const std::size_t from = std::max(first, s.first), to = std::min(end, s.end);
+    if (from < to) {
+      std::memset(static_cast<void*>(entries_.data() + from), 0,
+                  (to - from) * sizeof(CellCharacter));
+      if (from == s.first && to == s.end) continue;
+      if (from == s.first) s.first = to;
+      if (to == s.end) s.end = from;
+    }
+    spans_[kept++] = s;
+    recorded_first_ = std::min(recorded_first_, s.first);
+    recorded_end_ = std::max(recorded_end_, s.end);
   }
+  span_count_ = kept;
 }
 
 const CellCharacter* CellCharacters::Current(std::size_t cell,

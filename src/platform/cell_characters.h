@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "platform/cell_style.h"
@@ -75,8 +76,26 @@ class CellCharacters {
     if (cell >= entries_.size()) return;
     entries_[cell] = c;
     entries_[cell].marks = std::min<std::uint8_t>(c.marks, kMaxMarks);
-    if (cell < recorded_first_) recorded_first_ = cell;
-    if (cell >= recorded_end_) recorded_end_ = cell + 1;
+    Recorded(cell, cell + 1);
+  }
+  // The same for a character without marks, given its parts and those of its style and written
+  // a part at a time: the page drawing records as it decodes, and an entry or a style put
+  // together first and copied whole would wait for the stores of its parts.
+  void Record(std::size_t cell, char32_t character, std::uint8_t byte, std::uint8_t attribute,
+              CellPart part, std::uint8_t style_attributes, TextColour foreground,
+              TextColour background) {
+    if (cell >= entries_.size()) return;
+    CellCharacter& e = entries_[cell];
+    e.character = character;
+    e.byte = byte;
+    e.attribute = attribute;
+    e.part = part;
+    e.marks = 0;
+    e.style.attributes = style_attributes;
+    e.style.foreground = foreground;
+    e.style.background = background;
+    e.covered = 0;
+    Recorded(cell, cell + 1);
   }
   // Records `count` cells from `cell` as the glyphs of their bytes in `video` (character byte,
   // attribute byte per cell) with `style`: a run of styled text.
@@ -84,10 +103,18 @@ class CellCharacters {
                           const CellStyle& style) {
     count = std::min(count, entries_.size() - std::min(cell, entries_.size()));
     if (count == 0) return;
-    for (std::size_t i = cell; i < cell + count; ++i)
-      entries_[i] = {0, video[i * 2], video[i * 2 + 1], CellPart::whole, 0, style};
-    if (cell < recorded_first_) recorded_first_ = cell;
-    if (cell + count > recorded_end_) recorded_end_ = cell + count;
+    // One entry made once and copied as words, its byte and attribute then set in place: an
+    // entry built afresh in every cell goes through the stack, and its copy waits there.
+    const CellCharacter entry{0, 0, 0, CellPart::whole, 0, style};
+    std::array<std::uint32_t, sizeof(CellCharacter) / 4> words;
+    std::memcpy(words.data(), &entry, sizeof entry);
+    CellCharacter* e = entries_.data() + cell;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::memcpy(static_cast<void*>(e + i), words.data(), sizeof entry);
+      e[i].byte = video[(cell + i) * 2];
+      e[i].attribute = video[(cell + i) * 2 + 1];
+    }
+    Recorded(cell, cell + count);
   }
   // Adds a mark over the character recorded in `cell`, after the others; false, and nothing
   // added, where nothing is recorded or the character has kMaxMarks already.
@@ -141,7 +168,33 @@ class CellCharacters {
   // entries forgets the marks (which are never cleared), and the entries stay small.
   ZeroedCells<std::array<char32_t, kMaxMarks>> marks_;
   // Every recorded entry lies in [recorded_first_, recorded_end_), so that forgetting cells
-  // where nothing was recorded (a page of ASCII) costs nothing.
+  // where nothing was recorded (a page of ASCII) costs nothing; and in one of the spans, which
+  // may overlap and hold cells with nothing recorded, so that forgetting a page clears only
+  // the stretches of its rows where something was recorded, not the plain cells between them.
+  struct Span {
+    std::size_t first;
+    std::size_t end;
+  };
+  static constexpr std::size_t kMostSpans = 128;
+  // Cells recorded this close after (or before) the last span join it: one clearing of a few
+  // plain cells costs less than another span.
+  static constexpr std::size_t kJoinGap = 8;
+  void Recorded(std::size_t first, std::size_t end) {
+    if (first < recorded_first_) recorded_first_ = first;
+    if (end > recorded_end_) recorded_end_ = end;
+    // Most often the cells just after the last span's.
+    if (span_count_ > 0) {
+      Span& last = spans_[span_count_ - 1];
+      if (first >= last.first && first <= last.end + kJoinGap) {
+        last.end = std::max(last.end, end);
+        return;
+      }
+    }
+    AddSpan(first, end);
+  }
+  void AddSpan(std::size_t first, std::size_t end);
+  std::array<Span, kMostSpans> spans_{};
+  std::size_t span_count_ = 0;
   std::size_t recorded_first_ = SIZE_MAX;
   std::size_t recorded_end_ = 0;
 };

@@ -544,7 +544,7 @@ void TerminalMachine::Impl::Present() {
   // A terminal smaller than the display shows the part around the screen that waits.
   const ViewOrigin origin = bios.ViewOriginFor({term_columns, term_rows});
   if (colours != drawn_colours || v.blink != drawn_blink) {
-    // The pairs made for the colours before are left to the terminal library to reuse.
+    // Every look is made again for the new colours.
     for (AttributeLook& l : looks) l.made = false;
     drawn_colours = colours;
     drawn_blink = v.blink;
@@ -821,9 +821,7 @@ void TerminalMachine::Impl::AfterInput() {
 
 // After a stop the terminal is taken again as it was taken at the start: the program's modes,
 // the alternate screen and bracketed paste; then the whole screen is drawn anew at the size
-// the terminal has now (a resize while stopped went to the shell, not to us). ncurses is not
-// put through endwin here: that would leave the alternate screen once more and move the
-// shell's cursor.
+// the terminal has now (a resize while stopped went to the shell, not to us).
 void TerminalMachine::Impl::Resume() {
   if (!session.TakeContinue() && !awaiting_foreground) return;
   if (!taken) return;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace fbrowse::platform {
 namespace {
@@ -170,6 +172,65 @@ TEST(CellCharacters, ForgettingSomeCellsKeepsTheOthers) {
   EXPECT_EQ(t.Shown(7).kind, Kind::character);
   t.table.Forget(7, 1);
   EXPECT_EQ(t.Shown(7).kind, Kind::glyph);
+}
+
+// Cells recorded far apart and out of order, more stretches of them than the table keeps apart,
+// in single cells and in runs, then forgotten a range at a time (inside a stretch, across
+// several, at a stretch's ends): every cell shows its decoration exactly while it was recorded
+// and not forgotten since, as a plain list of the cells says.
+TEST(CellCharacters, ForgettingRangesOfScatteredRecordsKeepsExactlyTheRest) {
+  constexpr std::size_t kCells = 6000;
+  std::vector<std::uint8_t> video(kCells * 2, 0);
+  CellCharacters table(kCells);
+  std::vector<bool> recorded(kCells, false);
+  const CellStyle bold{kStyleBold, {}, {}};
+  std::uint32_t seed = 12345;
+  auto next = [&](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  auto check = [&](const char* when) {
+    for (std::size_t cell = 0; cell < kCells; ++cell)
+      ASSERT_EQ(table.Current(cell, video) != nullptr, bool(recorded[cell]))
+          << when << ", cell " << cell;
+  };
+  for (int round = 0; round < 6; ++round) {
+    for (int i = 0; i < 300; ++i) {
+      const std::size_t cell = next(kCells);
+      video[cell * 2] = 'a';
+      video[cell * 2 + 1] = 0x0B;
+      switch (next(3)) {
+        case 0:
+          table.Record(cell, {U'é', 'a', 0x0B, CellPart::whole});
+          recorded[cell] = true;
+          break;
+        case 1:
+          table.Record(cell, 0, 'a', 0x0B, CellPart::whole, kStyleUnderline, {}, {});
+          recorded[cell] = true;
+          break;
+        default: {
+          const std::size_t count = std::min<std::size_t>(1 + next(30), kCells - cell);
+          for (std::size_t k = cell; k < cell + count; ++k) {
+            video[k * 2] = 'b';
+            video[k * 2 + 1] = 0x0B;
+            recorded[k] = true;
+          }
+          table.RecordStyledGlyphs(cell, count, video, bold);
+          break;
+        }
+      }
+    }
+    check("recorded");
+    for (int i = 0; i < 40; ++i) {
+      const std::size_t first = next(kCells), count = next(i % 4 == 0 ? 2 : 400);
+      table.Forget(first, count);
+      for (std::size_t k = first; k < std::min(kCells, first + count); ++k) recorded[k] = false;
+    }
+    check("forgotten in part");
+  }
+  table.Forget(0, kCells);
+  std::fill(recorded.begin(), recorded.end(), false);
+  check("all forgotten");
 }
 
 TEST(CellCharacters, CellsOutsideTheTableAreNeverRecorded) {
