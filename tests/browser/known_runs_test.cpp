@@ -144,6 +144,8 @@ Outcome CommandBesideAFreshStart(Rig& r, const std::string& bytes, NavigationHan
   auto fresh = MakeRig();
   fresh->Open(bytes);
   fresh->b.wrap = r.b.wrap;
+  fresh->b.view = r.b.view;
+  fresh->b.terminal_text = r.b.terminal_text;
   fresh->b.top_of_page = PositionOf(fresh->b, r.TopOffset());
   fresh->b.horizontal_offset = r.b.horizontal_offset;
   Command(*fresh, move);
@@ -171,25 +173,45 @@ TEST(KnownRuns, EveryPageIsThePageAFreshStartDraws) {
       {"long last line without a line feed", Short(1, 5) + LongLine('a')},
       {"long line of tabs and carriage returns",
        Short(1, 3) + std::string(kLong, '\t') + "\r\n" + Short(5, 30)},
+      {"long lines of two-byte characters and of styled text",
+       [] {
+         std::string styled;
+         while (styled.size() < kLong) styled += "\x1b[1mbold\x1b[0m \xc3\xa9t\xc3\xa9 ";
+         std::string two_byte;
+         while (two_byte.size() < kLong) two_byte += "\xc3\xa9";
+         return Short(1, 4) + two_byte + "\n" + styled + "\n" + Short(7, 30);
+       }()},
   };
-  for (bool wrap : {false, true}) {
-    for (const auto& [what, bytes] : files) {
-      SCOPED_TRACE(std::string(what) + (wrap ? ", wrap mode" : ""));
-      auto r = MakeRig();
-      r->Open(bytes);
-      r->b.wrap = wrap;
-      PaintPage(r->b);
-      // A walk that visits every key from every place around the long lines.
-      const char* walk[] = {"Right", "Down", "Down", "Down",  "Right", "PgDn", "Up",   "Up",
-                            "Down",  "Left", "End",  "PgUp",  "Up",    "Up",   "Home", "PgDn",
-                            "PgDn",  "PgUp", "Down", "Right", "Down",  "Down", "Up",   "End"};
-      std::string done;
-      for (const char* name : walk) {
-        const Key* key = std::find_if(std::begin(kKeys), std::end(kKeys),
-                                      [&](const Key& k) { return std::string(k.name) == name; });
-        done += std::string(" ") + name;
-        const Outcome o = CommandBesideAFreshStart(*r, bytes, key->move);
-        ASSERT_EQ(o.shown, o.fresh) << "after" << done;
+  struct View {
+    const char* name;
+    TextView view;
+    bool terminal_text;
+  };
+  const View views[] = {{"code page 437", TextView::code_page_437, false},
+                        {"UTF-8", TextView::utf8, false},
+                        {"terminal text", TextView::utf8, true}};
+  for (const View& view : views) {
+    for (bool wrap : {false, true}) {
+      for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(std::string(what) + ", " + view.name + (wrap ? ", wrap mode" : ""));
+        auto r = MakeRig();
+        r->Open(bytes);
+        r->b.wrap = wrap;
+        r->b.view = view.view;
+        r->b.terminal_text = view.terminal_text;
+        PaintPage(r->b);
+        // A walk that visits every key from every place around the long lines.
+        const char* walk[] = {"Right", "Down", "Down", "Down",  "Right", "PgDn", "Up",   "Up",
+                              "Down",  "Left", "End",  "PgUp",  "Up",    "Up",   "Home", "PgDn",
+                              "PgDn",  "PgUp", "Down", "Right", "Down",  "Down", "Up",   "End"};
+        std::string done;
+        for (const char* name : walk) {
+          const Key* key = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                        [&](const Key& k) { return std::string(k.name) == name; });
+          done += std::string(" ") + name;
+          const Outcome o = CommandBesideAFreshStart(*r, bytes, key->move);
+          ASSERT_EQ(o.shown, o.fresh) << "after" << done;
+        }
       }
     }
   }
