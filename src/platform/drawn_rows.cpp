@@ -2,7 +2,11 @@
 #include "platform/drawn_rows.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+
+#include "platform/screen_grid.h"
 
 namespace fbrowse::platform {
 
@@ -63,9 +67,18 @@ void DrawnRows::Move(const RowMove& move) {
 RowMove FindRowMove(const DrawnRows& drawn, std::span<const RowImage> images, int first,
                     int last) {
   if (first < 0 || last - first + 1 < kMinMovedRows) return {};
+  // The shift at which each row was last found to match, so that the rows of a move are
+  // compared once, not again for each start that lies inside it.
+  constexpr std::int16_t kNone = INT16_MIN;
+  std::array<std::int16_t, kMaxScreenRows + 1> matched_at;
+  matched_at.fill(kNone);
   auto matches = [&](int row, int drawn_row) {
-    return drawn_row >= first && drawn_row <= last &&
-           drawn.Matches(drawn_row, images[std::size_t(row)]);
+    if (drawn_row < first || drawn_row > last) return false;
+    const bool remembered = std::size_t(row) < matched_at.size();
+    if (remembered && matched_at[std::size_t(row)] == drawn_row - row) return true;
+    if (!drawn.Matches(drawn_row, images[std::size_t(row)])) return false;
+    if (remembered) matched_at[std::size_t(row)] = std::int16_t(drawn_row - row);
+    return true;
   };
   RowMove best;
   int best_kept = 1;  // a move keeps at least two rows, or it saves nothing

@@ -139,6 +139,8 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   void BeginQuietWait() override { TakeInputFromWatch(); }
   void EndQuietWait() override { watch.Busy(); }
   void Present();
+  // MapColours for the colours in force, made again only when they change.
+  const ColourMap& MappedColours();
   // How cells of an attribute byte are drawn, made the first time the colours in force need it.
   struct AttributeLook {
     bool made = false;
@@ -196,6 +198,10 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   // (kept between presents for their room).
   std::vector<RowCharacters> showing;
   std::vector<RowImage> images;
+  std::vector<std::uint8_t> stale;  // for each shown row: it differs from what the terminal shows
+  bool colours_mapped = false;
+  std::array<std::uint8_t, 48> mapped_registers{};  // what mapped_colours was made from
+  ColourMap mapped_colours{};
   std::array<AttributeLook, 256> looks{};  // for drawn_colours and drawn_blink
   AttributeLook styled_look;               // the last StyledLook
   // What each character byte shows, in the locale's encoding, and whether the terminal's
@@ -207,6 +213,9 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   };
   std::array<Glyph, 256> glyphs{};
   std::string cell_bytes;  // a cell's character and marks, kept for its room
+  // Until when the terminal surely showed video memory as it was: the end of the last present,
+  // or of the last wait for keys after it (nothing is drawn while the program waits). A read
+  // that long after it draws what changed meanwhile, so that a long command shows how it goes.
   std::chrono::steady_clock::time_point last_present{};
 
   // Keys answered while a read or a scan runs long (from a thread of its own). Drawing on the
@@ -380,6 +389,24 @@ void TerminalMachine::Impl::HandleResize() {
   clear_pending = true;
 }
 
+const ColourMap& TerminalMachine::Impl::MappedColours() {
+  // The colours follow the colour registers that the attributes' colours stand for: mapped
+  // again only when one of those changed.
+  const VideoState& v = bios.video();
+  std::array<std::uint8_t, 48> registers;
+  for (int c = 0; c < 16; ++c) {
+    const std::size_t at = std::size_t(ColourRegisterOf(c)) * 3;
+    std::copy_n(v.colour_registers.begin() + std::ptrdiff_t(at), 3,
+                registers.begin() + std::ptrdiff_t(c) * 3);
+  }
+  if (!colours_mapped || registers != mapped_registers) {
+    mapped_colours = MapColours(v, depth);
+    mapped_registers = registers;
+    colours_mapped = true;
+  }
+  return mapped_colours;
+}
+
 void TerminalMachine::Impl::PresentIfStale() {
   if (taken && std::chrono::steady_clock::now() - last_present > kReadPresentInterval) {
     // Still busy: the watch's line, when it shows, stays over the bottom row.
@@ -543,7 +570,7 @@ void TerminalMachine::Impl::Present() {
   }
   HandleResize();
   VideoState& v = bios.video();
-  ColourMap colours = MapColours(v, depth);
+  const ColourMap colours = MappedColours();
   const DisplaySize size = bios.Size();
   // A terminal smaller than the display shows the part around the screen that waits.
   const ViewOrigin origin = bios.ViewOriginFor({term_columns, term_rows});
@@ -579,6 +606,7 @@ void TerminalMachine::Impl::Present() {
   const std::span<const std::uint8_t> video(v.video_memory);
   showing.resize(std::size_t(shown_rows));
   images.resize(std::size_t(shown_rows));
+  stale.resize(std::size_t(shown_rows));
   int first = -1, last = -1;
   for (int r = 0; r < shown_rows; ++r) {
     const std::size_t at =
@@ -598,19 +626,27 @@ void TerminalMachine::Impl::Present() {
       }
     }
     images[std::size_t(r)] = {video.subspan(at, std::size_t(shown_columns) * 2), &characters};
-    if (!drawn.Matches(r, images[std::size_t(r)])) {
+    const bool differs = !drawn.Matches(r, images[std::size_t(r)]);
+    stale[std::size_t(r)] = differs;
+    if (differs) {
       if (first < 0) first = r;
       last = r;
     }
   }
-  // Rows that only moved are scrolled there on the terminal.
+  // Rows that only moved are scrolled there on the terminal. The rows the move keeps were found
+  // to match what was drawn; the rows it brings in are blank.
   if (const RowMove move = FindRowMove(drawn, images, first, last);
       move.by != 0 && writer.Scroll(move.top, move.bottom, move.by)) {
     drawn.Move(move);
+    const int by = std::abs(move.by);
+    const int kept_top = move.by > 0 ? move.top : move.top + by;
+    const int kept_bottom = move.by > 0 ? move.bottom - by : move.bottom;
+    for (int r = move.top; r <= move.bottom; ++r)
+      stale[std::size_t(r)] = r < kept_top || r > kept_bottom;
   }
   for (int r = std::max(first, 0); r <= last; ++r) {
+    if (!stale[std::size_t(r)]) continue;
     const RowImage& image = images[std::size_t(r)];
-    if (drawn.Matches(r, image)) continue;
     DrawRow(r, image, colours);
     drawn.Store(r, image);
   }
@@ -867,6 +903,8 @@ void TerminalMachine::Impl::Wait() {
     }
     if (repaint_pending) Present();
   }
+  // What follows is the command's work: it is long only when it has taken long since now.
+  last_present = std::chrono::steady_clock::now();
 }
 
 void TerminalMachine::Impl::WaitOnce(int timeout_ms) {
@@ -875,6 +913,7 @@ void TerminalMachine::Impl::WaitOnce(int timeout_ms) {
   if (decoder >= 0 && (timeout_ms < 0 || decoder < timeout_ms)) timeout_ms = decoder;
   if (Pump(timeout_ms)) dos.CopyStreams();
   if (session.resize_pending() || repaint_pending) Present();
+  last_present = std::chrono::steady_clock::now();
 }
 
 TerminalMachine::TerminalMachine(std::string program_name, std::string file_name)
