@@ -19,6 +19,7 @@
 #undef lines
 
 #include <algorithm>
+#include <bit>
 #include <csignal>
 #include <cerrno>
 #include <chrono>
@@ -467,6 +468,48 @@ bool TerminalMachine::Impl::AppendCharacter(std::string& out, char32_t c) {
   return true;
 }
 
+namespace {
+
+// The offset of the first byte where `a` and `b` differ; `size` when none does.
+std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t size) {
+  std::size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + at, 8);
+    std::memcpy(&y, b + at, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little)
+        return at + std::size_t(std::countr_zero(x ^ y) / 8);
+      break;
+    }
+  }
+  while (at < size && a[at] == b[at]) ++at;
+  return at;
+}
+
+// The first cell of the blanks of `attribute` that end the `cells` cells at `bytes`, no
+// earlier than `floor`; `cells` when the last cell is not one. Four cells at a time.
+std::size_t BlanksFrom(const std::uint8_t* bytes, std::size_t cells, std::uint8_t attribute,
+                       std::size_t floor) {
+  std::uint64_t blanks = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::uint8_t cell[2] = {' ', attribute};
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&blanks) + i * 2, cell, 2);
+  }
+  std::size_t from = cells;
+  while (from >= floor + 4) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes + (from - 4) * 2, 8);
+    if (w != blanks) break;
+    from -= 4;
+  }
+  while (from > floor && bytes[(from - 1) * 2] == ' ' && bytes[(from - 1) * 2 + 1] == attribute)
+    --from;
+  return from;
+}
+
+}  // namespace
+
 // Draws the cells of a row that differ from what the row shows now (all of them when it is not
 // known). A cell that shows a recorded character is drawn with it and the marks over it.
 void TerminalMachine::Impl::DrawRow(int row, const RowImage& image, const ColourMap& colours) {
@@ -484,14 +527,27 @@ void TerminalMachine::Impl::DrawRow(int row, const RowImage& image, const Colour
     const std::uint8_t attribute = image.bytes[std::size_t(shown_columns - 1) * 2 + 1];
     const int recorded_end =
         now_characters.empty() ? 0 : now_characters.back().column + 1;  // ordered by column
-    while (blanks_from > recorded_end && image.bytes[std::size_t(blanks_from - 1) * 2] == ' ' &&
-           image.bytes[std::size_t(blanks_from - 1) * 2 + 1] == attribute)
-      --blanks_from;
+    blanks_from = int(BlanksFrom(image.bytes.data(), std::size_t(shown_columns), attribute,
+                                 std::size_t(recorded_end)));
     const AttributeLook& look = LookOf(attribute, colours);
     if (shown_columns - blanks_from < 4 || look.strike || !writer.ClearsTo(look.look))
       blanks_from = shown_columns;
   }
   for (int c = 0; c < shown_columns; ++c) {
+    if (known) {
+      // Up to the next cell where something is recorded (now or as drawn), only the bytes can
+      // differ: the cells that are the same are passed over a word at a time.
+      int plain_end = blanks_from;
+      if (now_at < now_characters.size())
+        plain_end = std::min<int>(plain_end, now_characters[now_at].column);
+      if (drawn_at < drawn_characters.size())
+        plain_end = std::min<int>(plain_end, drawn_characters[drawn_at].column);
+      if (c < plain_end) {
+        const std::size_t from = std::size_t(c) * 2, to = std::size_t(plain_end) * 2;
+        c += int(FirstDifference(before.data() + from, image.bytes.data() + from, to - from) / 2);
+        if (c == plain_end && c == shown_columns) break;
+      }
+    }
     if (c == blanks_from) {
       const std::size_t at = std::size_t(c) * 2;
       const bool same = known && drawn_at == drawn_characters.size() &&
@@ -625,7 +681,8 @@ void TerminalMachine::Impl::Present() {
           characters.push_back({std::uint16_t(c), shown});
       }
     }
-    images[std::size_t(r)] = {video.subspan(at, std::size_t(shown_columns) * 2), &characters};
+    const std::span<const std::uint8_t> bytes = video.subspan(at, std::size_t(shown_columns) * 2);
+    images[std::size_t(r)] = {bytes, &characters, RowFingerprint(bytes)};
     const bool differs = !drawn.Matches(r, images[std::size_t(r)]);
     stale[std::size_t(r)] = differs;
     if (differs) {
