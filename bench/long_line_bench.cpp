@@ -11,6 +11,13 @@
 // The figures should not grow with the line. Run:
 //   cmake --preset bench && cmake --build --preset bench -j 8 --target long_line_bench &&
 //   build-bench/bench/long_line_bench
+// The same file on disk, for the whole program in a pseudo-terminal (bench/terminal_keys.cpp):
+//   python3 -c 'import sys; n = 1 << 30; o = open(sys.argv[1], "wb")
+//   o.write("".join(f"short line {i}\n" for i in range(1, 11)).encode())
+//   [o.write(b"x" * min(1 << 20, n - k)) for k in range(0, n, 1 << 20)]
+//   o.write(b"\n" + "".join(f"short line {i}\n" for i in range(12, 72)).encode())' /tmp/line
+//   build-bench/bench/terminal_keys --key Right --presses 20 /tmp/line OLD/fbrowse NEW/fbrowse
+// (Down --presses 10, PgDn --presses 1 --rounds 5, Home --before End --presses 1 --rounds 5).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,7 +54,8 @@ struct LongLineFile {
       if (o < LineStart()) {
         out[i++] = std::uint8_t(before[o]);
       } else if (o < LineStart() + line) {
-        const std::size_t n = std::size_t(std::min<std::uint64_t>(out.size() - i, LineStart() + line - o));
+        const std::size_t n =
+            std::size_t(std::min<std::uint64_t>(out.size() - i, LineStart() + line - o));
         std::fill_n(out.begin() + std::ptrdiff_t(i), n, std::uint8_t('x'));
         i += n;
       } else if (o == LineStart() + line) {
@@ -63,9 +71,9 @@ struct Machine : fbrowse::testing::TestProgram {
   LongLineFile file;
   explicit Machine(std::uint64_t line_bytes) {
     file.line = line_bytes;
-    vm.dos.AddGeneratedFile("long", file.Size(), [this](std::uint64_t at, std::span<std::uint8_t> out) {
-      file.Fill(at, out);
-    });
+    vm.dos.AddGeneratedFile(
+        "long", file.Size(),
+        [this](std::uint64_t at, std::span<std::uint8_t> out) { file.Fill(at, out); });
     b.file_handle = *vm.dos.Open("long");
     b.file.size = file.Size();
     b.screen_columns = 80;
@@ -96,12 +104,24 @@ void Key(benchmark::State& state, NavigationHandler key, From from,
   benchmark::DoNotOptimize(b.page_end);
 }
 
-void BM_RightLongLine(benchmark::State& state) { Key(state, &ShiftRight, From::top); }
-void BM_LeftLongLine(benchmark::State& state) { Key(state, &ShiftLeft, From::top, 8); }
-void BM_DownLongLine(benchmark::State& state) { Key(state, &LineDown, From::long_line); }
-void BM_PgDnLongLine(benchmark::State& state) { Key(state, &PageDown, From::top); }
-void BM_UpLongLine(benchmark::State& state) { Key(state, &LineUp, From::line_after); }
-void BM_HomeLongLine(benchmark::State& state) { Key(state, &Home, From::line_after); }
+void BM_RightLongLine(benchmark::State& state) {
+  Key(state, &ShiftRight, From::top);
+}
+void BM_LeftLongLine(benchmark::State& state) {
+  Key(state, &ShiftLeft, From::top, 8);
+}
+void BM_DownLongLine(benchmark::State& state) {
+  Key(state, &LineDown, From::long_line);
+}
+void BM_PgDnLongLine(benchmark::State& state) {
+  Key(state, &PageDown, From::top);
+}
+void BM_UpLongLine(benchmark::State& state) {
+  Key(state, &LineUp, From::line_after);
+}
+void BM_HomeLongLine(benchmark::State& state) {
+  Key(state, &Home, From::line_after);
+}
 
 // The line's size in MiB.
 void LineSizes(benchmark::internal::Benchmark* b) {

@@ -19,15 +19,16 @@ namespace fbrowse::browser {
 // File offsets [from, to) that hold no line feed.
 struct LineFeedFreeRun {
   std::uint64_t from = 0;
-  std::uint64_t to = 0;               // empty when to <= from
-  bool line_feed_at_to = false;       // the byte at `to` is the line feed that ends the run
-  bool line_start_at_from = false;    // `from` is the file's first byte or follows a line feed
-  std::uint64_t last_used = 0;        // when the run was last learned or used (KnownRuns::clock)
+  std::uint64_t to = 0;             // empty when to <= from
+  bool line_feed_at_to = false;     // the byte at `to` is the line feed that ends the run
+  bool line_start_at_from = false;  // `from` is the file's first byte or follows a line feed
+  std::uint64_t last_used = 0;      // when the run was last learned or used (KnownRuns::clock)
 };
 
 // A run shorter than this is not kept: reading it costs less than a place in the set.
 inline constexpr std::uint64_t kShortestKnownRun = 4096;
-inline constexpr std::size_t kKnownRuns = 32;
+// Enough for a page of long lines on the tallest display (253 rows of text).
+inline constexpr std::size_t kKnownRuns = 256;
 
 struct KnownRuns {
   std::array<LineFeedFreeRun, kKnownRuns> runs{};

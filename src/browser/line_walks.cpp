@@ -73,7 +73,8 @@ WindowPosition WalkBackToLineStart(Browser& b, WindowPosition p) {
 bool KnownLineStart(Browser& b, WindowPosition p) {
   const std::uint64_t at = FileOffsetOf(b, p);
   if (at == 0) return true;
-  if (p > 0 && p <= DataLimit(b)) return b.window.bytes[std::size_t(p - 1)] == platform::kCharLineFeed;
+  if (p > 0 && p <= DataLimit(b))
+    return b.window.bytes[std::size_t(p - 1)] == platform::kCharLineFeed;
   const KnownRuns& k = b.known_runs;
   for (std::size_t i = 0; i < k.count; ++i)
     if (k.runs[i].line_feed_at_to && k.runs[i].to + 1 == at) return true;
@@ -83,7 +84,7 @@ bool KnownLineStart(Browser& b, WindowPosition p) {
 void LearnLineFeedFreeRun(Browser& b, const LineFeedFreeRun& run) {
   if (run.to <= run.from || run.to - run.from < kShortestKnownRun) return;
   KnownRuns& k = b.known_runs;
-  if (k.count == 0) {
+  if (k.count == 0 && !b.dos.StreamState(b.file_handle).stream) {
     k.file_size = b.dos.FileSize(b.file_handle);
     k.file_stamp = b.dos.ChangeStamp(b.file_handle);
   }
@@ -92,7 +93,8 @@ void LearnLineFeedFreeRun(Browser& b, const LineFeedFreeRun& run) {
 
 void ReviewKnownRuns(Browser& b) {
   KnownRuns& k = b.known_runs;
-  if (k.count == 0) return;
+  // A stream's copy only ever grows (and asking its size would copy more of it).
+  if (k.count == 0 || b.dos.StreamState(b.file_handle).stream) return;
   const std::uint64_t size = b.dos.FileSize(b.file_handle);
   const std::uint64_t stamp = b.dos.ChangeStamp(b.file_handle);
   // A file cut short may have been written again below its new end as well: what was known of

@@ -148,7 +148,8 @@ WindowPosition PaintLines(Browser& b, WindowPosition p, std::size_t rows, Decode
   std::uint64_t skip_from = kNoSkip;
   auto learn_skip = [&](bool line_feed) {
     if (skip_from == kNoSkip) return;
-    LearnLineFeedFreeRun(b, {.from = skip_from, .to = FileOffsetOf(b, p), .line_feed_at_to = line_feed});
+    LearnLineFeedFreeRun(
+        b, {.from = skip_from, .to = FileOffsetOf(b, p), .line_feed_at_to = line_feed});
     skip_from = kNoSkip;
   };
 

@@ -6,6 +6,7 @@
 
 #include "browser/program.h"
 #include "browser/run_browser.h"
+#include "platform/zeroed_cells.h"
 #include "criterr/critical_error.h"
 #include "screen/show_screen.h"
 
@@ -16,6 +17,8 @@ void ProgramEntry(platform::DosServices& dos, platform::BiosServices& bios, View
                   CaseRule case_rule, const CharsetChoice* charset, bool wrap) {
   // Made once; kept off the stack because the window and the runtime's work area are large.
   auto program = std::make_unique<Program>(dos, bios);
+  // Most of it is cleared buffers, which cost memory only once they are used.
+  platform::ReleaseZeroPages(program.get(), sizeof(Program));
   Browser& b = program->browser;
   b.view_request = view;
   if (charset) b.named_view = NamedView(*charset), b.charset = charset->table;

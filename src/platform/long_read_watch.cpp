@@ -68,24 +68,28 @@ void LongReadWatch::Stop() {
 
 std::vector<std::uint8_t> LongReadWatch::Idle() {
   std::vector<std::uint8_t> held;
+  bool wake = false;
   {
     std::lock_guard lock(mutex_);
     busy_ = false;
     ++generation_;
     held.swap(held_);
+    wake = waiting_ == Waiting::for_change;
   }
-  changed_.notify_all();
+  if (wake) changed_.notify_all();
   return held;
 }
 
 void LongReadWatch::Busy() {
+  bool wake = false;
   {
     std::lock_guard lock(mutex_);
     busy_ = true;
     ++generation_;
     busy_since_ms_ = NowMs();
+    wake = waiting_ != Waiting::for_patience;
   }
-  changed_.notify_all();
+  if (wake) changed_.notify_all();
 }
 
 void LongReadWatch::SetSubject(std::string_view name) {
@@ -93,18 +97,32 @@ void LongReadWatch::SetSubject(std::string_view name) {
   subject_ = QuotedForTerminal(name);
 }
 
+// The thread wakes for a busy period only once its patience runs out, not at every change:
+// while the main thread goes from key to key, busy and idle a hundred times a second, the
+// watch sleeps through it and then looks at what the main thread is doing at that moment.
+// Only its two untimed waits are woken (by Busy, and by Idle after an Answer that stopped).
 void LongReadWatch::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
+    waiting_ = Waiting::for_busy;
     changed_.wait(lock, [&] { return stop_ || busy_; });
+    waiting_ = Waiting::for_patience;
+    // The busy period in force now: wait out its patience, then look again.
+    for (;;) {
+      const auto due =
+          std::chrono::steady_clock::time_point(std::chrono::milliseconds(busy_since_ms_)) +
+          kPatience;
+      changed_.wait_until(lock, due, [&] { return stop_; });
+      if (stop_ || !busy_ || NowMs() - busy_since_ms_ >= kPatience.count()) break;
+    }
     if (stop_) return;
+    if (!busy_) continue;
     const std::uint64_t generation = generation_;
-    const auto due = std::chrono::steady_clock::time_point(std::chrono::milliseconds(busy_since_ms_)) + kPatience;
-    const bool same = !changed_.wait_until(lock, due, [&] { return stop_ || generation_ != generation; });
-    if (stop_) return;
-    if (!same) continue;
+    waiting_ = Waiting::none;
     Answer(generation);
+    waiting_ = Waiting::for_change;
     changed_.wait(lock, [&] { return stop_ || generation_ != generation; });
+    if (stop_) return;
   }
 }
 

@@ -7,7 +7,8 @@
 // kept, in order, and handed back to the keyboard when the main thread comes back to wait.
 //
 // The main thread is never held up: it marks where it waits (Idle) and where it works again
-// (Busy) once a wait, and its reads note their place in atomics. Only one thread reads the
+// (Busy) once a wait, and its reads note their place in atomics; neither wakes the thread
+// while it waits out its patience. Only one thread reads the
 // terminal at a time: the watch reads only while it holds its lock and the busy period it
 // took over lasts, and Idle ends the period under that lock.
 //
@@ -95,6 +96,9 @@ class LongReadWatch {
   bool started_ = false;
   bool stop_ = false;
   bool busy_ = true;  // the program starts busy: it opens and reads before it first waits
+  // Which wait the thread is in: Idle and Busy wake it only from the waits that need them.
+  enum class Waiting : std::uint8_t { none, for_busy, for_patience, for_change };
+  Waiting waiting_ = Waiting::none;
   std::uint64_t generation_ = 1;  // counts busy periods
   std::int64_t busy_since_ms_ = 0;
   std::vector<std::uint8_t> held_;  // typed while the watch had the keys

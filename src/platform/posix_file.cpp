@@ -91,7 +91,9 @@ std::uint64_t FileSizeOf(int fd) {
 std::uint64_t ChangeStampOf(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return 0;
-  auto ns = [](const timespec& t) { return std::uint64_t(t.tv_sec) * 1000000000u + std::uint64_t(t.tv_nsec); };
+  auto ns = [](const timespec& t) {
+    return std::uint64_t(t.tv_sec) * 1000000000u + std::uint64_t(t.tv_nsec);
+  };
   return ns(st.st_mtim) ^ (ns(st.st_ctim) << 1) ^ std::uint64_t(st.st_ino);
 }
 

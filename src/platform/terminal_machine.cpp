@@ -173,7 +173,7 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   int term_rows = 0;  // the terminal's size
   int term_columns = 0;
   TerminalStrings strings;
-  const char* bell_string = nullptr;  // bel
+  std::string bell_sequence;  // bel
   TerminalWriter writer;
   TerminalSession session;
   std::string take_back;  // the alternate screen and bracketed paste, after a stop
@@ -271,7 +271,7 @@ TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
              Capability("rin"),   Capability("civis"), Capability("cnorm"), Capability("cvvis"),
              tigetflag("am") > 0 && tigetflag("xenl") <= 0,
              tigetflag("bce") > 0};
-  bell_string = Capability("bel");
+  AppendTerminalString(bell_sequence, Capability("bel"));
   usable = true;
   dos.SetLongReadWatch(&watch);
   watch.Start();
@@ -328,13 +328,13 @@ bool TerminalMachine::Impl::Take() {
   // The way back, written down now for the signal handlers.
   std::string give_back;
   for (const char* name : {"sgr0", "cnorm", "rmcup"}) {
-    if (const char* s = Capability(name)) give_back += s;
+    AppendTerminalString(give_back, Capability(name));
   }
   give_back += kPasteOff;
   if (mouse_wheel) give_back += kMouseOff;
   session.Arm(give_back);
   take_back.clear();
-  if (const char* s = Capability("smcup")) take_back = s;
+  AppendTerminalString(take_back, Capability("smcup"));
   take_back += kPasteOn;
   if (mouse_wheel) take_back += kMouseOn;
 
@@ -354,11 +354,15 @@ void TerminalMachine::Impl::GiveBack() {
   if (mouse_wheel) WriteAll(STDOUT_FILENO, kMouseOff, sizeof kMouseOff - 1);
   // The terminal's own look and cursor, the cursor at the bottom left of the screen left
   // (where a terminal without an alternate screen goes on), then the screen it had.
+  // Without an alternate screen that row is where the shell goes on: it is left blank.
+  std::string leave;
+  AppendTerminalString(leave, Capability("rmcup"));
   writer.SetLook({});
   writer.MoveTo(term_rows - 1, 0);
+  if (leave.empty()) writer.ClearToEnd();
   writer.SetCursor(CursorShape::normal);
   writer.Flush(STDOUT_FILENO);
-  if (const char* s = Capability("rmcup")) WriteAll(STDOUT_FILENO, s, std::strlen(s));
+  WriteAll(STDOUT_FILENO, leave.data(), leave.size());
   session.RestoreModes();
   session.Disarm();
 }
@@ -544,7 +548,7 @@ void TerminalMachine::Impl::Present() {
   // A terminal smaller than the display shows the part around the screen that waits.
   const ViewOrigin origin = bios.ViewOriginFor({term_columns, term_rows});
   if (colours != drawn_colours || v.blink != drawn_blink) {
-    // The pairs made for the colours before are left to the terminal library to reuse.
+    // Every look is made again for the new colours.
     for (AttributeLook& l : looks) l.made = false;
     drawn_colours = colours;
     drawn_blink = v.blink;
@@ -671,9 +675,7 @@ void TerminalMachine::Impl::PrintRows(int first_row, int count, std::uint8_t pla
   const CellLook plain = LookOfCell(' ', plain_attribute, colours, v.blink, depth, utf8);
   const DisplaySize size = bios.Size();
   std::string out;
-  auto put = [&out](const char* sequence) {
-    if (sequence) out += sequence;
-  };
+  auto put = [&out](const char* sequence) { AppendTerminalString(out, sequence); };
   auto put_character = [&out](char32_t c) {
     std::array<char, 4> bytes;
     out.append(bytes.data(), std::size_t(EncodeUtf8(c, bytes)));
@@ -814,16 +816,14 @@ void TerminalMachine::Impl::QuitWhileBusy(int code) {
 void TerminalMachine::Impl::AfterInput() {
   if (input.TakeRepaint()) repaint_pending = true;
   if (input.TakeSuspend()) session.Suspend();
-  if (input.TakeRefused() && bell_string)
-    WriteAll(STDOUT_FILENO, bell_string, std::strlen(bell_string));
+  if (input.TakeRefused() && !bell_sequence.empty())
+    WriteAll(STDOUT_FILENO, bell_sequence.data(), bell_sequence.size());
   Resume();
 }
 
 // After a stop the terminal is taken again as it was taken at the start: the program's modes,
 // the alternate screen and bracketed paste; then the whole screen is drawn anew at the size
-// the terminal has now (a resize while stopped went to the shell, not to us). ncurses is not
-// put through endwin here: that would leave the alternate screen once more and move the
-// shell's cursor.
+// the terminal has now (a resize while stopped went to the shell, not to us).
 void TerminalMachine::Impl::Resume() {
   if (!session.TakeContinue() && !awaiting_foreground) return;
   if (!taken) return;

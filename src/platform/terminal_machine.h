@@ -1,4 +1,5 @@
-// The terminal backend: the DOS and BIOS services on a real Unix terminal through ncursesw.
+// The terminal backend: the DOS and BIOS services on a real Unix terminal, described by its
+// terminfo entry (read through ncursesw).
 #pragma once
 
 #include <memory>

@@ -12,6 +12,28 @@
 
 namespace fbrowse::platform {
 
+void AppendTerminalString(std::string& out, const char* s) {
+  if (s == nullptr) return;
+  for (const char* c = s; *c != '\0';) {
+    if (c[0] == '$' && c[1] == '<') {
+      // A delay: digits with at most one decimal, then '*' and '/' in either order.
+      const char* d = c + 2;
+      bool digits = false;
+      while (*d >= '0' && *d <= '9') ++d, digits = true;
+      if (*d == '.') {
+        ++d;
+        while (*d >= '0' && *d <= '9') ++d, digits = true;
+      }
+      while (*d == '*' || *d == '/') ++d;
+      if (digits && *d == '>') {
+        c = d + 1;
+        continue;
+      }
+    }
+    out += *c++;
+  }
+}
+
 void TerminalWriter::Start(const TerminalStrings& strings, int height, int width) {
   strings_ = strings;
   Resize(height, width);
@@ -52,7 +74,7 @@ void TerminalWriter::Clear() {
 
 void TerminalWriter::MoveTo(int row, int column) {
   if (row == row_ && column == column_) return;
-  out_ += tiparm(strings_.go_to, row, column);
+  Append(tiparm(strings_.go_to, row, column));
   row_ = row;
   column_ = column;
 }
@@ -80,9 +102,9 @@ void TerminalWriter::SetLook(const TerminalLook& look) {
   if (added & kLookReverse) Append(strings_.reverse);
   if (added & kLookBlink) Append(strings_.blink);
   if (look.foreground >= 0 && look.foreground != now.foreground && strings_.foreground)
-    out_ += tiparm(strings_.foreground, int(look.foreground));
+    Append(tiparm(strings_.foreground, int(look.foreground)));
   if (look.background >= 0 && look.background != now.background && strings_.background)
-    out_ += tiparm(strings_.background, int(look.background));
+    Append(tiparm(strings_.background, int(look.background)));
   look_ = look;
   look_known_ = true;
 }
@@ -112,14 +134,14 @@ bool TerminalWriter::Scroll(int top, int bottom, int by) {
   const char* one = up ? s.up : s.down;
   const char* many = up ? s.up_by : s.down_by;
   if (by == 0 || !s.region || (!one && !many)) return false;
-  out_ += tiparm(s.region, top, bottom);
-  out_ += tiparm(s.go_to, up ? bottom : top, 0);
+  Append(tiparm(s.region, top, bottom));
+  Append(tiparm(s.go_to, up ? bottom : top, 0));
   if (many && (n > 1 || !one)) {
-    out_ += tiparm(many, n);
+    Append(tiparm(many, n));
   } else {
-    for (int i = 0; i < n; ++i) out_ += one;
+    for (int i = 0; i < n; ++i) Append(one);
   }
-  out_ += tiparm(s.region, 0, rows_ - 1);
+  Append(tiparm(s.region, 0, rows_ - 1));
   // Setting the region takes the cursor home on some terminals, not on others.
   row_ = column_ = -1;
   return true;

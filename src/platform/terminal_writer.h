@@ -61,6 +61,12 @@ struct TerminalLook {
   bool operator==(const TerminalLook&) const = default;
 };
 
+// Appends the terminal string `s` (nothing for nullptr) without its delays: a `$<5>` or
+// `$<2*/>` in an entry asks for time (or pad characters) that a terminal on a slow serial
+// line needed to carry the sequence out. Written as they stand they would show as text, and
+// the terminals this program draws on keep up without them.
+void AppendTerminalString(std::string& out, const char* s);
+
 enum class CursorShape : std::uint8_t { hidden, normal, block };
 
 class TerminalWriter {
@@ -96,9 +102,7 @@ class TerminalWriter {
   void Flush(int fd);
 
  private:
-  void Append(const char* s) {
-    if (s) out_ += s;
-  }
+  void Append(const char* s) { AppendTerminalString(out_, s); }
 
   TerminalStrings strings_{};
   int rows_ = 0;

@@ -13,6 +13,12 @@
 
 namespace fbrowse::platform {
 
+// Gives the whole pages of [data, data + size) that hold only zero bytes back to the system.
+// For memory from the heap (private to the process and not shared with a file) that changes
+// nothing the program can see: such a page reads as zeros again, and costs memory only once it
+// is written. For a large state made once whose constructors clear most of it.
+void ReleaseZeroPages(void* data, std::size_t size);
+
 template <typename T>
 class ZeroedCells {
   static_assert(std::is_trivially_copyable_v<T>);

@@ -356,5 +356,48 @@ TEST_F(StreamTerminal, ATmpdirThatCannotTakeTheCopyFallsBackToTmp) {
   }
 }
 
+// A storm of resizes while End reads a stream on to its end: each size is taken while the
+// stream is still being read (the key line moves to the bottom row of the last one), and once
+// the stream has ended the last page is the one a fresh start at that size shows.
+TEST_F(StreamTerminal, AResizeStormWhileEndReadsAStreamLeavesTheScreenOfTheLastSize) {
+  auto rows_of = [](TmuxSession& s) {
+    std::vector<std::string> rows;
+    std::istringstream in(s.Capture());
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    return rows;
+  };
+  auto key_line_at = [&](TmuxSession& s, std::size_t row) {
+    for (int i = 0; i < 100; ++i, std::this_thread::sleep_for(50ms)) {
+      const std::vector<std::string> rows = rows_of(s);
+      if (rows.size() > row && rows[row].find("F1 Help") != std::string::npos) return true;
+    }
+    return false;
+  };
+  TmuxSession s("(seq 100000; sleep 6; seq 100001 200000) | " + Program(), 80, 25);
+  ASSERT_TRUE(WaitForRow(s, 1, "1")) << s.Capture();
+  s.SendKeys({"End"});
+  const auto reading = std::chrono::steady_clock::now();
+  constexpr int kSizes[][2] = {{100, 30}, {90, 40}, {132, 43}, {81, 26}, {60, 20}, {120, 35}};
+  for (const auto& [columns, rows] : kSizes) {
+    s.Resize(columns, rows);
+    std::this_thread::sleep_for(60ms);
+  }
+  EXPECT_TRUE(key_line_at(s, 34)) << s.Capture();
+  // Still reading then: the stream has not ended.
+  EXPECT_LT(std::chrono::steady_clock::now() - reading, 5s);
+  // End leaves the page past the last line; PgUp shows the last lines at the size.
+  auto last_page = [](TmuxSession& t) {
+    if (!t.WaitForText("End of file", 15s)) return false;
+    t.SendKeys({"PgUp"});
+    return t.WaitForText("200000");
+  };
+  ASSERT_TRUE(last_page(s)) << s.Capture();
+  TmuxSession fresh("seq 200000 | " + Program(), 120, 35);
+  ASSERT_TRUE(WaitForRow(fresh, 1, "1")) << fresh.Capture();
+  fresh.SendKeys({"End"});
+  ASSERT_TRUE(last_page(fresh)) << fresh.Capture();
+  EXPECT_EQ(s.CaptureWithEscapes(), fresh.CaptureWithEscapes());
+}
+
 }  // namespace
 }  // namespace fbrowse::browser

@@ -101,5 +101,39 @@ TEST(TerminalWriter, ClearsWhereTheTerminalCanAndNeverScrollsAtTheLastCell) {
   EXPECT_FALSE(TerminalWriter{}.Scroll(0, 1, 1)) << "no scroll region";
 }
 
+TEST(TerminalWriter, WritesTheTerminalsStringsWithoutTheirDelays) {
+  const struct {
+    const char* entry;
+    std::string written;
+  } cases[] = {
+      {"\x1b[1m$<2>", "\x1b[1m"},
+      {"$<5>\x1b[H$<1.5*/>x", "\x1b[Hx"},
+      {"$<20/*>", ""},
+      {"a$<>b$<x>c$<5", "a$<>b$<x>c$<5"},  // not delays: kept as they are
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string out = "=";
+    AppendTerminalString(out, c.entry);
+    EXPECT_EQ(out, "=" + c.written) << c.entry;
+  }
+  std::string out;
+  AppendTerminalString(out, nullptr);
+  EXPECT_EQ(out, "");
+
+  // An entry of a terminal that asked for time after each sequence.
+  TerminalStrings s = XtermLike();
+  s.go_to = "\x1b[%i%p1%d;%p2%dH$<5>";
+  s.plain = "\x1b[m\x0f$<2>";
+  s.bold = "\x1b[1m$<2>";
+  s.region = "\x1b[%i%p1%d;%p2%dr$<3>";
+  TerminalWriter w;
+  w.Start(s, 25, 80);
+  w.SetLook({kLookBold, -1, -1});
+  w.MoveTo(0, 0);
+  w.Scroll(1, 23, 1);
+  EXPECT_EQ(Taken(w), "\x1b[m\x0f\x1b[1m\x1b[1;1H\x1b[2;24r\x1b[24;1H\n\x1b[1;25r");
+}
+
 }  // namespace
 }  // namespace fbrowse::platform
