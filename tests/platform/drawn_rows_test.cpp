@@ -82,16 +82,19 @@ TEST(DrawnRows, FindsTheMoveThatKeepsTheMostRows) {
               << c.now << " row " << r;
         }
       }
-      // Rows brought in are drawn and stored in the places the move freed.
-      for (int r = move.top; r <= move.bottom; ++r) drawn.Store(r, images[std::size_t(r)]);
+      // The rows that differ now (those brought in, and any other) are drawn and stored, the
+      // ones brought in in the places the move freed: every row then holds what it shows.
+      for (int r = 0; r < int(images.size()); ++r) {
+        if (!drawn.Matches(r, images[std::size_t(r)])) drawn.Store(r, images[std::size_t(r)]);
+      }
       for (int r = 0; r < int(images.size()); ++r)
         EXPECT_EQ(drawn.Bytes(r)[0], std::uint8_t(c.now[std::size_t(r)])) << c.now << " row " << r;
     }
   }
 }
 
-// A fingerprint that differs tells rows apart at once; the same fingerprint is never taken for
-// the same bytes.
+// A fingerprint that differs tells rows apart at once; the same fingerprint is not taken for
+// the same bytes: they are compared.
 TEST(DrawnRows, RowsWithTheSameFingerprintAreComparedByteByByte) {
   std::vector<std::uint8_t> a(800, ' '), b = a;
   b[799] = 0x70;
