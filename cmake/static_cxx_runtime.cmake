@@ -28,11 +28,21 @@ if(FBROWSE_STATIC_CXX_RUNTIME)
   check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" FBROWSE_LINKER_PACKS_RELOCATIONS)
 endif()
 
-# Links `target` (a program) with the C++ runtime in itself; `archives` are the static libraries
-# that go after the C++ library's first members (RE2's), in that order.
+# Links `target` (a program) with the C++ runtime in itself. ARCHIVES are the static libraries
+# that go after the C++ library's first members (RE2's), in that order; HOT_TEXT a linker script
+# that puts the functions it names side by side at the front of the code (src/hot_text.ld, from
+# scripts/hot_text.sh), where the linker takes one.
 function(fbrowse_link_cxx_runtime_statically target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "HOT_TEXT" "ARCHIVES")
   if(NOT FBROWSE_STATIC_CXX_RUNTIME)
     return()
+  endif()
+  if(arg_HOT_TEXT)
+    check_linker_flag(CXX "LINKER:-T,${arg_HOT_TEXT}" FBROWSE_LINKER_TAKES_HOT_TEXT)
+    if(FBROWSE_LINKER_TAKES_HOT_TEXT)
+      target_link_options(${target} PRIVATE "LINKER:-T,${arg_HOT_TEXT}")
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${arg_HOT_TEXT})
+    endif()
   endif()
   set_property(TARGET ${target} PROPERTY FBROWSE_STATIC_CXX_RUNTIME ON)
   target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc LINKER:--gc-sections
@@ -42,5 +52,5 @@ function(fbrowse_link_cxx_runtime_statically target)
   endif()
   # The C++ library once here, for the calls of everything before it; the compiler driver names
   # it again at the end for those of the archives after it.
-  target_link_libraries(${target} PRIVATE ${FBROWSE_CXX_ARCHIVE} ${ARGN})
+  target_link_libraries(${target} PRIVATE ${FBROWSE_CXX_ARCHIVE} ${arg_ARCHIVES})
 endfunction()
