@@ -207,6 +207,23 @@ WindowPosition PaintLines(Browser& b, WindowPosition p, std::size_t rows, Decode
             }
             continue;
           }
+          if constexpr (requires { decoder.OverstrikePair(in, p); }) {
+            // Likewise the simplest overstrikes (a manual page's bold and underlined words), a
+            // cell a pair, as the character decoded from each would be drawn.
+            bool drawn = false;
+            for (; column < right_limit; p += 3) {
+              const auto pair = decoder.OverstrikePair(in, p);
+              if (pair.byte == 0) break;
+              shown.overstrike = pair.overstrike;
+              put(pair.byte, b.text_attribute, 0, {}, true);
+              if constexpr (Decoder::kMarks) {
+                base = pair.byte;
+                base_cells = 1;
+              }
+              drawn = true;
+            }
+            if (drawn) continue;
+          }
         }
       }
       const WindowPosition at = p;

@@ -10,7 +10,10 @@
 namespace fbrowse::browser {
 
 struct ShownTextBuffer {
-  static constexpr std::size_t kSize = 2048;
+  // Large enough that what is done once a buffer (the search over it, keeping its end) costs
+  // little beside the reading; the runs fill up first only where sequences come every few bytes.
+  static constexpr std::size_t kSize = 16384;
+  static constexpr std::size_t kMostRuns = 2048;
   // The buffer's bytes [at, next run's at) show the file bytes `first` .. `last`: one for one
   // in a run of bytes shown as themselves (`one_for_one`), else as one character.
   struct Run {
@@ -20,7 +23,7 @@ struct ShownTextBuffer {
     std::uint64_t last;
   };
   std::array<std::uint8_t, kSize> bytes{};
-  std::array<Run, kSize> runs{};
+  std::array<Run, kMostRuns> runs{};
   std::size_t size = 0;  // bytes held
   std::size_t run_count = 0;
 

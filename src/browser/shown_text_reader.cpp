@@ -92,7 +92,9 @@ bool ReadShownTextOf(Browser& b, WindowPosition& p, std::uint64_t from, ShownTex
     out.runs[out.run_count++] = {std::uint32_t(out.size), one_for_one, first, last};
   };
   const bool masked = b.char_mask != 0xFF;
-  while (out.size + kLongestCharacter <= ShownTextBuffer::kSize) {
+  // Each turn adds one run at most.
+  while (out.size + kLongestCharacter <= ShownTextBuffer::kSize &&
+         out.run_count < ShownTextBuffer::kMostRuns) {
     if (!ReadyForward(b, p)) return false;
     const WindowPosition limit = DataLimit(b);
     const std::uint8_t* bytes = b.window.bytes.data();

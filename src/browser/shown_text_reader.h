@@ -20,9 +20,9 @@
 namespace fbrowse::browser {
 
 // Reads the shown text of the terminal-text view on from window position `p` (moved on, with the
-// window sliding as needed), adding to `out` until it is full or the data ends; a character
-// whose first byte lies before file offset `from` is not added. False when nothing more could
-// be added because the data ended (`p` is then the end of the data).
+// window sliding as needed), adding to `out` until it is full (its bytes or its runs) or the
+// data ends; a character whose first byte lies before file offset `from` is not added. False
+// when nothing more could be added because the data ended (`p` is then the end of the data).
 bool ReadShownText(Browser& b, WindowPosition& p, std::uint64_t from, ShownTextBuffer& out);
 
 }  // namespace fbrowse::browser

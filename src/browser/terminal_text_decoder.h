@@ -93,6 +93,24 @@ class TerminalTextDecoder {
     return EndOfRun(in, p, q);
   }
   const platform::CellStyle* RunStyle() const { return styled_ ? &style_ : nullptr; }
+  // The simplest overstrike, at p: x BS y, each a byte shown as itself, with no backspace after
+  // it (so no chain): the byte it shows and the attributes it adds, as Next gives them. `byte`
+  // is 0 for anything else, which Next reads.
+  struct Pair {
+    std::uint8_t byte = 0;
+    std::uint8_t overstrike = 0;
+  };
+  Pair OverstrikePair(const DecodeInput& in, WindowPosition p) const {
+    if (p + 3 >= in.limit) return {};
+    const std::uint8_t x = in.bytes[p] & in.mask, y = in.bytes[p + 2] & in.mask;
+    if ((in.bytes[p + 1] & in.mask) != kBackspace || (in.bytes[p + 3] & in.mask) == kBackspace ||
+        !ShownAsItself(x) || !ShownAsItself(y))
+      return {};
+    if (x == y) return {x, platform::kStyleBold};
+    if (y == '_') return {x, platform::kStyleUnderline};
+    if (x == '_') return {y, platform::kStyleUnderline};
+    return {y, 0};
+  }
   const platform::CellStyle& style() const { return style_; }
 
   DecodeStep Next(const DecodeInput& in, WindowPosition& p, ShownChar& out) {
@@ -141,6 +159,11 @@ class TerminalTextDecoder {
   }
 
  private:
+  // A byte that shows as its glyph in one cell: printable ASCII, and from 80h up where the
+  // encoding does not decode it.
+  static bool ShownAsItself(std::uint8_t c) {
+    return c >= 0x20 && c != 0x7F && (!Base::kMarks || c <= 0x7E);
+  }
   // The run [p, q) of bytes that show as themselves, short of one that a backspace follows (or
   // may, past the end of a full window).
   static WindowPosition EndOfRun(const DecodeInput& in, WindowPosition p, WindowPosition q) {

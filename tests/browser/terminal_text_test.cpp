@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,65 @@ TEST(TerminalText, InputNoProgramMeansStillDraws) {
     for (int i = 0; i < 80; ++i) glyphs += "◘";
     EXPECT_EQ(ShownRow(r->vm.bios.video(), 1), glyphs);
     EXPECT_EQ(ShownRow(r->vm.bios.video(), 2), "a◘◘◘◘◘b");
+  }
+}
+
+// Random terminal text: words, SGR and other sequences, every kind of overstrike (chained, at a
+// line's end, over wide and multi-byte characters), backspace runs, marks, tabs and high bytes.
+std::string RandomTerminalText(std::mt19937& rng) {
+  static const char* const kPieces[] = {
+      "word ", "x", "\x1b[1m", "\x1b[31;44m", "\x1b[m", "\x1b[38;5;208m", "\x1b[4m", "\x1b[7m",
+      "\x1b[K", "\x1b]8;;http://x/\x1b\\", "N\bN", "_\bu", "l\b_", "x\by", "_\b_", "_\bN\bN",
+      "a\b\bb", "\b", "\t", "\xE9", "\xC3\xA9", "e\xCC\x81", "\xE6\x97\xA5",
+      "\xE6\x97\xA5\b\b\xE6\x97\xA5", "\xC3\xA9\b\xC3\xA9", "\x7F\b\x7F", "\x1b\b",
+      "\x7F", "\x7F\xCC\x81", "~{}", "\x01", "\r", "\xFF\b\xFF",
+  };
+  std::string s;
+  for (int line = 0; line < 40; ++line) {
+    const std::size_t pieces = rng() % 60;
+    for (std::size_t i = 0; i < pieces; ++i) s += kPieces[rng() % std::size(kPieces)];
+    s += '\n';
+  }
+  return s;
+}
+
+// Runs of bytes shown as themselves and runs of simple overstrikes are drawn a run at a time;
+// with a match recorded (here past the end of the data, so nothing is highlighted) every
+// character goes through the decoder one at a time. Both must draw the same cells with the same
+// decorations, in both encodings, shifted sideways or not, and in wrap mode.
+TEST(TerminalText, RunsDrawnWholeLookAsEachCharacterDecoded) {
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 12; ++round) {
+    const TextView view = round % 2 ? TextView::utf8 : TextView::code_page_437;
+    const std::string file = RandomTerminalText(rng);
+    auto r = TerminalRig(file, view);
+    r->b.horizontal_offset = round % 3 == 1 ? 3 : 0;
+    r->b.wrap = round % 3 == 2;
+    auto cells = [&]() {
+      const platform::VideoState& v = r->vm.bios.video();
+      std::vector<std::pair<std::uint16_t, platform::ShownCell>> all;
+      for (int row = 1; row <= 23; ++row) {
+        for (int column = 0; column < 80; ++column) {
+          const std::size_t cell = std::size_t(row * 80 + column);
+          all.emplace_back(std::uint16_t(v.video_memory[cell * 2] | v.video_memory[cell * 2 + 1] << 8),
+                           v.characters.Shown(cell, v.video_memory, column > 0, column < 79));
+        }
+      }
+      return all;
+    };
+    PaintPage(r->b);
+    const auto by_runs = cells();
+    const WindowPosition page_end = r->b.page_end;
+    r->b.match_recorded = true;
+    r->b.match_start = r->b.match_end = PositionOf(r->b, file.size() + 10);
+    PaintPage(r->b);
+    const auto by_characters = cells();
+    EXPECT_EQ(r->b.page_end, page_end) << "round " << round;
+    for (std::size_t i = 0; i < by_runs.size(); ++i) {
+      ASSERT_EQ(by_runs[i].first, by_characters[i].first) << "round " << round << ", cell " << i;
+      ASSERT_EQ(by_runs[i].second, by_characters[i].second)
+          << "round " << round << ", cell " << i;
+    }
   }
 }
 
