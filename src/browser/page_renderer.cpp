@@ -340,9 +340,13 @@ void PaintPage(Browser& b) {
   // Rows that would not fit in video memory are neither cleared nor drawn.
   std::size_t rows = b.body_rows;
   while (rows > 0 && row_start(rows + 1) > video.size()) --rows;
-  for (std::size_t at = row_start(1); at < row_start(rows + 1); at += 2) {
-    video[at] = kBlank;
-    video[at + 1] = b.text_attribute;
+  // Through locals, which the stores into video memory cannot change.
+  std::uint8_t* const body = video.data() + row_start(1);
+  const std::size_t body_cells = (row_start(rows + 1) - row_start(1)) / 2;
+  const std::uint8_t attribute = b.text_attribute;
+  for (std::size_t i = 0; i < body_cells; ++i) {
+    body[2 * i] = kBlank;
+    body[2 * i + 1] = attribute;
   }
   b.page_end = PaintLinesOfView(b, p, rows);
 }

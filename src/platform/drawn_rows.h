@@ -22,10 +22,15 @@ struct DrawnCharacter {
 // Ordered by column.
 using RowCharacters = std::vector<DrawnCharacter>;
 
+// A summary of a row's bytes: rows whose fingerprints differ differ; rows whose fingerprints
+// are the same are compared byte by byte. Never 0.
+std::uint64_t RowFingerprint(std::span<const std::uint8_t> bytes);
+
 // One row of cells as it is to be drawn: its bytes and its characters.
 struct RowImage {
   std::span<const std::uint8_t> bytes;  // two a cell
   const RowCharacters* characters;
+  std::uint64_t fingerprint = 0;  // RowFingerprint(bytes); 0: not made (compared byte by byte)
 };
 
 // Rows [top, bottom] show the drawn rows moved by `by`: up (the row at r shows what was drawn at
@@ -49,9 +54,12 @@ class DrawnRows {
   bool Known(int row) const { return row >= 0 && row < rows_ && known_[std::size_t(row)]; }
   bool Matches(int row, const RowImage& image) const;
   std::span<const std::uint8_t> Bytes(int row) const {
-    return std::span(bytes_).subspan(std::size_t(row) * RowBytes(), RowBytes());
+    return std::span(bytes_).subspan(std::size_t(slots_[std::size_t(row)]) * RowBytes(),
+                                     RowBytes());
   }
-  const RowCharacters& Characters(int row) const { return characters_[std::size_t(row)]; }
+  const RowCharacters& Characters(int row) const {
+    return characters_[std::size_t(slots_[std::size_t(row)])];
+  }
   void Store(int row, const RowImage& image);
   // Moves rows [move.top, move.bottom] as the terminal's scroll moves them; the rows the move
   // brings in are forgotten.
@@ -62,9 +70,13 @@ class DrawnRows {
 
   int columns_ = 0;
   int rows_ = 0;
-  std::vector<std::uint8_t> bytes_;
-  std::vector<RowCharacters> characters_;
-  std::vector<bool> known_;  // a row that is forgotten matches nothing
+  // Each row is kept in a slot of its own, and a move moves rows from slot to slot: what a row
+  // of the display holds is in the slot slots_[row].
+  std::vector<std::uint16_t> slots_;
+  std::vector<std::uint8_t> bytes_;          // by slot
+  std::vector<RowCharacters> characters_;    // by slot
+  std::vector<std::uint64_t> fingerprints_;  // by slot; 0: not made
+  std::vector<std::uint8_t> known_;          // by row: a row that is forgotten matches nothing
 };
 
 // A move of rows between `first` and `last` (the first and the last row of `images` that differ

@@ -19,6 +19,7 @@
 #undef lines
 
 #include <algorithm>
+#include <bit>
 #include <csignal>
 #include <cerrno>
 #include <chrono>
@@ -139,6 +140,8 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   void BeginQuietWait() override { TakeInputFromWatch(); }
   void EndQuietWait() override { watch.Busy(); }
   void Present();
+  // MapColours for the colours in force, made again only when they change.
+  const ColourMap& MappedColours();
   // How cells of an attribute byte are drawn, made the first time the colours in force need it.
   struct AttributeLook {
     bool made = false;
@@ -196,6 +199,10 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   // (kept between presents for their room).
   std::vector<RowCharacters> showing;
   std::vector<RowImage> images;
+  std::vector<std::uint8_t> stale;  // for each shown row: it differs from what the terminal shows
+  bool colours_mapped = false;
+  std::array<std::uint8_t, 48> mapped_registers{};  // what mapped_colours was made from
+  ColourMap mapped_colours{};
   std::array<AttributeLook, 256> looks{};  // for drawn_colours and drawn_blink
   AttributeLook styled_look;               // the last StyledLook
   // What each character byte shows, in the locale's encoding, and whether the terminal's
@@ -207,6 +214,9 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   };
   std::array<Glyph, 256> glyphs{};
   std::string cell_bytes;  // a cell's character and marks, kept for its room
+  // Until when the terminal surely showed video memory as it was: the end of the last present,
+  // or of the last wait for keys after it (nothing is drawn while the program waits). A read
+  // that long after it draws what changed meanwhile, so that a long command shows how it goes.
   std::chrono::steady_clock::time_point last_present{};
 
   // Keys answered while a read or a scan runs long (from a thread of its own). Drawing on the
@@ -380,6 +390,24 @@ void TerminalMachine::Impl::HandleResize() {
   clear_pending = true;
 }
 
+const ColourMap& TerminalMachine::Impl::MappedColours() {
+  // The colours follow the colour registers that the attributes' colours stand for: mapped
+  // again only when one of those changed.
+  const VideoState& v = bios.video();
+  std::array<std::uint8_t, 48> registers;
+  for (int c = 0; c < 16; ++c) {
+    const std::size_t at = std::size_t(ColourRegisterOf(c)) * 3;
+    std::copy_n(v.colour_registers.begin() + std::ptrdiff_t(at), 3,
+                registers.begin() + std::ptrdiff_t(c) * 3);
+  }
+  if (!colours_mapped || registers != mapped_registers) {
+    mapped_colours = MapColours(v, depth);
+    mapped_registers = registers;
+    colours_mapped = true;
+  }
+  return mapped_colours;
+}
+
 void TerminalMachine::Impl::PresentIfStale() {
   if (taken && std::chrono::steady_clock::now() - last_present > kReadPresentInterval) {
     // Still busy: the watch's line, when it shows, stays over the bottom row.
@@ -440,6 +468,48 @@ bool TerminalMachine::Impl::AppendCharacter(std::string& out, char32_t c) {
   return true;
 }
 
+namespace {
+
+// The offset of the first byte where `a` and `b` differ; `size` when none does.
+std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t size) {
+  std::size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + at, 8);
+    std::memcpy(&y, b + at, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little)
+        return at + std::size_t(std::countr_zero(x ^ y) / 8);
+      break;
+    }
+  }
+  while (at < size && a[at] == b[at]) ++at;
+  return at;
+}
+
+// The first cell of the blanks of `attribute` that end the `cells` cells at `bytes`, no
+// earlier than `floor`; `cells` when the last cell is not one. Four cells at a time.
+std::size_t BlanksFrom(const std::uint8_t* bytes, std::size_t cells, std::uint8_t attribute,
+                       std::size_t floor) {
+  std::uint64_t blanks = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::uint8_t cell[2] = {' ', attribute};
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&blanks) + i * 2, cell, 2);
+  }
+  std::size_t from = cells;
+  while (from >= floor + 4) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes + (from - 4) * 2, 8);
+    if (w != blanks) break;
+    from -= 4;
+  }
+  while (from > floor && bytes[(from - 1) * 2] == ' ' && bytes[(from - 1) * 2 + 1] == attribute)
+    --from;
+  return from;
+}
+
+}  // namespace
+
 // Draws the cells of a row that differ from what the row shows now (all of them when it is not
 // known). A cell that shows a recorded character is drawn with it and the marks over it.
 void TerminalMachine::Impl::DrawRow(int row, const RowImage& image, const ColourMap& colours) {
@@ -457,14 +527,27 @@ void TerminalMachine::Impl::DrawRow(int row, const RowImage& image, const Colour
     const std::uint8_t attribute = image.bytes[std::size_t(shown_columns - 1) * 2 + 1];
     const int recorded_end =
         now_characters.empty() ? 0 : now_characters.back().column + 1;  // ordered by column
-    while (blanks_from > recorded_end && image.bytes[std::size_t(blanks_from - 1) * 2] == ' ' &&
-           image.bytes[std::size_t(blanks_from - 1) * 2 + 1] == attribute)
-      --blanks_from;
+    blanks_from = int(BlanksFrom(image.bytes.data(), std::size_t(shown_columns), attribute,
+                                 std::size_t(recorded_end)));
     const AttributeLook& look = LookOf(attribute, colours);
     if (shown_columns - blanks_from < 4 || look.strike || !writer.ClearsTo(look.look))
       blanks_from = shown_columns;
   }
   for (int c = 0; c < shown_columns; ++c) {
+    if (known) {
+      // Up to the next cell where something is recorded (now or as drawn), only the bytes can
+      // differ: the cells that are the same are passed over a word at a time.
+      int plain_end = blanks_from;
+      if (now_at < now_characters.size())
+        plain_end = std::min<int>(plain_end, now_characters[now_at].column);
+      if (drawn_at < drawn_characters.size())
+        plain_end = std::min<int>(plain_end, drawn_characters[drawn_at].column);
+      if (c < plain_end) {
+        const std::size_t from = std::size_t(c) * 2, to = std::size_t(plain_end) * 2;
+        c += int(FirstDifference(before.data() + from, image.bytes.data() + from, to - from) / 2);
+        if (c == plain_end && c == shown_columns) break;
+      }
+    }
     if (c == blanks_from) {
       const std::size_t at = std::size_t(c) * 2;
       const bool same = known && drawn_at == drawn_characters.size() &&
@@ -543,7 +626,7 @@ void TerminalMachine::Impl::Present() {
   }
   HandleResize();
   VideoState& v = bios.video();
-  ColourMap colours = MapColours(v, depth);
+  const ColourMap colours = MappedColours();
   const DisplaySize size = bios.Size();
   // A terminal smaller than the display shows the part around the screen that waits.
   const ViewOrigin origin = bios.ViewOriginFor({term_columns, term_rows});
@@ -579,6 +662,7 @@ void TerminalMachine::Impl::Present() {
   const std::span<const std::uint8_t> video(v.video_memory);
   showing.resize(std::size_t(shown_rows));
   images.resize(std::size_t(shown_rows));
+  stale.resize(std::size_t(shown_rows));
   int first = -1, last = -1;
   for (int r = 0; r < shown_rows; ++r) {
     const std::size_t at =
@@ -597,20 +681,29 @@ void TerminalMachine::Impl::Present() {
           characters.push_back({std::uint16_t(c), shown});
       }
     }
-    images[std::size_t(r)] = {video.subspan(at, std::size_t(shown_columns) * 2), &characters};
-    if (!drawn.Matches(r, images[std::size_t(r)])) {
+    const std::span<const std::uint8_t> bytes = video.subspan(at, std::size_t(shown_columns) * 2);
+    images[std::size_t(r)] = {bytes, &characters, RowFingerprint(bytes)};
+    const bool differs = !drawn.Matches(r, images[std::size_t(r)]);
+    stale[std::size_t(r)] = differs;
+    if (differs) {
       if (first < 0) first = r;
       last = r;
     }
   }
-  // Rows that only moved are scrolled there on the terminal.
+  // Rows that only moved are scrolled there on the terminal. The rows the move keeps were found
+  // to match what was drawn; the rows it brings in are blank.
   if (const RowMove move = FindRowMove(drawn, images, first, last);
       move.by != 0 && writer.Scroll(move.top, move.bottom, move.by)) {
     drawn.Move(move);
+    const int by = std::abs(move.by);
+    const int kept_top = move.by > 0 ? move.top : move.top + by;
+    const int kept_bottom = move.by > 0 ? move.bottom - by : move.bottom;
+    for (int r = move.top; r <= move.bottom; ++r)
+      stale[std::size_t(r)] = r < kept_top || r > kept_bottom;
   }
   for (int r = std::max(first, 0); r <= last; ++r) {
+    if (!stale[std::size_t(r)]) continue;
     const RowImage& image = images[std::size_t(r)];
-    if (drawn.Matches(r, image)) continue;
     DrawRow(r, image, colours);
     drawn.Store(r, image);
   }
@@ -867,6 +960,8 @@ void TerminalMachine::Impl::Wait() {
     }
     if (repaint_pending) Present();
   }
+  // What follows is the command's work: it is long only when it has taken long since now.
+  last_present = std::chrono::steady_clock::now();
 }
 
 void TerminalMachine::Impl::WaitOnce(int timeout_ms) {
@@ -875,6 +970,7 @@ void TerminalMachine::Impl::WaitOnce(int timeout_ms) {
   if (decoder >= 0 && (timeout_ms < 0 || decoder < timeout_ms)) timeout_ms = decoder;
   if (Pump(timeout_ms)) dos.CopyStreams();
   if (session.resize_pending() || repaint_pending) Present();
+  last_present = std::chrono::steady_clock::now();
 }
 
 TerminalMachine::TerminalMachine(std::string program_name, std::string file_name)

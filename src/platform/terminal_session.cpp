@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -12,6 +13,11 @@ namespace fbrowse::platform {
 namespace {
 
 TerminalSession* session = nullptr;
+
+// The holds of StopHeld in force, and a stop that came while one was.
+std::atomic<int> stop_holds{0};
+std::atomic<bool> stop_waiting{false};
+static_assert(std::atomic<int>::is_always_lock_free, "read in signal handlers");
 
 extern "C" void OnExitSignal(int signal) {
   if (session) session->GiveBackFromSignal();
@@ -35,6 +41,15 @@ extern "C" void OnCrashSignal(int signal) {
 // it is let through below.
 extern "C" void OnStop(int) {
   int saved_errno = errno;
+  if (stop_holds.load() > 0) {
+    stop_waiting.store(true);
+    // The last hold may have ended since it was looked at: then the stop is this handler's,
+    // unless that hold took it and sends it again.
+    if (stop_holds.load() > 0 || !stop_waiting.exchange(false)) {
+      errno = saved_errno;
+      return;
+    }
+  }
   if (session) session->NoteStop();
   struct sigaction stop_default {};
   stop_default.sa_handler = SIG_DFL;
@@ -228,14 +243,12 @@ void TerminalSession::NoteContinue() {
 }
 
 StopHeld::StopHeld() {
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  ::sigprocmask(SIG_BLOCK, &stop, &previous_);
+  stop_holds.fetch_add(1);
 }
 
 StopHeld::~StopHeld() {
-  ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  // To the process, not this thread: the watch's thread blocks every signal.
+  if (stop_holds.fetch_sub(1) == 1 && stop_waiting.exchange(false)) ::kill(::getpid(), SIGTSTP);
 }
 
 void TerminalSession::GiveBackFromSignal() {

@@ -120,17 +120,16 @@ class TerminalSession {
   struct sigaction previous_continue_action_ {};
 };
 
-// Holds a stop back while the terminal library writes, so that a stop never cuts an escape
-// sequence in two: it comes when the writing is done.
+// Holds a stop back while the backend writes to the terminal, so that a stop never cuts an
+// escape sequence in two: it comes when the writing is done. Without a system call: a stop that
+// comes meanwhile (on whichever thread holds it) is noted by the handler and sent again, to the
+// process, when the last hold ends.
 class StopHeld {
  public:
   StopHeld();
   ~StopHeld();
   StopHeld(const StopHeld&) = delete;
   StopHeld& operator=(const StopHeld&) = delete;
-
- private:
-  sigset_t previous_;
 };
 
 }  // namespace fbrowse::platform

@@ -6,7 +6,9 @@
 #include <term.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/terminal_session.h"
 
@@ -34,8 +36,27 @@ void AppendTerminalString(std::string& out, const char* s) {
   }
 }
 
+void TerminalWriter::AppendFormatted(const char* s, int count, int first, int second) {
+  const std::size_t slot =
+      (std::size_t(first) * 131 + std::size_t(second) * 7 + (std::uintptr_t(s) >> 3)) %
+      kFormattedSlots;
+  Formatted& f = formatted_[slot];
+  if (f.string == s && f.first == first && f.second == second) {
+    out_.append(f.bytes.data(), f.size);
+    return;
+  }
+  const std::size_t at = out_.size();
+  Append(count == 1 ? tiparm(s, first) : tiparm(s, first, second));
+  // A string that sets a variable may format differently next time: never kept.
+  const std::size_t size = out_.size() - at;
+  if (size > f.bytes.size() || std::strstr(s, "%P") != nullptr) return;
+  f = {s, first, second, std::uint8_t(size), {}};
+  std::copy_n(out_.data() + at, size, f.bytes.begin());
+}
+
 void TerminalWriter::Start(const TerminalStrings& strings, int height, int width) {
   strings_ = strings;
+  formatted_.fill({});
   Resize(height, width);
   Forget();
 }
@@ -74,7 +95,7 @@ void TerminalWriter::Clear() {
 
 void TerminalWriter::MoveTo(int row, int column) {
   if (row == row_ && column == column_) return;
-  Append(tiparm(strings_.go_to, row, column));
+  AppendFormatted(strings_.go_to, 2, row, column);
   row_ = row;
   column_ = column;
 }
@@ -102,9 +123,9 @@ void TerminalWriter::SetLook(const TerminalLook& look) {
   if (added & kLookReverse) Append(strings_.reverse);
   if (added & kLookBlink) Append(strings_.blink);
   if (look.foreground >= 0 && look.foreground != now.foreground && strings_.foreground)
-    Append(tiparm(strings_.foreground, int(look.foreground)));
+    AppendFormatted(strings_.foreground, 1, look.foreground);
   if (look.background >= 0 && look.background != now.background && strings_.background)
-    Append(tiparm(strings_.background, int(look.background)));
+    AppendFormatted(strings_.background, 1, look.background);
   look_ = look;
   look_known_ = true;
 }
@@ -134,14 +155,14 @@ bool TerminalWriter::Scroll(int top, int bottom, int by) {
   const char* one = up ? s.up : s.down;
   const char* many = up ? s.up_by : s.down_by;
   if (by == 0 || !s.region || (!one && !many)) return false;
-  Append(tiparm(s.region, top, bottom));
-  Append(tiparm(s.go_to, up ? bottom : top, 0));
+  AppendFormatted(s.region, 2, top, bottom);
+  AppendFormatted(s.go_to, 2, up ? bottom : top, 0);
   if (many && (n > 1 || !one)) {
-    Append(tiparm(many, n));
+    AppendFormatted(many, 1, n);
   } else {
     for (int i = 0; i < n; ++i) Append(one);
   }
-  Append(tiparm(s.region, 0, rows_ - 1));
+  AppendFormatted(s.region, 2, 0, rows_ - 1);
   // Setting the region takes the cursor home on some terminals, not on others.
   row_ = column_ = -1;
   return true;

@@ -11,6 +11,7 @@
 //   w.Flush(STDOUT_FILENO);           // one write
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -103,6 +104,19 @@ class TerminalWriter {
 
  private:
   void Append(const char* s) { AppendTerminalString(out_, s); }
+  // The parametrised string `s` with its arguments, formatted once and then taken from
+  // `formatted_`: a present uses the same few again and again (the rows of a scroll region, the
+  // cursor's places, the colours).
+  void AppendFormatted(const char* s, int count, int first, int second = 0);
+
+  struct Formatted {
+    const char* string = nullptr;  // nullptr: empty
+    int first = 0;
+    int second = 0;
+    std::uint8_t size = 0;
+    std::array<char, 19> bytes{};
+  };
+  static constexpr std::size_t kFormattedSlots = 256;
 
   TerminalStrings strings_{};
   int rows_ = 0;
@@ -114,6 +128,7 @@ class TerminalWriter {
   bool shape_known_ = false;
   CursorShape shape_ = CursorShape::normal;
   std::string out_;  // kept for its room
+  std::array<Formatted, kFormattedSlots> formatted_{};  // a slot for each hash of the arguments
 };
 
 }  // namespace fbrowse::platform

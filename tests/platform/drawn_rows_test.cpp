@@ -16,21 +16,24 @@ struct Screen {
       bytes[r * 2 + 1] = 0x07;
     }
   }
-  std::vector<RowImage> Images() const {
+  // With each row's fingerprint, as the backend makes them, or without (compared byte by byte).
+  std::vector<RowImage> Images(bool fingerprinted = false) const {
     std::vector<RowImage> images;
-    for (std::size_t r = 0; r < characters.size(); ++r)
-      images.push_back({std::span(bytes).subspan(r * 2, 2), &characters[r]});
+    for (std::size_t r = 0; r < characters.size(); ++r) {
+      const auto row = std::span(bytes).subspan(r * 2, 2);
+      images.push_back({row, &characters[r], fingerprinted ? RowFingerprint(row) : 0});
+    }
     return images;
   }
   std::vector<std::uint8_t> bytes;
   std::vector<RowCharacters> characters;
 };
 
-DrawnRows Drawn(const std::string& rows) {
+DrawnRows Drawn(const std::string& rows, bool fingerprinted = false) {
   DrawnRows drawn;
   drawn.Resize(1, int(rows.size()));
   Screen s(rows);
-  const auto images = s.Images();
+  const auto images = s.Images(fingerprinted);
   for (int r = 0; r < int(rows.size()); ++r) drawn.Store(r, images[std::size_t(r)]);
   return drawn;
 }
@@ -50,31 +53,65 @@ TEST(DrawnRows, FindsTheMoveThatKeepsTheMostRows) {
       {"Tabcdefg_", "Tzabcdef=", {1, 7, -1}},  // and the last line
       {"Tab_", "Tbc_", {}},                    // too few rows to be worth a scroll
   };
-  for (const Case& c : cases) {
-    DrawnRows drawn = Drawn(c.drawn);
-    Screen now(c.now);
-    const auto images = now.Images();
-    int first = -1, last = -1;
-    for (int r = 0; r < int(images.size()); ++r) {
-      if (!drawn.Matches(r, images[std::size_t(r)])) {
-        if (first < 0) first = r;
-        last = r;
+  for (const bool fingerprinted : {false, true}) {
+    for (const Case& c : cases) {
+      DrawnRows drawn = Drawn(c.drawn, fingerprinted);
+      Screen now(c.now);
+      const auto images = now.Images(fingerprinted);
+      int first = -1, last = -1;
+      for (int r = 0; r < int(images.size()); ++r) {
+        if (!drawn.Matches(r, images[std::size_t(r)])) {
+          if (first < 0) first = r;
+          last = r;
+        }
       }
-    }
-    const RowMove move = FindRowMove(drawn, images, first, last);
-    EXPECT_EQ(move.by, c.move.by) << c.drawn << " -> " << c.now;
-    if (move.by == 0) continue;
-    EXPECT_EQ(move.top, c.move.top) << c.drawn << " -> " << c.now;
-    EXPECT_EQ(move.bottom, c.move.bottom) << c.drawn << " -> " << c.now;
-    // After the move the rows it kept match, and those it brought in are to be drawn.
-    drawn.Move(move);
-    for (int r = move.top; r <= move.bottom; ++r) {
-      const bool brought_in = move.by > 0 ? r > move.bottom - move.by : r < move.top - move.by;
-      EXPECT_EQ(drawn.Matches(r, images[std::size_t(r)]), !brought_in)
-          << c.drawn << " -> " << c.now << " row " << r;
-      EXPECT_EQ(drawn.Known(r), !brought_in) << c.drawn << " -> " << c.now << " row " << r;
+      const RowMove move = FindRowMove(drawn, images, first, last);
+      EXPECT_EQ(move.by, c.move.by) << c.drawn << " -> " << c.now;
+      if (move.by == 0) continue;
+      EXPECT_EQ(move.top, c.move.top) << c.drawn << " -> " << c.now;
+      EXPECT_EQ(move.bottom, c.move.bottom) << c.drawn << " -> " << c.now;
+      // After the move the rows it kept match, and those it brought in are to be drawn.
+      drawn.Move(move);
+      for (int r = move.top; r <= move.bottom; ++r) {
+        const bool brought_in = move.by > 0 ? r > move.bottom - move.by : r < move.top - move.by;
+        EXPECT_EQ(drawn.Matches(r, images[std::size_t(r)]), !brought_in)
+            << c.drawn << " -> " << c.now << " row " << r;
+        EXPECT_EQ(drawn.Known(r), !brought_in) << c.drawn << " -> " << c.now << " row " << r;
+        if (!brought_in) {
+          EXPECT_EQ(drawn.Bytes(r)[0], std::uint8_t(c.now[std::size_t(r)]))
+              << c.now << " row " << r;
+        }
+      }
+      // The rows that differ now (those brought in, and any other) are drawn and stored, the
+      // ones brought in in the places the move freed: every row then holds what it shows.
+      for (int r = 0; r < int(images.size()); ++r) {
+        if (!drawn.Matches(r, images[std::size_t(r)])) drawn.Store(r, images[std::size_t(r)]);
+      }
+      for (int r = 0; r < int(images.size()); ++r)
+        EXPECT_EQ(drawn.Bytes(r)[0], std::uint8_t(c.now[std::size_t(r)])) << c.now << " row " << r;
     }
   }
+}
+
+// A fingerprint that differs tells rows apart at once; the same fingerprint is not taken for
+// the same bytes: they are compared.
+TEST(DrawnRows, RowsWithTheSameFingerprintAreComparedByteByByte) {
+  std::vector<std::uint8_t> a(800, ' '), b = a;
+  b[799] = 0x70;
+  EXPECT_NE(RowFingerprint(a), RowFingerprint(b));
+  EXPECT_EQ(RowFingerprint(a), RowFingerprint(std::vector<std::uint8_t>(a)));
+  // Words that trade places within the row change it.
+  std::vector<std::uint8_t> c = a, d = a;
+  c[0] = 'x', d[32] = 'x';
+  EXPECT_NE(RowFingerprint(c), RowFingerprint(d));
+  RowCharacters none;
+  DrawnRows drawn;
+  drawn.Resize(400, 1);
+  drawn.Store(0, {a, &none, 7});
+  EXPECT_TRUE(drawn.Matches(0, {a, &none, 7}));
+  EXPECT_FALSE(drawn.Matches(0, {a, &none, 8})) << "another fingerprint";
+  EXPECT_FALSE(drawn.Matches(0, {b, &none, 7})) << "the same fingerprint, other bytes";
+  EXPECT_TRUE(drawn.Matches(0, {a, &none, 0})) << "no fingerprint: the bytes decide";
 }
 
 TEST(DrawnRows, RowsDifferInTheirRecordedCharactersAsInTheirBytes) {

@@ -135,5 +135,50 @@ TEST(TerminalWriter, WritesTheTerminalsStringsWithoutTheirDelays) {
   EXPECT_EQ(Taken(w), "\x1b[m\x0f\x1b[1m\x1b[1;1H\x1b[2;24r\x1b[24;1H\n\x1b[1;25r");
 }
 
+// The parametrised strings are formatted once for their arguments and then taken as they were
+// formatted: each is still the terminal's own string with these arguments, whatever was
+// formatted between (and whatever shares its place among those kept).
+TEST(TerminalWriter, FormatsEachStringWithItsOwnArgumentsHoweverOftenItIsUsed) {
+  const TerminalStrings s = XtermLike();
+  TerminalWriter w;
+  w.Start(s, 255, 400);
+  auto moved = [&](int row, int column) {
+    w.MoveTo(row, column);
+    std::string bytes = Taken(w);
+    w.Forget();
+    return bytes;
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (int row = 0; row < 255; row += 7) {
+      for (int column = 0; column < 400; column += 13) {
+        ASSERT_EQ(moved(row, column),
+                  "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H")
+            << row << ", " << column;
+      }
+    }
+  }
+  // The same arguments for other strings: each its own.
+  w.Scroll(3, 3 + 5, 2);
+  EXPECT_EQ(Taken(w), "\x1b[4;9r\x1b[9;1H\x1b[2S\x1b[1;255r");
+  w.SetLook({0, 3, 9});
+  w.SetLook({0, 9, 3});
+  EXPECT_EQ(Taken(w), "\x1b[m\x1b[33m\x1b[49m\x1b[39m\x1b[43m");
+
+  // A new start with other strings: nothing formatted for the old ones is taken for them.
+  TerminalStrings other = s;
+  other.go_to = "\x1b[%p1%d;%p2%df";
+  w.Start(other, 25, 80);
+  w.MoveTo(2, 3);
+  EXPECT_EQ(Taken(w), "\x1b[2;3f");
+
+  // A string that keeps a variable between uses is formatted every time.
+  other.foreground = "\x1b[3%gA%d%p1%PAm";
+  w.Start(other, 25, 80);
+  w.SetLook({0, 1, -1});
+  w.SetLook({0, 2, -1});
+  w.SetLook({0, 1, -1});
+  EXPECT_EQ(Taken(w), "\x1b[m\x1b[30m\x1b[31m\x1b[32m");
+}
+
 }  // namespace
 }  // namespace fbrowse::platform
