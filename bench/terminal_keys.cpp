@@ -7,10 +7,11 @@
 // that a comparison holds when the machine's speed drifts:
 //
 //   build-bench/bench/terminal_keys [--size 80x25] [--key Down] [--presses 40] [--rounds 3]
-//       [--before KEY] FILE PROGRAM [PROGRAM ...]
+//       [--before KEY] [--stream] FILE PROGRAM [PROGRAM ...]
 //
 // Keys: Down, Up, PgDn, PgUp, Right, Left, Home, End. --before presses KEY once before the
 // measured presses (End, say), and waits until the screen has settled however long it takes.
+// --stream gives the program FILE through a pipe on its standard input instead of by name.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -71,18 +72,50 @@ struct Child {
   int master = -1;
 };
 
-Child Start(const std::string& program, const std::string& file, int columns, int rows) {
+// Copies `file` into `out` and exits (the writer of a stream); a closed reader ends it.
+[[noreturn]] void CopyFileTo(const std::string& file, int out) {
+  int in = ::open(file.c_str(), O_RDONLY);
+  static char buffer[1 << 16];
+  for (ssize_t n; in >= 0 && (n = ::read(in, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::write(out, buffer + done, std::size_t(n - done));
+      if (w <= 0) _exit(0);
+      done += w;
+    }
+  }
+  _exit(0);
+}
+
+Child Start(const std::string& program, const std::string& file, int columns, int rows,
+            bool stream) {
   winsize ws{};
   ws.ws_col = std::uint16_t(columns);
   ws.ws_row = std::uint16_t(rows);
+  int pipe_ends[2] = {-1, -1};
+  if (stream && ::pipe(pipe_ends) != 0) std::abort();
   Child c;
   c.pid = forkpty(&c.master, nullptr, nullptr, &ws);
   if (c.pid == 0) {
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
-    execl(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
+    if (stream) {
+      if (::fork() == 0) {
+        ::close(pipe_ends[0]);
+        CopyFileTo(file, pipe_ends[1]);
+      }
+      ::dup2(pipe_ends[0], STDIN_FILENO);
+      ::close(pipe_ends[0]);
+      ::close(pipe_ends[1]);
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    } else {
+      execl(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
+    }
     _exit(127);
+  }
+  if (stream) {
+    ::close(pipe_ends[0]);
+    ::close(pipe_ends[1]);
   }
   return c;
 }
@@ -118,9 +151,10 @@ struct Figures {
 };
 
 void Round(const std::string& program, const std::string& file, int columns, int rows,
-           const std::string& key, const std::string& before, int presses, Figures& f) {
+           const std::string& key, const std::string& before, int presses, bool stream,
+           Figures& f) {
   auto started = Clock::now();
-  Child c = Start(program, file, columns, rows);
+  Child c = Start(program, file, columns, rows, stream);
   Settle(c, 50);
   // The first page is there when the output went quiet; the wall time runs to its last byte.
   f.first_wall_ms.push_back(
@@ -159,6 +193,7 @@ void Round(const std::string& program, const std::string& file, int columns, int
 
 int main(int argc, char** argv) {
   int columns = 80, rows = 25, presses = 40, rounds = 3;
+  bool stream = false;
   std::string key = "Down", before;
   std::vector<std::string> rest;
   for (int i = 1; i < argc; ++i) {
@@ -169,6 +204,8 @@ int main(int argc, char** argv) {
       std::sscanf(s.c_str(), "%dx%d", &columns, &rows);
     } else if (a == "--key") {
       key = next();
+    } else if (a == "--stream") {
+      stream = true;
     } else if (a == "--before") {
       before = next();
     } else if (a == "--presses") {
@@ -181,7 +218,7 @@ int main(int argc, char** argv) {
   }
   if (rest.size() < 2 || !kKeys.count(key) || (!before.empty() && !kKeys.count(before))) {
     std::fprintf(stderr, "usage: %s [--size CxR] [--key KEY] [--presses N] [--rounds N] "
-                 "[--before KEY] FILE PROGRAM...\n", argv[0]);
+                 "[--before KEY] [--stream] FILE PROGRAM...\n", argv[0]);
     return 2;
   }
   const std::string file = rest[0];
@@ -189,7 +226,7 @@ int main(int argc, char** argv) {
   std::vector<Figures> figures(programs.size());
   for (int r = 0; r < rounds; ++r) {
     for (std::size_t p = 0; p < programs.size(); ++p)
-      Round(programs[p], file, columns, rows, key, before, presses, figures[p]);
+      Round(programs[p], file, columns, rows, key, before, presses, stream, figures[p]);
   }
   std::printf("%dx%d, %s x %d, %d rounds (medians)\n", columns, rows, key.c_str(), presses,
               rounds);

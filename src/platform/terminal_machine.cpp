@@ -978,7 +978,10 @@ void TerminalMachine::Impl::WaitOnce(int timeout_ms) {
 }
 
 TerminalMachine::TerminalMachine(std::string program_name, std::string file_name)
-    : impl_(std::make_unique<Impl>(std::move(program_name), std::move(file_name))) {}
+    : impl_(std::make_unique<Impl>(std::move(program_name), std::move(file_name))) {
+  // Most of it is cleared queues and tables, which cost memory only once they are used.
+  ReleaseZeroPages(impl_.get(), sizeof(Impl));
+}
 TerminalMachine::~TerminalMachine() = default;
 DosServices& TerminalMachine::dos() {
   return impl_->dos;

@@ -31,4 +31,11 @@ void ReleaseZeroPages(void* data, std::size_t size) {
   }
 }
 
+void* MapZeroPages(std::size_t bytes) {
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+void UnmapZeroPages(void* data, std::size_t bytes) { ::munmap(data, bytes); }
+
 }  // namespace fbrowse::platform

@@ -19,6 +19,13 @@ namespace fbrowse::platform {
 // is written. For a large state made once whose constructors clear most of it.
 void ReleaseZeroPages(void* data, std::size_t size);
 
+// `bytes` bytes of zeros in pages of their own, straight from the system and never written here,
+// so that a page costs memory only once the caller writes it (calloc clears the part of a block
+// that the heap had before); nullptr when the system has no memory for them.
+void* MapZeroPages(std::size_t bytes);
+// Gives back what MapZeroPages(bytes) returned.
+void UnmapZeroPages(void* data, std::size_t bytes);
+
 template <typename T>
 class ZeroedCells {
   static_assert(std::is_trivially_copyable_v<T>);
@@ -49,10 +56,11 @@ class ZeroedCells {
     cells_.reset();
     size_ = 0;
     if (size == 0) return;
-    // Large blocks come as fresh zero pages from the system, which calloc does not touch.
-    void* p = std::calloc(size, sizeof(T));
+    // Large blocks come as fresh zero pages from the system; small ones from the heap.
+    const std::size_t bytes = size * sizeof(T);
+    void* p = bytes >= kMappedBytes ? MapZeroPages(bytes) : std::calloc(size, sizeof(T));
     if (p == nullptr) throw std::bad_alloc();
-    cells_.reset(static_cast<T*>(p));
+    cells_ = std::unique_ptr<T, Free>(static_cast<T*>(p), Free{bytes});
     size_ = size;
   }
 
@@ -70,8 +78,16 @@ class ZeroedCells {
   }
 
  private:
+  static constexpr std::size_t kMappedBytes = 16 * 1024;
   struct Free {
-    void operator()(T* p) const { std::free(p); }
+    std::size_t bytes = 0;
+    void operator()(T* p) const {
+      if (bytes >= kMappedBytes) {
+        UnmapZeroPages(p, bytes);
+      } else {
+        std::free(p);
+      }
+    }
   };
   std::unique_ptr<T, Free> cells_;
   std::size_t size_ = 0;
