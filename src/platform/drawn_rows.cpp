@@ -113,7 +113,12 @@ RowMove FindRowMove(const DrawnRows& drawn, std::span<const RowImage> images, in
     if (drawn_row < first || drawn_row > last) return false;
     const bool remembered = std::size_t(row) < matched_at.size();
     if (remembered && matched_at[std::size_t(row)] == drawn_row - row) return true;
-    if (!drawn.Matches(drawn_row, images[std::size_t(row)])) return false;
+    const RowImage& image = images[std::size_t(row)];
+    // Most rows are told apart here, by their fingerprints alone.
+    const std::uint64_t drawn_fingerprint = drawn.Fingerprint(drawn_row);
+    if (image.fingerprint != 0 && drawn_fingerprint != 0 && image.fingerprint != drawn_fingerprint)
+      return false;
+    if (!drawn.Matches(drawn_row, image)) return false;
     if (remembered) matched_at[std::size_t(row)] = std::int16_t(drawn_row - row);
     return true;
   };

@@ -53,6 +53,10 @@ class DrawnRows {
   // Whether the row holds what was drawn there (it does until it is forgotten or moved away).
   bool Known(int row) const { return row >= 0 && row < rows_ && known_[std::size_t(row)]; }
   bool Matches(int row, const RowImage& image) const;
+  // The fingerprint of what the row holds; 0 when it is forgotten or has none.
+  std::uint64_t Fingerprint(int row) const {
+    return Known(row) ? fingerprints_[slots_[std::size_t(row)]] : 0;
+  }
   std::span<const std::uint8_t> Bytes(int row) const {
     return std::span(bytes_).subspan(std::size_t(slots_[std::size_t(row)]) * RowBytes(),
                                      RowBytes());
