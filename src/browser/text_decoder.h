@@ -24,12 +24,35 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "browser/browser_state.h"
 #include "platform/cell_style.h"
 #include "platform/utf8_decode.h"
 
 namespace fbrowse::browser {
+
+// Eight bytes at a time: a run is looked at a word at a time, and the word where it may end
+// byte by byte.
+namespace byte_words {
+inline std::uint64_t Word(const std::uint8_t* at) {
+  std::uint64_t w;
+  std::memcpy(&w, at, sizeof w);
+  return w;
+}
+// `byte` in each byte of a word.
+constexpr std::uint64_t Each(std::uint8_t byte) {
+  return 0x0101010101010101u * byte;
+}
+// Nonzero when a byte of `x` is 0.
+constexpr std::uint64_t AnyZero(std::uint64_t x) {
+  return (x - Each(0x01)) & ~x & Each(0x80);
+}
+// Nonzero when a byte of `x` is below `n` (at most 80h).
+constexpr std::uint64_t AnyBelow(std::uint64_t x, std::uint8_t n) {
+  return (x - Each(n)) & ~x & Each(0x80);
+}
+}  // namespace byte_words
 
 // The bytes a decoder reads: the window's, up to `limit`; `more_after_limit` when the data may
 // go on past it (the window is full), so that something cut there is read whole after a slide.
@@ -74,6 +97,13 @@ struct CodePage437Decoder {
   // The end of the run of bytes from p that are each one cell with their glyph, in no style:
   // all but tabs, carriage returns and line feeds.
   WindowPosition PlainRun(const DecodeInput& in, WindowPosition p) const {
+    using namespace byte_words;
+    const std::uint64_t mask = Each(in.mask);
+    while (p + 8 <= in.limit) {
+      const std::uint64_t x = Word(in.bytes + p) & mask;
+      if (AnyZero(x ^ Each(0x09)) | AnyZero(x ^ Each(0x0A)) | AnyZero(x ^ Each(0x0D))) break;
+      p += 8;
+    }
     while (p < in.limit) {
       const std::uint8_t c = in.bytes[p] & in.mask;
       if (c == 0x09 || c == 0x0A || c == 0x0D) break;
@@ -108,6 +138,13 @@ struct Utf8Decoder {
   }
   // The end of the run of printable ASCII bytes from p, each one cell with its glyph.
   WindowPosition PlainRun(const DecodeInput& in, WindowPosition p) const {
+    using namespace byte_words;
+    const std::uint64_t mask = Each(in.mask);
+    while (p + 8 <= in.limit) {
+      const std::uint64_t x = Word(in.bytes + p) & mask;
+      if ((x & Each(0x80)) | AnyBelow(x, 0x20) | AnyZero(x ^ Each(0x7F))) break;
+      p += 8;
+    }
     while (p < in.limit) {
       const std::uint8_t c = in.bytes[p] & in.mask;
       if (c < 0x20 || c > 0x7E) break;

@@ -12,7 +12,7 @@
 namespace fbrowse::platform {
 
 std::uint64_t RowFingerprint(std::span<const std::uint8_t> bytes) {
-  // Four lanes of eight bytes, each added and turned (in locals: a lane is never stored); the
+  // Eight lanes of eight bytes, each added and turned (in locals: a lane is never stored); the
   // lanes mixed at the end.
   constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15u;
   auto word = [&](std::size_t at) {
@@ -20,17 +20,22 @@ std::uint64_t RowFingerprint(std::span<const std::uint8_t> bytes) {
     std::memcpy(&w, bytes.data() + at, sizeof w);
     return w;
   };
-  std::uint64_t a = 1, b = 2, c = 3, d = 4;
+  std::uint64_t a = 1, b = 2, c = 3, d = 4, e = 5, f = 6, g = 7, k = 8;
   std::size_t at = 0;
-  for (; at + 32 <= bytes.size(); at += 32) {
+  for (; at + 64 <= bytes.size(); at += 64) {
     a = std::rotl(a + word(at), 23);
     b = std::rotl(b + word(at + 8), 23);
     c = std::rotl(c + word(at + 16), 23);
     d = std::rotl(d + word(at + 24), 23);
+    e = std::rotl(e + word(at + 32), 23);
+    f = std::rotl(f + word(at + 40), 23);
+    g = std::rotl(g + word(at + 48), 23);
+    k = std::rotl(k + word(at + 56), 23);
   }
+  for (; at + 8 <= bytes.size(); at += 8) a = std::rotl(a + word(at), 29);
   std::uint64_t h = bytes.size();
   for (; at < bytes.size(); ++at) h = std::rotl(h, 8) ^ bytes[at];
-  for (const std::uint64_t lane : {a, b, c, d}) {
+  for (const std::uint64_t lane : {a, b, c, d, e, f, g, k}) {
     h = (h ^ lane) * kOdd;
     h ^= h >> 29;
   }

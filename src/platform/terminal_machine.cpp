@@ -88,7 +88,7 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
    public:
     explicit Bios(Impl& m) : m_(m) {}
     bool KeyWaiting() override {
-      if (m_.input.keys().empty()) m_.Pump(0);
+      if (m_.input.keys().empty()) m_.Pump(0, false);
       return !m_.input.keys().empty();
     }
     std::uint16_t ReadKey() override {
@@ -156,8 +156,9 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   void DrawRow(int row, const RowImage& image, const ColourMap& colours);
   // Appends `c` in the locale's encoding; false when it has none there.
   bool AppendCharacter(std::string& out, char32_t c);
-  // True when a stream being copied is ready.
-  bool Pump(int timeout_ms);
+  // True when a stream being copied is ready (asked only with `stream`: a look at the keyboard
+  // alone, which waits for nothing, asks the terminal only).
+  bool Pump(int timeout_ms, bool stream = true);
   void Drain();
   void AfterInput();
   void Resume();
@@ -833,7 +834,7 @@ void TerminalMachine::Impl::PrintRows(int first_row, int count, std::uint8_t pla
   WriteAll(STDOUT_FILENO, out.data(), out.size());
 }
 
-bool TerminalMachine::Impl::Pump(int timeout_ms) {
+bool TerminalMachine::Impl::Pump(int timeout_ms, bool stream) {
   TakeInputFromWatch();
   struct BusyAfter {
     LongReadWatch& watch;
@@ -851,6 +852,9 @@ bool TerminalMachine::Impl::Pump(int timeout_ms) {
     // whether the shell has handed the terminal over (fg need not send a signal to a job
     // that runs).
     stream_ready = input.Pump(kForegroundCheckMs, session.wake_fd(), false, dos.StreamWaitFd());
+  } else if (!stream && timeout_ms == 0) {
+    // Nothing waited for: the wake pipe matters only to a wait it would end.
+    stream_ready = input.Pump(0, -1, true, -1);
   } else {
     stream_ready = input.Pump(timeout_ms, session.wake_fd(), true, dos.StreamWaitFd());
   }

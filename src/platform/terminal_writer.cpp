@@ -37,9 +37,13 @@ void AppendTerminalString(std::string& out, const char* s) {
 }
 
 void TerminalWriter::AppendFormatted(const char* s, int count, int first, int second) {
+  if (formatted_.empty()) {  // not started
+    Append(count == 1 ? tiparm(s, first) : tiparm(s, first, second));
+    return;
+  }
   const std::size_t slot =
-      (std::size_t(first) * 131 + std::size_t(second) * 7 + (std::uintptr_t(s) >> 3)) %
-      kFormattedSlots;
+      (std::size_t(first) * 131 + std::size_t(second) * 7 + (std::uintptr_t(s) >> 3)) &
+      (formatted_.size() - 1);
   Formatted& f = formatted_[slot];
   if (f.string == s && f.first == first && f.second == second) {
     out_.append(f.bytes.data(), f.size);
@@ -54,9 +58,15 @@ void TerminalWriter::AppendFormatted(const char* s, int count, int first, int se
   std::copy_n(out_.data() + at, size, f.bytes.begin());
 }
 
+void TerminalWriter::SizeFormatted() {
+  std::size_t slots = 64;
+  while (slots < 1024 && slots < std::size_t(std::max(rows_, 0)) * 4) slots *= 2;
+  if (formatted_.size() != slots) formatted_.assign(slots, {});
+}
+
 void TerminalWriter::Start(const TerminalStrings& strings, int height, int width) {
   strings_ = strings;
-  formatted_.fill({});
+  formatted_.clear();  // formatted for other strings
   Resize(height, width);
   Forget();
 }
@@ -65,6 +75,7 @@ void TerminalWriter::Resize(int height, int width) {
   rows_ = height;
   columns_ = width;
   row_ = column_ = -1;
+  SizeFormatted();
 }
 
 void TerminalWriter::Forget() {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fbrowse::platform {
 
@@ -114,9 +115,11 @@ class TerminalWriter {
     int first = 0;
     int second = 0;
     std::uint8_t size = 0;
-    std::array<char, 19> bytes{};
+    std::array<char, 15> bytes{};
   };
-  static constexpr std::size_t kFormattedSlots = 256;
+  // Slots for about four uses a row (a page's changed cells, scrolls, colours), a power of two
+  // from 64 to 1024, made at Start and Resize.
+  void SizeFormatted();
 
   TerminalStrings strings_{};
   int rows_ = 0;
@@ -128,7 +131,7 @@ class TerminalWriter {
   bool shape_known_ = false;
   CursorShape shape_ = CursorShape::normal;
   std::string out_;  // kept for its room
-  std::array<Formatted, kFormattedSlots> formatted_{};  // a slot for each hash of the arguments
+  std::vector<Formatted> formatted_;  // a slot for each hash of the arguments
 };
 
 }  // namespace fbrowse::platform
