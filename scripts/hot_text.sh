@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Writes src/hot_text.ld: the functions of fbrowse that run when it starts on a file and moves
 # about in it, which the link puts side by side at the front of the program's code
-# (cmake/static_cxx_runtime.cmake). The kernel maps a program's pages 64 KiB at a time around
-# each one it runs, so the fewer windows the running code spans, the less memory the program
-# holds; the list only orders the code, so a stale one costs memory, never correctness.
+# (cmake/static_cxx_runtime.cmake), and RE2's tables after the rest of the read-only data. The
+# kernel maps a program's pages 64 KiB at a time around each one it runs, so the fewer windows
+# the running code spans, the less memory the program holds; the list only orders the code, so
+# a stale one costs memory, never correctness.
 #
 #   scripts/hot_text.sh            builds build/ (release) and rewrites src/hot_text.ld
 #   scripts/hot_text.sh --build DIR --out FILE
@@ -94,5 +95,13 @@ for run in file stream; do callgrind_annotate --threshold=100 "$scratch/profile.
   echo "  }"
   echo "}"
   echo "INSERT BEFORE .text;"
+  echo ""
+  echo "/* RE2's tables (Unicode classes and case folding, half the read-only data) after the rest,"
+  echo "   in pages of their own: a pattern search is the only thing that reads them. */"
+  echo "SECTIONS"
+  echo "{"
+  echo "  .rodata.search : { *libre2.a:*(.rodata .rodata.*) }"
+  echo "}"
+  echo "INSERT AFTER .rodata;"
 } >"$out"
 echo "$(wc -l <"$scratch/names") functions written to $out"

@@ -142,6 +142,9 @@ SECTIONS
     *(.text._ZN7fbrowse8platform13TerminalInput6AcceptERKNS0_11DecodedKeysE)
     *(.text._ZN7fbrowse8platform14CellCharacters6ForgetEmm)
     *(.text._ZN7fbrowse8platform14CellCharacters6ResizeEm)
+    *(.text._ZN7fbrowse8platform14RowFingerprintESt4spanIKhLm18446744073709551615EE)
+    *(.text._ZN7fbrowse8platform14TerminalWriter13SizeFormattedEv)
+    *(.text._ZN7fbrowse8platform14TerminalWriter15AppendFormattedEPKciii)
     *(.text._ZN7fbrowse8platform14TerminalWriter3PutESt17basic_string_viewIcSt11char_traitsIcEEib)
     *(.text._ZN7fbrowse8platform14TerminalWriter5ClearEv)
     *(.text._ZN7fbrowse8platform14TerminalWriter5FlushEi)
@@ -153,6 +156,7 @@ SECTIONS
     *(.text._ZN7fbrowse8platform15IsMultiByteUtf8ESt4spanIKhLm18446744073709551615EEb)
     *(.text._ZN7fbrowse8platform15TerminalMachine3dosEv)
     *(.text._ZN7fbrowse8platform15TerminalMachine4Impl12HandleResizeEv)
+    *(.text._ZN7fbrowse8platform15TerminalMachine4Impl13MappedColoursEv)
     *(.text._ZN7fbrowse8platform15TerminalMachine4Impl14PresentIfStaleEv)
     *(.text._ZN7fbrowse8platform15TerminalMachine4Impl15AppendCharacterERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEDi)
     *(.text._ZN7fbrowse8platform15TerminalMachine4Impl17MakeAttributeLookERKNS0_8CellLookERNS2_13AttributeLookE)
@@ -160,7 +164,9 @@ SECTIONS
     *(.text._ZN7fbrowse8platform15TerminalMachine4Impl4Bios10KeyWaitingEv)
     *(.text._ZN7fbrowse8platform15TerminalMachine4Impl4Bios12WaitForInputEv)
     *(.text._ZN7fbrowse8platform15TerminalMachine4Impl4Bios7ReadKeyEv)
+    *(.text._ZN7fbrowse8platform15TerminalMachine4Impl4PumpEib)
     *(.text._ZN7fbrowse8platform15TerminalMachine4Impl4TakeEv)
+    *(.text._ZN7fbrowse8platform15TerminalMachine4Impl4WaitEv)
     *(.text._ZN7fbrowse8platform15TerminalMachine4Impl6LookOfEhRKSt5arrayIsLm16EE)
     *(.text._ZN7fbrowse8platform15TerminalMachine4Impl6ResumeEv)
     *(.text._ZN7fbrowse8platform15TerminalMachine4Impl7DrawRowEiRKNS0_8RowImageERKSt5arrayIsLm16EE)
@@ -179,6 +185,7 @@ SECTIONS
     *(.text._ZN7fbrowse8platform15TerminalSession3ArmESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN7fbrowse8platform15TerminalSession6DisarmEv)
     *(.text._ZN7fbrowse8platform15TerminalSession9SaveModesEv)
+    *(.text._ZN7fbrowse8platform16ColourRegisterOfEi)
     *(.text._ZN7fbrowse8platform16ReleaseZeroPagesEPvm)
     *(.text._ZN7fbrowse8platform17EnoughDescriptorsERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
     *(.text._ZN7fbrowse8platform17QuotedForTerminalB5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE)
@@ -208,14 +215,12 @@ SECTIONS
     *(.text._ZNSt18condition_variable10notify_allEv)
     *(.text._ZNSt18condition_variable4waitERSt11unique_lockISt5mutexE)
     *(.text._ZNSt18condition_variableC2Ev)
-    *(.text._ZNSt3_V28__rotateISt13_Bit_iteratorEET_S2_S2_S2_St26random_access_iterator_tag.isra.0)
     *(.text._ZNSt6chrono3_V212steady_clock3nowEv)
     *(.text._ZNSt6thread11_State_implINS_8_InvokerISt5tupleIJZN7fbrowse8platform13LongReadWatch5StartEvEUlvE_EEEEE6_M_runEv)
     *(.text._ZNSt6thread11_State_implINS_8_InvokerISt5tupleIJZN7fbrowse8platform13LongReadWatch5StartEvEUlvE_EEEEED0Ev)
     *(.text._ZNSt6thread15_M_start_threadESt10unique_ptrINS_6_StateESt14default_deleteIS1_EEPFvvE)
     *(.text._ZNSt6thread4joinEv)
     *(.text._ZNSt6thread6_StateD2Ev)
-    *(.text._ZNSt6vectorIbSaIbEE14_M_fill_insertESt13_Bit_iteratormb.isra.0)
     *(.text._ZNSt8_Rb_treeIiSt4pairIKiSt10unique_ptrIN7fbrowse8platform10StreamCopyESt14default_deleteIS5_EEESt10_Select1stIS9_ESt4lessIiESaIS9_EE29_M_get_insert_hint_unique_posESt23_Rb_tree_const_iteratorIS9_ERS1_)
     *(.text._ZNSt8_Rb_treeIiSt4pairIKiSt10unique_ptrIN7fbrowse8platform10StreamCopyESt14default_deleteIS5_EEESt10_Select1stIS9_ESt4lessIiESaIS9_EE5eraseERS1_)
     *(.text._ZNSt8_Rb_treeIiSt4pairIKiSt10unique_ptrIN7fbrowse8platform10StreamCopyESt14default_deleteIS5_EEESt10_Select1stIS9_ESt4lessIiESaIS9_EE8_M_eraseEPSt13_Rb_tree_nodeIS9_E.isra.0)
@@ -231,3 +236,11 @@ SECTIONS
   }
 }
 INSERT BEFORE .text;
+
+/* RE2's tables (Unicode classes and case folding, half the read-only data) after the rest,
+   in pages of their own: a pattern search is the only thing that reads them. */
+SECTIONS
+{
+  .rodata.search : { *libre2.a:*(.rodata .rodata.*) }
+}
+INSERT AFTER .rodata;

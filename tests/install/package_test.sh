@@ -32,6 +32,20 @@ if readelf -S "$scratch/root/usr/bin/fbrowse" | grep -q '\.symtab'; then
 fi
 zcat "$scratch/root/usr/share/man/man1/fbrowse.1.gz" | grep -q '^\.SH KEYS' ||
   fail "the packaged manual page is not the fbrowse page"
+# Each shared library the program loads comes from a package its Depends names.
+depends="$(dpkg-deb -f "$deb" Depends)"
+depended="$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g')"
+if command -v ldd >/dev/null 2>&1 && command -v dpkg >/dev/null 2>&1; then
+  while read -r library; do
+    owner=""
+    for path in "$library" "${library#/usr}" "/usr${library}"; do
+      owner="$(dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1)" && [ -n "$owner" ] && break
+    done
+    [ -n "$owner" ] || continue  # not from a package: nothing to name
+    grep -qxF -- "$owner" <<<"$depended" ||
+      fail "the program loads $library of $owner, which Depends does not name: $depends"
+  done < <(ldd "$scratch/root/usr/bin/fbrowse" | awk '$2 == "=>" && $3 ~ /^\// {print $3} $1 ~ /^\// {print $1}')
+fi
 description="$(dpkg-deb -f "$deb" Description)"
 [ "$(wc -l <<<"$description")" -ge 3 ] || fail "no extended description: $description"
 if command -v lintian >/dev/null 2>&1; then
