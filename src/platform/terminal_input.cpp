@@ -20,6 +20,10 @@ KeyMoment ClockNow() {
 
 }  // namespace
 
+KeyMoment TerminalInput::ClockMoment() const {
+  return std::max(ClockNow(), last_moment_);
+}
+
 KeyMoment TerminalInput::NextMoment() {
   // The clock in milliseconds, moved on by one where two moments would fall together: a key
   // and a screen shown in the same millisecond must still come in order.
@@ -56,7 +60,11 @@ bool TerminalInput::Pump(int timeout_ms, int wake_fd, bool keyboard, int other_f
   // program took to come back: they carry its moment, so that a sequence the read cut in two
   // does not time out and a key typed ahead stays typed ahead.
   bytes_left_ = bytes_left_ && readable;
-  KeyMoment now = bytes_left_ ? bytes_left_since_ : NextMoment();
+  // A new moment only for bytes read: the moments move on by one where they would fall
+  // together, so taking one at every wait would run them ahead of the clock while a stream
+  // keeps the waits short (End on a stream that never ends), and an Esc's time-out, measured
+  // against the clock, would then end seconds late, pairing the Esc with the next key.
+  KeyMoment now = bytes_left_ ? bytes_left_since_ : readable ? NextMoment() : ClockMoment();
   // An Esc that timed out first: then each byte below completes one key at most, so reading
   // no more bytes than there is room for loses none.
   Accept(decoder_.Tick(now));

@@ -31,6 +31,8 @@ class TerminalInput {
   // A moment after every moment handed out before: keys read later, and only they, carry a
   // later one.
   KeyMoment NextMoment();
+  // The clock now, never before the last moment given; takes no moment.
+  KeyMoment ClockMoment() const;
 
   KeyQueue& keys() { return keys_; }
   // The terminal went away (end of file or an error): no more keys will come.

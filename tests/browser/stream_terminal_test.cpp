@@ -337,6 +337,23 @@ TEST_F(StreamTerminal, EndReadsOnUntilAKeyStopsIt) {
   EXPECT_LT(std::chrono::steady_clock::now() - quit, 2s);
 }
 
+// Seconds of End on a stream that never ends keep the waits short and many; an Esc typed
+// after them is still an Esc on its own once its moment has passed, not the start of a key
+// that waits for the next byte.
+TEST_F(StreamTerminal, AnEscAfterEndOnAStreamIsAnEscAtOnce) {
+  TmuxSession s("ulimit -f 1048576; yes a | tr -d '\\n' | " + Program(), 80, 25);
+  ASSERT_TRUE(s.WaitForText("aaaa")) << s.Capture();
+  s.SendKeys({"End"});
+  std::this_thread::sleep_for(3s);
+  s.SendKeys({"F"});
+  ASSERT_TRUE(s.WaitForText("Enter=find")) << s.Capture();
+  s.SendKeys({"Escape"});
+  // Nothing else is typed: only the Esc's own time-out can close the prompt.
+  EXPECT_TRUE(s.WaitForTextGone("Enter=find", 2s)) << s.Capture();
+  s.SendKeys({"q"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 // TMPDIR that cannot take the copy (missing, a file): the copy goes to /tmp, the input is
 // shown, and standard error says why TMPDIR was passed over.
 TEST_F(StreamTerminal, ATmpdirThatCannotTakeTheCopyFallsBackToTmp) {
