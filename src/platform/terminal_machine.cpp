@@ -419,9 +419,10 @@ void TerminalMachine::Impl::PresentIfStale() {
 }
 
 // How a cell of `look` is drawn: its attributes and colours on the terminal.
-void TerminalMachine::Impl::MakeAttributeLook(const CellLook& look, AttributeLook& l) {
-  l.made = true;
-  l.invisible = look.character == U' ';
+namespace {
+
+// The terminal's attributes of a cell's look.
+std::uint8_t AttributesOf(const CellLook& look) {
   std::uint8_t a = 0;
   if (look.bold) a |= kLookBold;
   if (look.underline) a |= kLookUnderline;
@@ -429,7 +430,15 @@ void TerminalMachine::Impl::MakeAttributeLook(const CellLook& look, AttributeLoo
   if (look.blink) a |= kLookBlink;
   if (look.dim) a |= kLookDim;
   if (look.italic) a |= kLookItalic;
-  l.look = {a, -1, -1};
+  return a;
+}
+
+}  // namespace
+
+void TerminalMachine::Impl::MakeAttributeLook(const CellLook& look, AttributeLook& l) {
+  l.made = true;
+  l.invisible = look.character == U' ';
+  l.look = {AttributesOf(look), -1, -1};
   // A look needs both of its colours; on a monochrome terminal it has neither.
   if (depth != ColourDepth::monochrome && look.foreground >= 0 && look.background >= 0) {
     l.look.foreground = look.foreground;
@@ -752,27 +761,19 @@ void TerminalMachine::Impl::DrawWaitingLine() {
 void TerminalMachine::Impl::PrintRows(int first_row, int count, std::uint8_t plain_attribute) {
   GiveBack();
   if (!usable) return;
-  const char* plain_sequence = Capability("sgr0");
-  const char* bold = Capability("bold");
-  const char* dim = Capability("dim");
-  const char* italic = Capability("sitm");
-  const char* underline = Capability("smul");
-  const char* reverse = Capability("rev");
-  const char* blink = Capability("blink");
-  const char* foreground = Capability("setaf");
-  const char* background = Capability("setab");
-
   const VideoState& v = bios.video();
   const std::span<const std::uint8_t> video(v.video_memory);
   const ColourMap colours = MapColours(v, depth);
   // What the plain attribute looks like stands for the terminal's own look.
   const CellLook plain = LookOfCell(' ', plain_attribute, colours, v.blink, depth, utf8);
   const DisplaySize size = bios.Size();
-  std::string out;
-  auto put = [&out](const char* sequence) { AppendTerminalString(out, sequence); };
-  auto put_character = [&out](char32_t c) {
+  // The shell's screen, in a look not known: the writer's looks go after whatever it shows.
+  TerminalWriter out;
+  out.Start(strings, size.rows, size.columns);
+  std::string text;
+  auto put_character = [&text](char32_t c) {
     std::array<char, 4> bytes;
-    out.append(bytes.data(), std::size_t(EncodeUtf8(c, bytes)));
+    text.append(bytes.data(), std::size_t(EncodeUtf8(c, bytes)));
   };
   for (int r = first_row; r < first_row + count && r < size.rows; ++r) {
     const std::size_t row = std::size_t(r) * std::size_t(size.columns);  // its first cell
@@ -785,7 +786,6 @@ void TerminalMachine::Impl::PrintRows(int first_row, int count, std::uint8_t pla
         break;
       --end;
     }
-    CellLook drawn{};  // the terminal's own look, in which each line starts and ends
     for (int c = 0; c < end; ++c) {
       const std::size_t cell = row + std::size_t(c);
       ShownCell shown = v.characters.Shown(cell, video, c > 0, c + 1 < size.columns);
@@ -794,44 +794,27 @@ void TerminalMachine::Impl::PrintRows(int first_row, int count, std::uint8_t pla
       const char32_t recorded = shown.kind == ShownCell::Kind::glyph ? 0 : shown.character;
       CellLook look = LookOfCell(video[cell * 2], video[cell * 2 + 1], colours, v.blink, depth,
                                  utf8, recorded, shown.style);
-      if (look.foreground == plain.foreground) look.foreground = -1;
-      if (look.background == plain.background) look.background = -1;
       look.bold = look.bold && !plain.bold;
       look.underline = look.underline && !plain.underline;
       look.reverse = look.reverse && !plain.reverse;
       look.blink = look.blink && !plain.blink;
-      CellLook style = look;
-      style.character = drawn.character;
-      style.glyph = drawn.glyph;
-      style.glyph_size = drawn.glyph_size;
-      if (style != drawn) {
-        put(plain_sequence);
-        if (look.bold) put(bold);
-        if (look.dim) put(dim);
-        if (look.italic) put(italic);
-        if (look.underline) put(underline);
-        if (look.reverse) put(reverse);
-        if (look.blink) put(blink);
-        if (look.foreground >= 0 && foreground) put(tiparm(foreground, int(look.foreground)));
-        if (look.background >= 0 && background) put(tiparm(background, int(look.background)));
-      }
-      drawn = look;
-      out.append(look.glyph.data(), look.glyph_size);
+      out.SetLook({AttributesOf(look),
+                   look.foreground == plain.foreground ? std::int16_t(-1) : look.foreground,
+                   look.background == plain.background ? std::int16_t(-1) : look.background});
+      text.assign(look.glyph.data(), look.glyph_size);
       std::size_t marks = 0;
       if (recorded != 0 && look.character == recorded) {
         for (; marks < shown.marks.size() && shown.marks[marks] != 0; ++marks)
           put_character(shown.marks[marks]);
       }
       if (look.strike && utf8 && marks < kMaxMarks) put_character(kStrikeMark);
+      out.PutText(text);
     }
-    CellLook own{};
-    own.character = drawn.character;
-    own.glyph = drawn.glyph;
-    own.glyph_size = drawn.glyph_size;
-    if (drawn != own) put(plain_sequence);
-    out += '\n';
+    // Each line ends in the terminal's own look.
+    out.SetLook({});
+    out.PutText("\n");
   }
-  WriteAll(STDOUT_FILENO, out.data(), out.size());
+  out.Flush(STDOUT_FILENO);
 }
 
 bool TerminalMachine::Impl::Pump(int timeout_ms, bool stream) {

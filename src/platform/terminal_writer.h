@@ -89,6 +89,12 @@ class TerminalWriter {
   // `width_certain` is false (the terminal may take it for another width), when the next
   // character is placed anew.
   void Put(std::string_view bytes, int width, bool width_certain);
+  // Text that goes on from wherever the cursor is (lines of the shell's screen, with their line
+  // feeds): the cursor's place is not known after it.
+  void PutText(std::string_view bytes) {
+    out_ += bytes;
+    row_ = column_ = -1;
+  }
   // Whether ClearToEnd can make a blank of `look`: a clear leaves no attribute but those that
   // change nothing on a blank, and a colour only where the terminal clears in colour.
   bool ClearsTo(const TerminalLook& look) const;
