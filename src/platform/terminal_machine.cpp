@@ -81,6 +81,31 @@ const char* Capability(const char* name) {
   return s && s != reinterpret_cast<const char*>(-1) ? s : nullptr;
 }
 
+// How the terminal takes 24-bit colours, into `strings`: its own strings for them (setrgbf and
+// setrgbb), setaf and setab taking red * 65536 + green * 256 + blue (RGB, as a flag, as 8 bits
+// a colour or as "8/8/8"), or, on a terminal of 256 colours, the usual sequences where
+// COLORTERM says the terminal takes them. False when it takes none of these ways.
+bool FindDirectColour(TerminalStrings& strings, int colours) {
+  if (colours < 256) return false;
+  strings.direct_foreground = Capability("setrgbf");
+  strings.direct_background = Capability("setrgbb");
+  if (strings.direct_foreground && strings.direct_background) return true;
+  strings.direct_foreground = strings.direct_background = nullptr;
+  const char* rgb = Capability("RGB");
+  if (tigetflag("RGB") > 0 || tigetnum("RGB") == 8 || (rgb && std::strcmp(rgb, "8/8/8") == 0)) {
+    strings.colours_are_rgb = true;
+    return true;
+  }
+  const char* colorterm = std::getenv("COLORTERM");
+  if (colorterm &&
+      (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
+    strings.direct_foreground = kDirectForeground;
+    strings.direct_background = kDirectBackground;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
@@ -289,7 +314,9 @@ TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
 
   const char* no_color = std::getenv("NO_COLOR");
   bool monochrome = colours < 8 || (no_color && *no_color);
+  const bool direct = !monochrome && FindDirectColour(strings, colours);
   depth = monochrome       ? ColourDepth::monochrome
+          : direct         ? ColourDepth::direct
           : colours >= 256 ? ColourDepth::palette256
           : colours >= 16  ? ColourDepth::ansi16
                            : ColourDepth::ansi8;
@@ -799,8 +826,8 @@ void TerminalMachine::Impl::PrintRows(int first_row, int count, std::uint8_t pla
       look.reverse = look.reverse && !plain.reverse;
       look.blink = look.blink && !plain.blink;
       out.SetLook({AttributesOf(look),
-                   look.foreground == plain.foreground ? std::int16_t(-1) : look.foreground,
-                   look.background == plain.background ? std::int16_t(-1) : look.background});
+                   look.foreground == plain.foreground ? TerminalColour{-1} : look.foreground,
+                   look.background == plain.background ? TerminalColour{-1} : look.background});
       text.assign(look.glyph.data(), look.glyph_size);
       std::size_t marks = 0;
       if (recorded != 0 && look.character == recorded) {
