@@ -162,7 +162,13 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   void TakeInputFromWatch();
   void PresentIfStale() override;
   void WaitOnce(int timeout_ms) override;
-  void BeginQuietWait() override { TakeInputFromWatch(); }
+  // A wait for the input before the terminal is taken (-F): nothing typed meanwhile is echoed
+  // on the shell's screen; it is kept for the keyboard.
+  void BeginQuietWait() override {
+    TakeInputFromWatch();
+    std::lock_guard lock(output);  // the watch may take the terminal
+    if (usable && !taken) session.SetQuietModes();
+  }
   void EndQuietWait() override { watch.Busy(); }
   void Present();
   // MapColours for the colours in force, made again only when they change.
@@ -347,13 +353,17 @@ TerminalMachine::Impl::~Impl() {
 bool TerminalMachine::Impl::Take() {
   if (taken) return true;
   if (!usable) return false;
-  if (!session.SaveModes()) {
+  if (session.quiet()) {
+    // What was typed while the modes were quiet is still there, read as keys.
+    session.TakeFromQuietModes();
+  } else if (!session.SaveModes()) {
     usable = false;
     return false;
   }
   session.InstallWaitHandlers();
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    session.RestoreModes();  // quiet ones too
     session.Disarm();
     usable = false;
     return false;
@@ -386,6 +396,7 @@ bool TerminalMachine::Impl::Take() {
 
 void TerminalMachine::Impl::GiveBack() {
   watch.Stop();
+  session.EndQuietModes();
   if (!taken) return;
   taken = false;
   WriteAll(STDOUT_FILENO, kPasteOff, sizeof kPasteOff - 1);
