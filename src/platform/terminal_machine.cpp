@@ -730,7 +730,7 @@ void TerminalMachine::Impl::Present() {
       }
     }
     const std::span<const std::uint8_t> bytes = video.subspan(at, std::size_t(shown_columns) * 2);
-    images[std::size_t(r)] = {bytes, &characters, RowFingerprint(bytes)};
+    images[std::size_t(r)] = MakeRowImage(bytes, &characters);
     const bool differs = !drawn.Matches(r, images[std::size_t(r)]);
     stale[std::size_t(r)] = differs;
     if (differs) {
