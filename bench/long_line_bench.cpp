@@ -26,6 +26,7 @@
 #include <span>
 #include <string>
 
+#include "browser/file_watch.h"
 #include "browser/file_window.h"
 #include "browser/navigation.h"
 #include "browser/page_renderer.h"
@@ -95,7 +96,7 @@ void Key(benchmark::State& state, NavigationHandler key, From from,
                                                         : m->file.LineAfter();
   for (auto _ : state) {
     BeginCommand(b);
-    NoticeAShrunkFile(b);
+    NoticeFileChanges(b);
     b.top_of_page = PositionOf(b, start);
     b.horizontal_offset = horizontal_offset;
     b.top_of_page = key(b, b.top_of_page);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "browser/file_watch.h"
 #include "browser/known_runs.h"
 #include "browser/line_index.h"
 #include "browser/records/data_area.h"
@@ -178,6 +179,7 @@ struct Browser {
   platform::FileHandle file_handle = 0;
   FileFacts file;
   FileWindow window;
+  FileWatch watch;  // the file as the last look found it: browser/file_watch.h
 
   CommandNumber command = 0;  // the command being carried out; 0 during start-up
   // When the key of the command being carried out arrived (none: no key asked for it). A

@@ -3,6 +3,7 @@
 
 #include "browser/commands.h"
 #include "browser/display_geometry.h"
+#include "browser/file_watch.h"
 #include "browser/file_window.h"
 #include "browser/key_table.h"
 #include "browser/line_walks.h"
@@ -26,6 +27,7 @@ bool ShowsTheEndOfTheData(const Browser& b) {
 void LayOutAgain(void* context) {
   const CommandContext& wait = *static_cast<CommandContext*>(context);
   Browser& b = wait.b;
+  NoticeFileChanges(b);  // the file may have changed while the loop waited
   ReadDisplayGeometry(b);
   // In wrap mode the rows are those of the new width: the top becomes the start of the row
   // that holds its byte.
@@ -43,15 +45,18 @@ void LayOutAgain(void* context) {
 
 // While the page shows the end of the data (a stream still being written, a growing file), or
 // the view of a stream waits for its first 32 KB, waits for a key or for more data; false when
-// data came first. The data may end before the file does (a read answered fail): only growth
-// beyond what the file holds now counts. For a stream that is what its copy holds, asked
-// without copying more: what a copy took in after the page was drawn is growth to show, however
-// little comes after it.
+// data came first. The data may end before the file does (a read answered fail): only a change
+// of what the file held at the last look counts (one that happened since wakes the loop at
+// once, and a file cut short, as a log rotated, is shown as it is now). For a stream that is what
+// its copy holds, asked without copying more: what a copy took in after the page was drawn is
+// growth to show, however little comes after it.
 bool WaitForKeyOrMoreData(CommandContext& wait) {
   Browser& b = wait.b;
   if (!ShowsTheEndOfTheData(b) && b.view_settled) return true;
   const platform::StreamFacts stream = b.dos.StreamState(b.file_handle);
-  const std::uint64_t held = stream.stream ? stream.delivered : b.dos.FileSize(b.file_handle);
+  const std::uint64_t held = stream.stream  ? stream.delivered
+                             : b.watch.taken ? b.watch.size
+                                             : b.dos.FileSize(b.file_handle);
   b.bios.SetDisplayChangeHandler(&LayOutAgain, &wait);
   const bool key = b.dos.WaitForKeyOrGrowth(b.file_handle, held);
   b.bios.SetDisplayChangeHandler(nullptr, nullptr);
@@ -76,6 +81,7 @@ void RunCommandLoop(Browser& b) {
     // its own, a repaint.
     if (!WaitForKeyOrMoreData(wait)) {
       BeginCommand(b);
+      NoticeFileChanges(b);
       b.key_arrived.reset();
       ShowBar(b, b.screens.message_clear_bar);  // the end-of-file message may no longer hold
       // Following the end, the page moves up as lines come in below.
@@ -85,8 +91,7 @@ void RunCommandLoop(Browser& b) {
     }
     const std::uint8_t c = ReadCommandCharacter(wait);
     BeginCommand(b);
-    NoticeAShrunkFile(b);
-    ReviewKnownRuns(b);
+    NoticeFileChanges(b);
     b.key_arrived = b.bios.LastKeyArrived();
     // 00h: an extended key, whose scan code comes next.
     const KeyRow* row = c == 0 ? FindExtendedKey(KeyTable(), b.dos.ReadCharacter())

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <span>
 
-#include "browser/line_index.h"
 
 namespace fbrowse::browser {
 
@@ -62,28 +61,26 @@ void ReloadAround(Browser& b, WindowPosition& p, bool backward) {
 
 }  // namespace
 
-bool ReadIntoWindow(Browser& b, std::uint64_t f, WindowPosition d, std::size_t n,
-                    ReadDirection direction) {
+FileRead ReadFileBytes(Browser& b, std::uint64_t f, std::span<std::uint8_t> into,
+                       ReadDirection direction) {
   ReadFailures& failed = b.window.failures;
   if (failed.command != b.command) failed = ReadFailures{.command = b.command};
-  b.window.data_end = kFull;
-  b.window.data_end_read_by = b.command;
   // What this command has already found unreadable is not asked for again.
+  const std::size_t n = into.size();
   std::size_t wanted = n;
   if (f < failed.data_starts_at) {
     wanted = 0;
   } else if (f + n > failed.data_ends_at) {
     wanted = f >= failed.data_ends_at ? 0 : std::size_t(failed.data_ends_at - f);
   }
-  bool whole = wanted == n;
-  std::size_t k = 0;
+  FileRead read{.got = 0, .whole = wanted == n};
   if (wanted > 0) {
     b.dos.Seek(b.file_handle, f);
-    auto got = b.dos.Read(b.file_handle, std::span(b.window.bytes).subspan(std::size_t(d), wanted));
+    auto got = b.dos.Read(b.file_handle, into.first(wanted));
     if (got) {
-      k = std::min(*got, wanted);
+      read.got = std::min(*got, wanted);
     } else {
-      whole = false;
+      read.whole = false;
       if (direction == ReadDirection::forward) {
         failed.data_ends_at = std::min(failed.data_ends_at, f);
       } else {
@@ -91,24 +88,23 @@ bool ReadIntoWindow(Browser& b, std::uint64_t f, WindowPosition d, std::size_t n
       }
     }
   }
-  if (k != n) b.window.data_end = d + WindowPosition(k);
-  return whole;
+  return read;
 }
 
-// The file is shorter now than what the window holds: it was cut while it was browsed, and
-// the window's bytes past its end are gone from it.
+bool ReadIntoWindow(Browser& b, std::uint64_t f, WindowPosition d, std::size_t n,
+                    ReadDirection direction) {
+  b.window.data_end = kFull;
+  b.window.data_end_read_by = b.command;
+  const FileRead read =
+      ReadFileBytes(b, f, std::span(b.window.bytes).subspan(std::size_t(d), n), direction);
+  if (read.got != n) b.window.data_end = d + WindowPosition(read.got);
+  return read.whole;
+}
+
+// The file is shorter now than what the window holds: it was cut, and the window's bytes past
+// its end are gone from it.
 bool FileHasShrunk(Browser& b) {
   return b.dos.FileSize(b.file_handle) < FileOffsetOf(b, DataLimit(b));
-}
-
-void NoticeAShrunkFile(Browser& b) {
-  if (b.window.window_position == kNothingLoaded || b.dos.StreamState(b.file_handle).stream)
-    return;
-  if (!FileHasShrunk(b)) return;
-  // What the window holds past the new end is gone from the file, and the line numbers counted
-  // there may be too: the window reads its bytes again, and the counts start afresh.
-  ForgetLinePlaces(b.pattern.lines);
-  ReadIntoWindow(b, b.window.window_position, 0, kWindowSize);
 }
 
 WindowPosition LoadFromStart(Browser& b) {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "browser/browser_state.h"
 
@@ -30,10 +31,21 @@ namespace fbrowse::browser {
 // for the rest of the command (browser_state.h).
 enum class ReadDirection { forward, backward };
 
-// The one routine that reads the file: n bytes at file offset f into the window at d. A short
-// read (or a failed one, counted as 0 bytes) sets data_end to where the data stops. Bytes that
+// The one routine that reads the file: the bytes [f, f + into.size()) into `into`. Bytes that
 // a failed read of the same command has made unreadable are not read again: the read stops
-// short of them. False when the read failed or stopped short so (the data then ends there).
+// short of them; a read answered fail makes them so (from f on for a reader going forward, up
+// to the read's end for one going backward). `got` counts the bytes read (0 for a failed
+// read); `whole` is false when the read failed or stopped short so.
+struct FileRead {
+  std::size_t got = 0;
+  bool whole = true;
+};
+FileRead ReadFileBytes(Browser& b, std::uint64_t f, std::span<std::uint8_t> into,
+                       ReadDirection direction = ReadDirection::forward);
+
+// n bytes at file offset f into the window at d. A short read (or a failed one, counted as 0
+// bytes) sets data_end to where the data stops. False when the read failed or stopped short
+// (the data then ends there).
 bool ReadIntoWindow(Browser& b, std::uint64_t f, WindowPosition d, std::size_t n,
                     ReadDirection direction = ReadDirection::forward);
 
@@ -92,10 +104,7 @@ inline std::optional<std::uint8_t> PrevByte(Browser& b, WindowPosition& p) {
 }
 
 // Brings b.file up to date with what a stream has delivered so far and whether more will come;
-// a file read in place keeps the size it was opened with.
-// At the start of a command: when the file (read in place) has been cut below what the window
-// holds, the window is read again, so that no command shows bytes past the new end.
-void NoticeAShrunkFile(Browser& b);
+// a file read in place keeps the size it was opened with (browser/file_watch.h watches it).
 void NoteStreamFacts(Browser& b);
 
 // If an earlier command found the end of the data at data_end, reads there again (the file

@@ -6,8 +6,8 @@
 //
 // The set is small and fixed; runs that meet or overlap are joined, and when no place is left
 // the one used longest ago gives way. What the set knows holds only while the file's bytes do:
-// line_walks.h reviews it against the file (a file cut short cuts the runs, one rewritten in
-// place forgets them, one that grows changes only at its end, which no run claims to know).
+// a file written anew forgets it (browser/file_watch.h), one that only grew keeps it (it changed
+// only past its old end, which no run claims to know).
 #pragma once
 
 #include <array>
@@ -34,10 +34,6 @@ struct KnownRuns {
   std::array<LineFeedFreeRun, kKnownRuns> runs{};
   std::size_t count = 0;
   std::uint64_t clock = 0;  // counts learnings and uses, for the choice of the run to give way
-  // The file as it was when the first of the runs held now was learned, or when they were last
-  // reviewed: its size and its change stamp (platform::DosServices::ChangeStamp).
-  std::uint64_t file_size = 0;
-  std::uint64_t file_stamp = 0;
 };
 
 // Adds `run` (ignored when shorter than kShortestKnownRun), joined with every run it meets or

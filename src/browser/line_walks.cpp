@@ -82,27 +82,7 @@ bool KnownLineStart(Browser& b, WindowPosition p) {
 }
 
 void LearnLineFeedFreeRun(Browser& b, const LineFeedFreeRun& run) {
-  if (run.to <= run.from || run.to - run.from < kShortestKnownRun) return;
-  KnownRuns& k = b.known_runs;
-  if (k.count == 0 && !b.dos.StreamState(b.file_handle).stream) {
-    k.file_size = b.dos.FileSize(b.file_handle);
-    k.file_stamp = b.dos.ChangeStamp(b.file_handle);
-  }
-  LearnRun(k, run);
-}
-
-void ReviewKnownRuns(Browser& b) {
-  KnownRuns& k = b.known_runs;
-  // A stream's copy only ever grows (and asking its size would copy more of it).
-  if (k.count == 0 || b.dos.StreamState(b.file_handle).stream) return;
-  const std::uint64_t size = b.dos.FileSize(b.file_handle);
-  const std::uint64_t stamp = b.dos.ChangeStamp(b.file_handle);
-  // A file cut short may have been written again below its new end as well: what was known of
-  // it goes. One that grew has changed only past its old end.
-  if (size < k.file_size || (size == k.file_size && stamp != k.file_stamp)) ForgetRuns(k);
-  CutRunsAt(k, size);
-  k.file_size = size;
-  k.file_stamp = stamp;
+  LearnRun(b.known_runs, run);
 }
 
 }  // namespace fbrowse::browser

@@ -23,15 +23,7 @@ WindowPosition WalkBackToLineStart(Browser& b, WindowPosition p);
 // feed that the window holds, or after the known line feed of a run.
 bool KnownLineStart(Browser& b, WindowPosition p);
 
-// Adds a run the caller has read to the known ones; the first run of an empty set notes the
-// file as it is, for the review.
+// Adds a run the caller has read to the known ones.
 void LearnLineFeedFreeRun(Browser& b, const LineFeedFreeRun& run);
-
-// Brings the known runs up to date with the file: a file cut short (it may have been written
-// again below its new end too) or rewritten in place (the same size, another change stamp)
-// forgets them, and one that has grown keeps them (the data grows only at its end, and no run
-// claims a line feed there that it has not seen). Called before each command and each page
-// drawing.
-void ReviewKnownRuns(Browser& b);
 
 }  // namespace fbrowse::browser

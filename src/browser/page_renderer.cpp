@@ -22,6 +22,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "browser/file_watch.h"
 #include "browser/file_window.h"
 #include "browser/line_skip.h"
 #include "browser/line_walks.h"
@@ -356,7 +357,9 @@ void BlankCells(std::uint8_t* at, std::size_t cells, std::uint8_t attribute) {
 }  // namespace
 
 void PaintPage(Browser& b) {
-  ReviewKnownRuns(b);
+  // The drawing trusts the window's bytes and the runs known to hold no line feed: they are
+  // the file's as it is now.
+  NoticeFileChanges(b);
   b.match_seen = {};
   WindowPosition p = b.top_of_page;
   // Also true when the data ends exactly at the end of a full window: the check reads on

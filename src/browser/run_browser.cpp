@@ -6,6 +6,7 @@
 #include "browser/command_line.h"
 #include "browser/command_loop.h"
 #include "browser/display_geometry.h"
+#include "browser/file_watch.h"
 #include "browser/file_window.h"
 #include "browser/quit_if_one_screen.h"
 #include "browser/screen_calls.h"
@@ -84,6 +85,7 @@ void RunBrowser(Browser& b) {
   b.shift_step = settings.shift_step;
 
   const WindowPosition first = LoadFromStart(b);
+  WatchFile(b);
   ChooseViewOfFile(b);
   ShowBar(b, b.screens.title_line);
   ShowBar(b, b.screens.key_help_line);

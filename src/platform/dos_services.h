@@ -63,8 +63,9 @@ class DosServices {
   // Waits for a key; an extended key arrives as 00h and the next call gives its scan code. A
   // key read here moves on the bound of a stream's read-ahead (from the furthest byte read).
   [[nodiscard]] virtual std::uint8_t ReadCharacter() = 0;
-  // Waits until a key is waiting (true; ReadCharacter then reads it at once) or the file has
-  // more than `size` bytes (false), which is told at most about ten times a second. It leaves
+  // Waits until a key is waiting (true; ReadCharacter then reads it at once) or the file no
+  // longer has `size` bytes (false: it grew, or a file read in place was cut), which is told at
+  // most about ten times a second. It leaves
   // the read-ahead bound where the last key put it, so data arriving without a key stops there.
   [[nodiscard]] virtual bool WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) = 0;
 

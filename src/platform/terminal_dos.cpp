@@ -61,11 +61,11 @@ bool TerminalDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
     if (pending_scan_ >= 0 || keyboard_.KeyWaiting()) return true;
     int timeout = -1;
     // What the copy has taken in while waiting (the copy itself runs in WaitOnce), or what a
-    // file that is written to holds now (its changes wake the wait).
+    // file that is written to holds now (its changes wake the wait; a cut one does too).
     auto stream = streams_.find(handle);
-    const std::uint64_t now_held =
-        stream != streams_.end() ? stream->second->copied() : FileSizeOf(handle);
-    if (now_held > size) {
+    const bool changed = stream != streams_.end() ? stream->second->copied() > size
+                                                  : FileSizeOf(handle) != size;
+    if (changed) {
       const auto since = std::chrono::steady_clock::now() - last_growth_;
       if (since >= kGrowthInterval) {
         last_growth_ = std::chrono::steady_clock::now();

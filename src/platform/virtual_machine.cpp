@@ -170,7 +170,9 @@ bool VirtualDos::WaitForKeyOrGrowth(FileHandle handle, std::uint64_t size) {
     // This is the command loop's wait too: the display may take a new size here.
     keyboard_.TakeRequestedDisplaySize();
     if (pending_scan_ || keyboard_.KeyWaiting()) return true;
-    if (FileSize(handle) > size) return false;
+    // A stream's copy only grows; a file read in place may also have been cut.
+    const std::uint64_t now = FileSize(handle);
+    if (Stream(handle) ? now > size : now != size) return false;
     // A stream read on to its end takes no time of the script: the keys and resizes scripted
     // next come at once (a key ends the run), while an action waits until the run has ended;
     // with nothing else to come the stream is waited for.

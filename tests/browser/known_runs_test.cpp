@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/file_watch.h"
 #include "browser/file_window.h"
 #include "browser/line_walks.h"
 #include "browser/navigation.h"
@@ -120,8 +121,7 @@ std::string LongLine(char c, std::uint64_t n = kLong) {
 // One command as the command loop runs it.
 void Command(Rig& r, NavigationHandler move) {
   BeginCommand(r.b);
-  NoticeAShrunkFile(r.b);
-  ReviewKnownRuns(r.b);
+  NoticeFileChanges(r.b);
   r.b.top_of_page = move(r.b, r.b.top_of_page);
   PaintPage(r.b);
 }
