@@ -27,7 +27,7 @@ bool ShowsTheEndOfTheData(const Browser& b) {
 void LayOutAgain(void* context) {
   const CommandContext& wait = *static_cast<CommandContext*>(context);
   Browser& b = wait.b;
-  NoticeFileChanges(b);  // the file may have changed while the loop waited
+  NoticeFileWrittenAnew(b);  // the file may have changed while the loop waited
   ReadDisplayGeometry(b);
   // In wrap mode the rows are those of the new width: the top becomes the start of the row
   // that holds its byte.

@@ -39,21 +39,22 @@ void TakeTail(Browser& b, bool may_read) {
 }
 
 // The file has more than the last look's w.size bytes now, `size`: true when only its end was
-// added, that is when the old tail still stands where it stood; the new tail is then kept. The
-// old tail and the new one come in one read when the growth fits between them.
-bool OnlyGrown(Browser& b, std::uint64_t size) {
+// added, that is when the old tail still stands where it stood; with `keep`, the new tail is then
+// kept. The old tail and the new one come in one read when the growth fits between them.
+bool OnlyGrown(Browser& b, std::uint64_t size, bool keep) {
   FileWatch& w = b.watch;
   if (!w.tail_known) return false;
   const std::uint64_t old_start = w.size - w.tail_length;
   const std::uint64_t new_start = TailStart(size);
   const std::size_t new_length = std::size_t(size - new_start);
-  const bool one_read = size - old_start <= kLookRead;
+  const bool one_read = keep && size - old_start <= kLookRead;
   const std::span<std::uint8_t> old_tail =
       std::span(w.scratch).first(one_read ? std::size_t(size - old_start) : w.tail_length);
   if (ReadFileBytes(b, old_start, old_tail).got != old_tail.size() ||
       std::memcmp(old_tail.data(), w.tail.data(), w.tail_length) != 0) {
     return false;
   }
+  if (!keep) return true;
   w.tail_length = new_length;
   if (one_read) {
     std::memcpy(w.tail.data(), old_tail.data() + (new_start - old_start), new_length);
@@ -74,7 +75,10 @@ void WatchFile(Browser& b) {
   TakeTail(b, false);
 }
 
-void NoticeFileChanges(Browser& b) {
+namespace {
+
+// A look; growth is taken in (the size, the stamp and the new tail kept) only when `take_growth`.
+void LookAtFile(Browser& b, bool take_growth) {
   FileWatch& w = b.watch;
   if (!w.taken) {
     WatchFile(b);
@@ -90,7 +94,8 @@ void NoticeFileChanges(Browser& b) {
   }
   // Cut short, rewritten at the same size, or grown over bytes that are no longer the old ones:
   // nothing read from the file before holds, and the window reads its bytes again where it is.
-  const bool grown = size > w.size && OnlyGrown(b, size);
+  const bool grown = size > w.size && OnlyGrown(b, size, take_growth);
+  if (grown && !take_growth) return;
   w.size = size;
   w.stamp = stamp;
   if (grown) return;
@@ -98,6 +103,16 @@ void NoticeFileChanges(Browser& b) {
   ForgetLinePlaces(b.pattern.lines);
   ReadIntoWindow(b, b.window.window_position, 0, kWindowSize);
   TakeTail(b, true);
+}
+
+}  // namespace
+
+void NoticeFileChanges(Browser& b) {
+  LookAtFile(b, true);
+}
+
+void NoticeFileWrittenAnew(Browser& b) {
+  LookAtFile(b, false);
 }
 
 }  // namespace fbrowse::browser

@@ -33,11 +33,11 @@ inline constexpr std::size_t kTailBytes = 64;
 inline constexpr std::size_t kLookRead = 4096;
 
 struct FileWatch {
-  bool taken = false;            // a look has been taken (false for a stream)
-  std::uint64_t size = 0;        // the file's size at the last look
-  std::uint64_t stamp = 0;       // and its change stamp
-  bool tail_known = false;       // `tail` holds the bytes [size - tail_length, size)
-  std::size_t tail_length = 0;   // min(kTailBytes, size)
+  bool taken = false;           // a look has been taken (false for a stream)
+  std::uint64_t size = 0;       // the file's size at the last look
+  std::uint64_t stamp = 0;      // and its change stamp
+  bool tail_known = false;      // `tail` holds the bytes [size - tail_length, size)
+  std::size_t tail_length = 0;  // min(kTailBytes, size)
   std::array<std::uint8_t, kTailBytes> tail{};
   std::array<std::uint8_t, kLookRead> scratch{};  // what a look reads, before it is compared
 };
@@ -45,10 +45,16 @@ struct FileWatch {
 // The first look, when the file has been opened and the window loaded. Reads nothing.
 void WatchFile(Browser& b);
 
-// At the start of every command and every page drawing: looks at the file again, and when it
-// has been written anew, forgets the runs and the line places and reads the window again at its
-// place (the page stays where it is as far as the new file allows). Reads nothing when the size
-// and the stamp are as they were; one small read (two after a large growth) when the file grew.
+// At the start of every command: looks at the file again, and when it has been written anew,
+// forgets the runs and the line places and reads the window again at its place (the page stays
+// where it is as far as the new file allows). Reads nothing when the size and the stamp are as
+// they were; one small read (two after a large growth) when the file grew.
 void NoticeFileChanges(Browser& b);
+
+// Before a page drawing, and before the page is laid out again for a new display size: the
+// same look, but growth is left to the command that follows (the command loop wakes for it
+// while the page shows the end of the data), so that the page drawn is the one the command
+// placed (a page that follows the end moves on then).
+void NoticeFileWrittenAnew(Browser& b);
 
 }  // namespace fbrowse::browser

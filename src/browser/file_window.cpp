@@ -5,7 +5,6 @@
 #include <cstring>
 #include <span>
 
-
 namespace fbrowse::browser {
 
 namespace {
@@ -95,8 +94,13 @@ bool ReadIntoWindow(Browser& b, std::uint64_t f, WindowPosition d, std::size_t n
                     ReadDirection direction) {
   b.window.data_end = kFull;
   b.window.data_end_read_by = b.command;
+  // A file read in place is read no further than the size its last look found: what lies past
+  // that is read after the next look, which tells whether the file only grew (file_watch.h).
+  std::size_t wanted = n;
+  if (b.watch.taken)
+    wanted = f >= b.watch.size ? 0 : std::size_t(std::min<std::uint64_t>(n, b.watch.size - f));
   const FileRead read =
-      ReadFileBytes(b, f, std::span(b.window.bytes).subspan(std::size_t(d), n), direction);
+      ReadFileBytes(b, f, std::span(b.window.bytes).subspan(std::size_t(d), wanted), direction);
   if (read.got != n) b.window.data_end = d + WindowPosition(read.got);
   return read.whole;
 }
@@ -224,7 +228,8 @@ void NoteStreamFacts(Browser& b) {
 
 void ReadToDataEnd(Browser& b) {
   ReadAgainAtDataEnd(b);
-  const std::uint64_t size = b.dos.FileSize(b.file_handle);
+  // As far as the reads go: for a file read in place, the size its last look found.
+  const std::uint64_t size = b.watch.taken ? b.watch.size : b.dos.FileSize(b.file_handle);
   const bool shrunk = size < FileOffsetOf(b, DataLimit(b));
   if (b.window.data_end != kFull && !shrunk) return;
   const std::uint64_t window_end = b.window.window_position + kWindowSize;

@@ -43,9 +43,10 @@ struct FileRead {
 FileRead ReadFileBytes(Browser& b, std::uint64_t f, std::span<std::uint8_t> into,
                        ReadDirection direction = ReadDirection::forward);
 
-// n bytes at file offset f into the window at d. A short read (or a failed one, counted as 0
+// n bytes at file offset f into the window at d, for a file read in place no further than the
+// size its last look found (browser/file_watch.h). A short read (or a failed one, counted as 0
 // bytes) sets data_end to where the data stops. False when the read failed or stopped short
-// (the data then ends there).
+// at a failed read's place (the data then ends there).
 bool ReadIntoWindow(Browser& b, std::uint64_t f, WindowPosition d, std::size_t n,
                     ReadDirection direction = ReadDirection::forward);
 

@@ -359,7 +359,7 @@ void BlankCells(std::uint8_t* at, std::size_t cells, std::uint8_t attribute) {
 void PaintPage(Browser& b) {
   // The drawing trusts the window's bytes and the runs known to hold no line feed: they are
   // the file's as it is now.
-  NoticeFileChanges(b);
+  NoticeFileWrittenAnew(b);
   b.match_seen = {};
   WindowPosition p = b.top_of_page;
   // Also true when the data ends exactly at the end of a full window: the check reads on

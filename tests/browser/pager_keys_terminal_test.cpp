@@ -291,6 +291,37 @@ TEST_F(PagerKeysTerminal, GFollowsAFileThatGrowsUntilAnotherCommand) {
   }
 }
 
+// G on a log rotated by copying and cutting while its writer goes on: cut and written shorter,
+// the page shows the new lines at once, without a key; written again longer than it was, the
+// last screenful of the new text, never a line of the old one.
+TEST_F(PagerKeysTerminal, GFollowsALogCutAndWrittenAgain) {
+  const std::string path = Write("log.txt", Start());
+  TmuxSession s(Program(path));
+  ASSERT_TRUE(WaitForRow(s, 1, "start 1")) << s.Capture();
+  s.SendKeys({"G"});
+  ASSERT_TRUE(WaitForRow(s, 22, "start 40")) << s.Capture();
+  // The last 22 lines of `word` 1 to n, on rows 1 to 22.
+  auto last_screenful = [](const char* word, int n) {
+    std::vector<std::string> rows;
+    for (int i = n - 21; i <= n; ++i) rows.push_back(std::string(word) + " " + std::to_string(i));
+    return rows;
+  };
+  const struct {
+    const char* word;
+    int lines;
+  } rewrites[] = {{"rotated", 30}, {"written again", 25}};  // 321 bytes, then 420
+  for (const auto& rewrite : rewrites) {
+    SCOPED_TRACE(rewrite.word);
+    {
+      std::ofstream log(path, std::ios::binary | std::ios::trunc);
+      for (int i = 1; i <= rewrite.lines; ++i) log << rewrite.word << " " << i << "\n";
+    }
+    EXPECT_TRUE(WaitForRows(s, 1, last_screenful(rewrite.word, rewrite.lines))) << s.Capture();
+  }
+  s.SendKeys({"q"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 TEST_F(PagerKeysTerminal, GFollowsASlowFifoUntilAnotherCommand) {
   for (const Size& size : kSizes) {
     SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
