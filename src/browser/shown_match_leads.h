@@ -29,6 +29,13 @@ struct MatchLeads {
   SearchPattern pattern;
   // 1 for a byte that can be one of the first length - 1 characters of the text.
   std::array<std::uint8_t, 256> in_prefix{};
+  // The same set for sixteen bytes at a time: byte c may be in it when
+  // by_low_half[c & 15] & by_high_half[c >> 4] is not 0.
+  std::array<std::uint8_t, 16> by_low_half{};
+  std::array<std::uint8_t, 16> by_high_half{};
+  // Where the processor can (AVX2): thirty-two places at a time, escapes filtered by the byte
+  // before them; else sixteen, each escape looked at alone. The same leads either way.
+  bool thirty_two_at_a_time = false;
 };
 
 // False when the text holds an escape, a backspace or a line feed, where leads do not say where
