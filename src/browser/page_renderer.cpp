@@ -18,6 +18,10 @@
 #include <algorithm>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "browser/file_window.h"
 #include "browser/line_skip.h"
 #include "browser/line_walks.h"
@@ -324,6 +328,31 @@ WindowPosition PaintLinesOfView(Browser& b, WindowPosition p, std::size_t rows) 
   return WithViewDecoder(b, [&](auto decoder) { return PaintLines(b, p, rows, decoder); });
 }
 
+// Makes `cells` cells from `at` blanks in `attribute`. Most of them are blanks already (the
+// ends of the rows of the last page), and those are only read: a store would make each of their
+// lines dirty again for nothing.
+void BlankCells(std::uint8_t* at, std::size_t cells, std::uint8_t attribute) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i blanks = _mm_set1_epi16(short(kBlank | attribute << 8));
+  // Thirty-two cells at a time: all stored when any of them differs.
+  auto same = [&](std::size_t cell) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2 * cell)), blanks);
+  };
+  for (; i + 32 <= cells; i += 32) {
+    const __m128i all = _mm_and_si128(_mm_and_si128(same(i), same(i + 8)),
+                                      _mm_and_si128(same(i + 16), same(i + 24)));
+    if (_mm_movemask_epi8(all) == 0xFFFF) continue;
+    for (std::size_t k = 0; k < 32; k += 8)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 2 * (i + k)), blanks);
+  }
+#endif
+  for (; i < cells; ++i) {
+    at[2 * i] = kBlank;
+    at[2 * i + 1] = attribute;
+  }
+}
+
 }  // namespace
 
 void PaintPage(Browser& b) {
@@ -343,11 +372,7 @@ void PaintPage(Browser& b) {
   // Through locals, which the stores into video memory cannot change.
   std::uint8_t* const body = video.data() + row_start(1);
   const std::size_t body_cells = (row_start(rows + 1) - row_start(1)) / 2;
-  const std::uint8_t attribute = b.text_attribute;
-  for (std::size_t i = 0; i < body_cells; ++i) {
-    body[2 * i] = kBlank;
-    body[2 * i + 1] = attribute;
-  }
+  BlankCells(body, body_cells, b.text_attribute);
   b.page_end = PaintLinesOfView(b, p, rows);
 }
 

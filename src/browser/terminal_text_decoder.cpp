@@ -25,8 +25,8 @@ bool IntermediateByte(std::uint8_t c) {
 
 EscapeSequence ReadEscapeSequence(const DecodeInput& in, WindowPosition at) {
   using Kind = EscapeSequence::Kind;
-  const WindowPosition bound = at + WindowPosition(kSequenceBound);
-  const WindowPosition end = std::min(bound, in.limit);
+  WindowPosition bound = at + WindowPosition(kSequenceBound);
+  WindowPosition end = std::min(bound, in.limit);
   // Ran out of bytes before the sequence's end: cut by the window, or no sequence.
   auto unended = [&]() {
     return EscapeSequence{end < bound && in.more_after_limit ? Kind::cut : Kind::not_a_sequence,
@@ -51,6 +51,8 @@ EscapeSequence ReadEscapeSequence(const DecodeInput& in, WindowPosition at) {
     case 'X':
     case '^':
     case '_':
+      bound = at + WindowPosition(kStringSequenceBound);
+      end = std::min(bound, in.limit);
       for (; q < end; ++q) {
         const std::uint8_t c = byte(q);
         if (c == platform::kCharLineFeed) return {};

@@ -5,10 +5,10 @@
 //   256-colour palette (38;5;n, 48;5;n) and in 24 bits (38;2;r;g;b), also with ':' between the
 //   parts. Every other escape sequence (other CSI sequences, OSC, DCS, SOS, PM, APC, the short
 //   ESC sequences) only takes no cell; the text between the two halves of an OSC 8 link shows.
-// - A sequence that does not end within kSequenceBound bytes of its ESC, meets a line feed or
-//   the end of the data before its end, or holds a byte its kind does not allow is no
-//   sequence: its ESC shows as its glyph and the bytes after it as text, so nothing can hide
-//   text for ever.
+// - A sequence that does not end within its bound (kSequenceBound bytes from its ESC, for the
+//   strings OSC, DCS, SOS, PM and APC kStringSequenceBound), meets a line feed or the end of the
+//   data before its end, or holds a byte its kind does not allow is no sequence: its ESC shows
+//   as its glyph and the bytes after it as text, so nothing can hide text for ever.
 // - Backspace overstrike: c BS c is a bold c, _ BS c and c BS _ an underlined c, any other
 //   x BS y shows y (a wide character may take two backspaces); the pairs chain (_ BS c BS c is
 //   bold and underlined), up to kMaxOverstrikes of them. A backspace that overstrikes nothing
@@ -32,6 +32,11 @@
 namespace fbrowse::browser {
 
 inline constexpr std::size_t kSequenceBound = 256;
+// A string's bound leaves room for a hyperlink to a deep path. It stays well within half the
+// window: a sequence that the window's end cuts starts in its upper half, and one slide makes
+// room for all of it.
+inline constexpr std::size_t kStringSequenceBound = 4096;
+static_assert(kStringSequenceBound <= kHalfWindow / 4);
 inline constexpr int kMaxOverstrikes = 8;
 inline constexpr std::uint8_t kEscape = 0x1B;
 inline constexpr std::uint8_t kBackspace = 0x08;

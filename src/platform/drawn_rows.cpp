@@ -9,6 +9,10 @@
 
 #include "platform/screen_grid.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace fbrowse::platform {
 
 std::uint64_t RowFingerprint(std::span<const std::uint8_t> bytes) {
@@ -42,12 +46,47 @@ std::uint64_t RowFingerprint(std::span<const std::uint8_t> bytes) {
   return h != 0 ? h : 1;
 }
 
+int RowTailFrom(std::span<const std::uint8_t> bytes) {
+  std::size_t cells = bytes.size() / 2;
+  if (cells == 0) return 0;
+  const std::uint8_t* const data = bytes.data();
+  const std::uint8_t character = data[cells * 2 - 2], attribute = data[cells * 2 - 1];
+  // Thirty-two cells at a time from the end, then one at a time.
+#if defined(__SSE2__)
+  const __m128i last = _mm_set1_epi16(short(character | attribute << 8));
+  auto same = [&](std::size_t cell) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + cell * 2)), last);
+  };
+  while (cells >= 32) {
+    const std::size_t at = cells - 32;
+    const __m128i all = _mm_and_si128(_mm_and_si128(same(at), same(at + 8)),
+                                      _mm_and_si128(same(at + 16), same(at + 24)));
+    if (_mm_movemask_epi8(all) != 0xFFFF) break;
+    cells = at;
+  }
+#endif
+  while (cells > 0 && data[cells * 2 - 2] == character && data[cells * 2 - 1] == attribute)
+    --cells;
+  return int(cells);
+}
+
+RowImage MakeRowImage(std::span<const std::uint8_t> bytes, const RowCharacters* characters) {
+  const int tail_from = RowTailFrom(bytes);
+  std::uint64_t fingerprint = RowFingerprint(bytes.first(std::size_t(tail_from) * 2));
+  std::uint64_t tail = std::uint64_t(tail_from) << 16;
+  if (bytes.size() >= 2) tail |= std::uint64_t(bytes[bytes.size() - 2]) | std::uint64_t(bytes[bytes.size() - 1]) << 8;
+  fingerprint = (fingerprint ^ tail) * 0x9E3779B97F4A7C15u;
+  fingerprint ^= fingerprint >> 31;
+  return {bytes, characters, fingerprint != 0 ? fingerprint : 1, tail_from};
+}
+
 void DrawnRows::Resize(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
   bytes_.assign(std::size_t(columns) * std::size_t(rows) * 2, 0);
   characters_.resize(std::size_t(rows));
   fingerprints_.resize(std::size_t(rows));
+  tails_.resize(std::size_t(rows));
   slots_.resize(std::size_t(rows));
   for (std::size_t r = 0; r < slots_.size(); ++r) slots_[r] = std::uint16_t(r);
   Forget();
@@ -65,8 +104,18 @@ bool DrawnRows::Matches(int row, const RowImage& image) const {
   const std::uint64_t fingerprint = fingerprints_[slot];
   if (image.fingerprint != 0 && fingerprint != 0 && image.fingerprint != fingerprint)
     return false;
-  if (std::memcmp(bytes_.data() + slot * RowBytes(), image.bytes.data(), RowBytes()) != 0)
-    return false;
+  const std::uint8_t* const drawn = bytes_.data() + slot * RowBytes();
+  // Rows with the same tail (its start and its cell) are the same where they hold the same
+  // bytes before it.
+  std::size_t compared = RowBytes();
+  if (image.tail_from >= 0) {
+    if (image.tail_from != tails_[slot].from) return false;
+    if (compared >= 2 && (image.bytes[compared - 2] != tails_[slot].character ||
+                          image.bytes[compared - 1] != tails_[slot].attribute))
+      return false;
+    compared = std::size_t(image.tail_from) * 2;
+  }
+  if (std::memcmp(drawn, image.bytes.data(), compared) != 0) return false;
   return characters_[slot] == *image.characters;
 }
 
@@ -76,6 +125,10 @@ void DrawnRows::Store(int row, const RowImage& image) {
               std::min(RowBytes(), image.bytes.size()));
   characters_[slot] = *image.characters;  // keeps its room once it has it
   fingerprints_[slot] = image.fingerprint;
+  const std::span<const std::uint8_t> stored = Bytes(row);
+  tails_[slot] = {image.tail_from >= 0 ? image.tail_from : RowTailFrom(stored),
+                  stored.empty() ? std::uint8_t(0) : stored[stored.size() - 2],
+                  stored.empty() ? std::uint8_t(0) : stored[stored.size() - 1]};
   known_[std::size_t(row)] = 1;
 }
 

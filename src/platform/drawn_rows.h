@@ -26,12 +26,24 @@ using RowCharacters = std::vector<DrawnCharacter>;
 // are the same are compared byte by byte. Never 0.
 std::uint64_t RowFingerprint(std::span<const std::uint8_t> bytes);
 
+// Where the cells at the end of a row (two bytes a cell) that repeat its last cell begin: the
+// blanks after a line of text. 0 for a row of one cell repeated, or of no cells.
+int RowTailFrom(std::span<const std::uint8_t> bytes);
+
 // One row of cells as it is to be drawn: its bytes and its characters.
 struct RowImage {
   std::span<const std::uint8_t> bytes;  // two a cell
   const RowCharacters* characters;
   std::uint64_t fingerprint = 0;  // RowFingerprint(bytes); 0: not made (compared byte by byte)
+  // RowTailFrom(bytes), or -1: not found (compared byte by byte).
+  int tail_from = -1;
 };
+
+// The image of a row with its tail found and a fingerprint of what lies before the tail (the
+// tail itself is its start and its cell): rows that differ only in the length of their blanks
+// are told apart without reading the blanks twice, and rows that match are compared only up to
+// their tails.
+RowImage MakeRowImage(std::span<const std::uint8_t> bytes, const RowCharacters* characters);
 
 // Rows [top, bottom] show the drawn rows moved by `by`: up (the row at r shows what was drawn at
 // r + by) when `by` > 0, down when < 0. `by` 0: no such move.
@@ -80,6 +92,13 @@ class DrawnRows {
   std::vector<std::uint8_t> bytes_;          // by slot
   std::vector<RowCharacters> characters_;    // by slot
   std::vector<std::uint64_t> fingerprints_;  // by slot; 0: not made
+  // By slot: where its tail begins (RowTailFrom of its bytes), and its last cell.
+  struct Tail {
+    int from = 0;
+    std::uint8_t character = 0;
+    std::uint8_t attribute = 0;
+  };
+  std::vector<Tail> tails_;
   std::vector<std::uint8_t> known_;          // by row: a row that is forgotten matches nothing
 };
 

@@ -81,6 +81,31 @@ const char* Capability(const char* name) {
   return s && s != reinterpret_cast<const char*>(-1) ? s : nullptr;
 }
 
+// How the terminal takes 24-bit colours, into `strings`: its own strings for them (setrgbf and
+// setrgbb), setaf and setab taking red * 65536 + green * 256 + blue (RGB, as a flag, as 8 bits
+// a colour or as "8/8/8"), or, on a terminal of 256 colours, the usual sequences where
+// COLORTERM says the terminal takes them. False when it takes none of these ways.
+bool FindDirectColour(TerminalStrings& strings, int colours) {
+  if (colours < 256) return false;
+  strings.direct_foreground = Capability("setrgbf");
+  strings.direct_background = Capability("setrgbb");
+  if (strings.direct_foreground && strings.direct_background) return true;
+  strings.direct_foreground = strings.direct_background = nullptr;
+  const char* rgb = Capability("RGB");
+  if (tigetflag("RGB") > 0 || tigetnum("RGB") == 8 || (rgb && std::strcmp(rgb, "8/8/8") == 0)) {
+    strings.colours_are_rgb = true;
+    return true;
+  }
+  const char* colorterm = std::getenv("COLORTERM");
+  if (colorterm &&
+      (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
+    strings.direct_foreground = kDirectForeground;
+    strings.direct_background = kDirectBackground;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
@@ -137,7 +162,13 @@ struct TerminalMachine::Impl : TerminalScreen, LongReadScreen {
   void TakeInputFromWatch();
   void PresentIfStale() override;
   void WaitOnce(int timeout_ms) override;
-  void BeginQuietWait() override { TakeInputFromWatch(); }
+  // A wait for the input before the terminal is taken (-F): nothing typed meanwhile is echoed
+  // on the shell's screen; it is kept for the keyboard.
+  void BeginQuietWait() override {
+    TakeInputFromWatch();
+    std::lock_guard lock(output);  // the watch may take the terminal
+    if (usable && !taken) session.SetQuietModes();
+  }
   void EndQuietWait() override { watch.Busy(); }
   void Present();
   // MapColours for the colours in force, made again only when they change.
@@ -289,7 +320,9 @@ TerminalMachine::Impl::Impl(std::string program_name, std::string file_name)
 
   const char* no_color = std::getenv("NO_COLOR");
   bool monochrome = colours < 8 || (no_color && *no_color);
+  const bool direct = !monochrome && FindDirectColour(strings, colours);
   depth = monochrome       ? ColourDepth::monochrome
+          : direct         ? ColourDepth::direct
           : colours >= 256 ? ColourDepth::palette256
           : colours >= 16  ? ColourDepth::ansi16
                            : ColourDepth::ansi8;
@@ -320,13 +353,17 @@ TerminalMachine::Impl::~Impl() {
 bool TerminalMachine::Impl::Take() {
   if (taken) return true;
   if (!usable) return false;
-  if (!session.SaveModes()) {
+  if (session.quiet()) {
+    // What was typed while the modes were quiet is still there, read as keys.
+    session.TakeFromQuietModes();
+  } else if (!session.SaveModes()) {
     usable = false;
     return false;
   }
   session.InstallWaitHandlers();
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    session.RestoreModes();  // quiet ones too
     session.Disarm();
     usable = false;
     return false;
@@ -359,6 +396,7 @@ bool TerminalMachine::Impl::Take() {
 
 void TerminalMachine::Impl::GiveBack() {
   watch.Stop();
+  session.EndQuietModes();
   if (!taken) return;
   taken = false;
   WriteAll(STDOUT_FILENO, kPasteOff, sizeof kPasteOff - 1);
@@ -537,8 +575,15 @@ void TerminalMachine::Impl::DrawRow(int row, const RowImage& image, const Colour
     const std::uint8_t attribute = image.bytes[std::size_t(shown_columns - 1) * 2 + 1];
     const int recorded_end =
         now_characters.empty() ? 0 : now_characters.back().column + 1;  // ordered by column
-    blanks_from = int(BlanksFrom(image.bytes.data(), std::size_t(shown_columns), attribute,
-                                 std::size_t(recorded_end)));
+    if (image.tail_from >= 0 && image.bytes.size() == std::size_t(shown_columns) * 2) {
+      // The image has found its tail: the blanks, if its last cell is one.
+      blanks_from = image.bytes[image.bytes.size() - 2] == ' '
+                        ? std::max(image.tail_from, recorded_end)
+                        : shown_columns;
+    } else {
+      blanks_from = int(BlanksFrom(image.bytes.data(), std::size_t(shown_columns), attribute,
+                                   std::size_t(recorded_end)));
+    }
     const AttributeLook& look = LookOf(attribute, colours);
     if (shown_columns - blanks_from < 4 || look.strike || !writer.ClearsTo(look.look))
       blanks_from = shown_columns;
@@ -692,7 +737,7 @@ void TerminalMachine::Impl::Present() {
       }
     }
     const std::span<const std::uint8_t> bytes = video.subspan(at, std::size_t(shown_columns) * 2);
-    images[std::size_t(r)] = {bytes, &characters, RowFingerprint(bytes)};
+    images[std::size_t(r)] = MakeRowImage(bytes, &characters);
     const bool differs = !drawn.Matches(r, images[std::size_t(r)]);
     stale[std::size_t(r)] = differs;
     if (differs) {
@@ -799,8 +844,8 @@ void TerminalMachine::Impl::PrintRows(int first_row, int count, std::uint8_t pla
       look.reverse = look.reverse && !plain.reverse;
       look.blink = look.blink && !plain.blink;
       out.SetLook({AttributesOf(look),
-                   look.foreground == plain.foreground ? std::int16_t(-1) : look.foreground,
-                   look.background == plain.background ? std::int16_t(-1) : look.background});
+                   look.foreground == plain.foreground ? TerminalColour{-1} : look.foreground,
+                   look.background == plain.background ? TerminalColour{-1} : look.background});
       text.assign(look.glyph.data(), look.glyph_size);
       std::size_t marks = 0;
       if (recorded != 0 && look.character == recorded) {

@@ -15,32 +15,20 @@ int Square(int v) {
   return v * v;
 }
 
-// The colours of the 16 as most terminals show them, and of the 256-colour palette.
 struct Rgb {
   int r, g, b;
 };
-constexpr Rgb kSixteen[16] = {{0, 0, 0},       {205, 0, 0},     {0, 205, 0},     {205, 205, 0},
-                              {0, 0, 238},     {205, 0, 205},   {0, 205, 205},   {229, 229, 229},
-                              {127, 127, 127}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
-                              {92, 92, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
-constexpr int kCubeLevel[6] = {0, 95, 135, 175, 215, 255};
-
 Rgb RgbOfPalette(int index) {
-  if (index < 16) return kSixteen[index];
-  if (index < 232) {
-    const int i = index - 16;
-    return {kCubeLevel[i / 36], kCubeLevel[i / 6 % 6], kCubeLevel[i % 6]};
-  }
-  const int level = 8 + 10 * (index - 232);
-  return {level, level, level};
+  const std::uint32_t c = PaletteRgb(index);
+  return {int(c >> 16), int(c >> 8 & 0xFF), int(c & 0xFF)};
 }
 
 // The nearest of the first `count` of the 16.
 int NearestOfSixteen(Rgb c, int count) {
   int best = 0, best_distance = INT32_MAX;
   for (int i = 0; i < count; ++i) {
-    const int d = Square(kSixteen[i].r - c.r) + Square(kSixteen[i].g - c.g) +
-                  Square(kSixteen[i].b - c.b);
+    const Rgb p = RgbOfPalette(i);
+    const int d = Square(p.r - c.r) + Square(p.g - c.g) + Square(p.b - c.b);
     if (d < best_distance) best = i, best_distance = d;
   }
   return best;
@@ -52,28 +40,6 @@ std::uint8_t ColourRegisterOf(int colour) {
   if (colour == 6) return 0x14;
   if (colour >= 8) return std::uint8_t(0x38 + (colour - 8));
   return std::uint8_t(colour);
-}
-
-std::int16_t NearestTerminalColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  // The 16 system colours differ from terminal to terminal; the cube and the ramp do not.
-  static constexpr int kCube[6] = {0, 95, 135, 175, 215, 255};
-  int r = red * 255 / 63, g = green * 255 / 63, b = blue * 255 / 63;
-  auto nearest_level = [](int v) {
-    int best = 0;
-    for (int i = 1; i < 6; ++i) {
-      if (Square(kCube[i] - v) < Square(kCube[best] - v)) best = i;
-    }
-    return best;
-  };
-  int ri = nearest_level(r), gi = nearest_level(g), bi = nearest_level(b);
-  int best = 16 + 36 * ri + 6 * gi + bi;
-  int best_distance = Square(kCube[ri] - r) + Square(kCube[gi] - g) + Square(kCube[bi] - b);
-  for (int i = 0; i < 24; ++i) {
-    int level = 8 + 10 * i;
-    int distance = Square(level - r) + Square(level - g) + Square(level - b);
-    if (distance < best_distance) best = 232 + i, best_distance = distance;
-  }
-  return std::int16_t(best);
 }
 
 ColourMap MapColours(const VideoState& video, ColourDepth depth) {
@@ -89,7 +55,8 @@ ColourMap MapColours(const VideoState& video, ColourDepth depth) {
       case ColourDepth::ansi16:
         map[c] = std::int16_t(kAnsiOf[c & 7] + (c & 8));
         break;
-      case ColourDepth::palette256: {
+      case ColourDepth::palette256:
+      case ColourDepth::direct: {
         std::size_t at = std::size_t(ColourRegisterOf(c)) * 3;
         map[c] = NearestTerminalColour(video.colour_registers[at], video.colour_registers[at + 1],
                                        video.colour_registers[at + 2]);
@@ -100,17 +67,18 @@ ColourMap MapColours(const VideoState& video, ColourDepth depth) {
   return map;
 }
 
-std::int16_t TerminalColourOf(TextColour colour, ColourDepth depth, bool& bold) {
+TerminalColour TerminalColourOf(TextColour colour, ColourDepth depth, bool& bold) {
   int index = 0;
   switch (colour.kind) {
     case TextColour::Kind::none:
       return -1;
     case TextColour::Kind::palette:
       index = colour.index;
-      if (index < 16 || depth == ColourDepth::palette256) break;
+      if (index < 16 || depth >= ColourDepth::palette256) break;
       index = NearestOfSixteen(RgbOfPalette(index), 16);
       break;
     case TextColour::Kind::rgb: {
+      if (depth == ColourDepth::direct) return DirectColour(colour.index, colour.green, colour.blue);
       const Rgb c{colour.index, colour.green, colour.blue};
       if (depth == ColourDepth::palette256) {
         return NearestTerminalColour(std::uint8_t(c.r * 63 / 255), std::uint8_t(c.g * 63 / 255),
@@ -124,7 +92,7 @@ std::int16_t TerminalColourOf(TextColour colour, ColourDepth depth, bool& bold) 
     bold = true;
     index -= 8;
   }
-  return std::int16_t(index);
+  return index;
 }
 
 CellLook LookOfCell(std::uint8_t character, std::uint8_t attribute, const ColourMap& colours,

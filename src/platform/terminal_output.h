@@ -9,6 +9,7 @@
 
 #include "platform/bios_services.h"
 #include "platform/cell_style.h"
+#include "platform/terminal_palette.h"
 
 namespace fbrowse::platform {
 
@@ -17,6 +18,7 @@ enum class ColourDepth : std::uint8_t {
   ansi8,       // 8 colours: bright foregrounds as bold
   ansi16,      // 16 colours
   palette256,  // 256 or more: the nearest colour to each colour register
+  direct,      // as palette256, and a style's 24-bit colours drawn as they are
 };
 
 // The terminal colour of each of the 16 text colours (-1: the terminal's default).
@@ -26,8 +28,8 @@ struct CellLook {
   char32_t character = ' ';     // what is drawn: the glyph's code point or its ASCII stand-in
   std::array<char, 4> glyph{};  // `character` as UTF-8; never a control character
   std::uint8_t glyph_size = 1;
-  std::int16_t foreground = -1;
-  std::int16_t background = -1;
+  TerminalColour foreground = -1;
+  TerminalColour background = -1;
   bool bold = false;
   bool underline = false;
   bool reverse = false;
@@ -41,16 +43,14 @@ struct CellLook {
 
 // The register that holds text colour `colour` (0-15) in the usual text-mode map.
 std::uint8_t ColourRegisterOf(int colour);
-// The xterm colour (16-255: the colour cube and the grey ramp) nearest to a register's
-// red, green, blue (0-63 each).
-std::int16_t NearestTerminalColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 // The terminal colours for the current registers.
 ColourMap MapColours(const VideoState& video, ColourDepth depth);
 
 // The terminal colour nearest to a style's colour: a colour of the 16 is that colour of the
 // terminal (on 8 colours the bright ones are the dark ones made bold: `bold` is set), the others
-// the nearest of the colours the terminal has. -1 for TextColour::Kind::none.
-std::int16_t TerminalColourOf(TextColour colour, ColourDepth depth, bool& bold);
+// the nearest of the colours the terminal has, a 24-bit colour itself where the terminal has
+// them. -1 for TextColour::Kind::none.
+TerminalColour TerminalColourOf(TextColour colour, ColourDepth depth, bool& bold);
 
 // `recorded`, unless 0, is the character recorded beside the cell (cell_characters.h), shown
 // instead of the byte's glyph on a UTF-8 terminal; the caller has made sure it is printable.

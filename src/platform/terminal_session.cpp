@@ -118,6 +118,25 @@ void TerminalSession::RestoreModes() {
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
 }
 
+void TerminalSession::SetQuietModes() {
+  if (quiet_ || !SaveModes()) return;
+  termios quiet = saved_;
+  quiet.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | IEXTEN);
+  quiet.c_iflag &= ~tcflag_t(ICRNL | INLCR | IGNCR);
+  quiet.c_cc[VMIN] = 1;
+  quiet.c_cc[VTIME] = 0;
+  Arm({});
+  quiet_ = true;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+}
+
+void TerminalSession::EndQuietModes() {
+  if (!quiet_) return;
+  quiet_ = false;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  Disarm();
+}
+
 void TerminalSession::InstallWaitHandlers() {
   int pipe_fds[2];
   if (wake_read_ < 0 && ::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -148,10 +167,14 @@ void TerminalSession::IgnoreWriteSignals() {
 }
 
 void TerminalSession::Arm(std::string_view give_back) {
-  give_back_size_ = std::min(give_back.size(), sizeof give_back_);
-  std::memcpy(give_back_, give_back.data(), give_back_size_);
+  // A signal meanwhile writes nothing or the new string, never a part: the size is set last.
+  const std::size_t size = std::min(give_back.size(), sizeof give_back_);
+  give_back_size_ = 0;
+  if (size > 0) std::memcpy(give_back_, give_back.data(), size);
+  give_back_size_ = size;
   session = this;
   active_ = true;
+  if (armed_) return;
   for (std::size_t i = 0; i < std::size(kExitSignals); ++i) {
     struct sigaction a {};
     a.sa_handler = OnExitSignal;

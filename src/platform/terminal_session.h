@@ -58,6 +58,18 @@ class TerminalSession {
   // Every byte as it comes: Ctrl+C, Ctrl+Z, Ctrl+\ and Ctrl+S / Ctrl+Q as characters.
   void SetRawModes();
   void RestoreModes();
+  // Before the terminal is taken, while the program waits for its input: what is typed is
+  // neither echoed nor taken as a line to edit, but kept byte for byte for the keyboard to read
+  // once the terminal is taken (Ctrl+C and the other keys that send signals still act). The
+  // modes are saved, and armed to be given back on every way out (Arm with nothing to write).
+  // Nothing when standard input has no modes, or while they are quiet already.
+  void SetQuietModes();
+  bool quiet() const { return quiet_; }
+  // The modes back as they were and disarmed; nothing unless they are quiet.
+  void EndQuietModes();
+  // The terminal is taken from the quiet modes: the modes saved then are the ones to give back
+  // (SaveModes is not called again), and the next Arm only changes what is written.
+  void TakeFromQuietModes() { quiet_ = false; }
 
   // The resize, stop and continue handlers and the wake pipe. Go in before the terminal
   // library starts. A stop signal that the shell had set to be ignored stays ignored.
@@ -65,7 +77,8 @@ class TerminalSession {
   // Ignores kIgnoredSignals for the rest of the process (in place before any copy is made).
   static void IgnoreWriteSignals();
   // From here on an exit signal or a crash writes `give_back` (leave the alternate screen,
-  // cursor visible, attributes off), restores the modes and ends the process.
+  // cursor visible, attributes off), restores the modes and ends the process. Armed already:
+  // only what is written changes.
   void Arm(std::string_view give_back);
   // Puts back every handler that Arm and InstallResizeHandler replaced.
   void Disarm();
@@ -103,7 +116,7 @@ class TerminalSession {
   static_assert(std::atomic<bool>::is_always_lock_free, "read in signal handlers");
   termios saved_{};
   char give_back_[512]{};
-  std::size_t give_back_size_ = 0;
+  std::atomic<std::size_t> give_back_size_{0};
   int wake_read_ = -1;
   int wake_write_ = -1;
   volatile sig_atomic_t resized_ = 0;
@@ -112,6 +125,7 @@ class TerminalSession {
   bool wait_handlers_installed_ = false;
   bool stop_handled_ = false;
   bool armed_ = false;
+  bool quiet_ = false;
   struct sigaction previous_exit_actions_[std::size(kExitSignals)]{};
   struct sigaction previous_crash_actions_[std::size(kCrashSignals)]{};
   struct sigaction previous_realtime_actions_[kMaxRealtimeSignals]{};

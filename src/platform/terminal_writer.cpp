@@ -36,26 +36,54 @@ void AppendTerminalString(std::string& out, const char* s) {
   }
 }
 
-void TerminalWriter::AppendFormatted(const char* s, int count, int first, int second) {
+void TerminalWriter::AppendFormatted(const char* s, int count, int first, int second, int third) {
+  auto format = [&] {
+    return count == 1   ? tiparm(s, first)
+           : count == 2 ? tiparm(s, first, second)
+                        : tiparm(s, first, second, third);
+  };
   if (formatted_.empty()) {  // not started
-    Append(count == 1 ? tiparm(s, first) : tiparm(s, first, second));
+    Append(format());
     return;
   }
-  const std::size_t slot =
-      (std::size_t(first) * 131 + std::size_t(second) * 7 + (std::uintptr_t(s) >> 3)) &
-      (formatted_.size() - 1);
+  const std::size_t slot = (std::size_t(first) * 131 + std::size_t(second) * 7 +
+                            std::size_t(third) * 1031 + (std::uintptr_t(s) >> 3)) &
+                           (formatted_.size() - 1);
   Formatted& f = formatted_[slot];
-  if (f.string == s && f.first == first && f.second == second) {
+  if (f.string == s && f.first == first && f.second == second && f.third == third) {
     out_.append(f.bytes.data(), f.size);
     return;
   }
   const std::size_t at = out_.size();
-  Append(count == 1 ? tiparm(s, first) : tiparm(s, first, second));
+  Append(format());
   // A string that sets a variable may format differently next time: never kept.
   const std::size_t size = out_.size() - at;
   if (size > f.bytes.size() || std::strstr(s, "%P") != nullptr) return;
-  f = {s, first, second, std::uint8_t(size), {}};
+  f = {s, first, second, third, std::uint8_t(size), {}};
   std::copy_n(out_.data() + at, size, f.bytes.begin());
+}
+
+void TerminalWriter::AppendColour(const char* palette, const char* direct, TerminalColour colour) {
+  if (IsDirectColour(colour)) {
+    const std::uint32_t rgb = RgbOf(colour);
+    if (direct) {
+      AppendFormatted(direct, 3, int(rgb >> 16), int(rgb >> 8 & 0xFF), int(rgb & 0xFF));
+      return;
+    }
+    if (!strings_.colours_are_rgb) {
+      colour = NearestTerminalColour(std::uint8_t((rgb >> 16) * 63 / 255),
+                                     std::uint8_t((rgb >> 8 & 0xFF) * 63 / 255),
+                                     std::uint8_t((rgb & 0xFF) * 63 / 255));
+    }
+  }
+  if (!palette) return;
+  if (strings_.colours_are_rgb && colour >= 8) {
+    // 0-7 would name the eight colours: the blue next to black stands in for them.
+    const std::uint32_t rgb = IsDirectColour(colour) ? RgbOf(colour) : PaletteRgb(colour);
+    AppendFormatted(palette, 1, int(rgb < 8 ? 8 : rgb));
+    return;
+  }
+  AppendFormatted(palette, 1, colour);
 }
 
 void TerminalWriter::SizeFormatted() {
@@ -113,7 +141,7 @@ void TerminalWriter::MoveTo(int row, int column) {
 
 void TerminalWriter::SetLook(const TerminalLook& look) {
   if (look_known_ && look == look_) return;
-  auto colours_kept = [&](std::int16_t now, std::int16_t before) {
+  auto colours_kept = [&](TerminalColour now, TerminalColour before) {
     return now == before || (now >= 0 && before >= 0);
   };
   // Attributes are only ever added; one taken away, or a colour back to the default, starts
@@ -133,10 +161,10 @@ void TerminalWriter::SetLook(const TerminalLook& look) {
   if (added & kLookUnderline) Append(strings_.underline);
   if (added & kLookReverse) Append(strings_.reverse);
   if (added & kLookBlink) Append(strings_.blink);
-  if (look.foreground >= 0 && look.foreground != now.foreground && strings_.foreground)
-    AppendFormatted(strings_.foreground, 1, look.foreground);
-  if (look.background >= 0 && look.background != now.background && strings_.background)
-    AppendFormatted(strings_.background, 1, look.background);
+  if (look.foreground >= 0 && look.foreground != now.foreground)
+    AppendColour(strings_.foreground, strings_.direct_foreground, look.foreground);
+  if (look.background >= 0 && look.background != now.background)
+    AppendColour(strings_.background, strings_.direct_background, look.background);
   look_ = look;
   look_known_ = true;
 }

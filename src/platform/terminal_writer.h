@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal_palette.h"
+
 namespace fbrowse::platform {
 
 // The terminal's strings (nullptr: it has none). `go_to` must be there.
@@ -46,7 +48,19 @@ struct TerminalStrings {
   bool scrolls_at_last_cell = false;
   // What a clear leaves blank takes the background colour in force (bce).
   bool clears_in_colour = false;
+  // 24-bit colours, given red, green and blue (0-255 each): setrgbf / setrgbb, or
+  // kDirectForeground / kDirectBackground where the terminal says it takes those. nullptr:
+  // none.
+  const char* direct_foreground = nullptr;
+  const char* direct_background = nullptr;
+  // setaf / setab take a 24-bit colour as red * 65536 + green * 256 + blue, and 0-7 as the
+  // eight colours (RGB): the palette has nothing beyond the eight.
+  bool colours_are_rgb = false;
 };
+
+// The 24-bit colour sequences that terminals commonly take.
+inline constexpr char kDirectForeground[] = "\x1b[38;2;%p1%d;%p2%d;%p3%dm";
+inline constexpr char kDirectBackground[] = "\x1b[48;2;%p1%d;%p2%d;%p3%dm";
 
 // Attributes of a look.
 inline constexpr std::uint8_t kLookBold = 1;
@@ -58,8 +72,8 @@ inline constexpr std::uint8_t kLookBlink = 32;
 
 struct TerminalLook {
   std::uint8_t attributes = 0;
-  std::int16_t foreground = -1;  // -1: the terminal's default
-  std::int16_t background = -1;
+  TerminalColour foreground = -1;  // -1: the terminal's default
+  TerminalColour background = -1;
   bool operator==(const TerminalLook&) const = default;
 };
 
@@ -83,7 +97,13 @@ class TerminalWriter {
   // Every cell blank in the terminal's own look, the cursor home.
   void Clear();
   void MoveTo(int row, int column);
+  // A 24-bit colour is drawn as it is where the terminal takes it (DrawsDirectColour), as the
+  // nearest colour of the palette where it does not.
   void SetLook(const TerminalLook& look);
+  bool DrawsDirectColour() const {
+    return strings_.colours_are_rgb ||
+           (strings_.direct_foreground != nullptr && strings_.direct_background != nullptr);
+  }
   // A character `width` cells wide (1 or 2) at the cursor, `bytes` in the locale's encoding
   // (with the marks drawn over it); the cursor is taken to have moved on by `width` unless
   // `width_certain` is false (the terminal may take it for another width), when the next
@@ -114,14 +134,17 @@ class TerminalWriter {
   // The parametrised string `s` with its arguments, formatted once and then taken from
   // `formatted_`: a present uses the same few again and again (the rows of a scroll region, the
   // cursor's places, the colours).
-  void AppendFormatted(const char* s, int count, int first, int second = 0);
+  void AppendFormatted(const char* s, int count, int first, int second = 0, int third = 0);
+  // The colour `colour` through `palette` (setaf / setab) or `direct`.
+  void AppendColour(const char* palette, const char* direct, TerminalColour colour);
 
   struct Formatted {
     const char* string = nullptr;  // nullptr: empty
     int first = 0;
     int second = 0;
+    int third = 0;
     std::uint8_t size = 0;
-    std::array<char, 15> bytes{};
+    std::array<char, 23> bytes{};  // a 24-bit colour's "ESC [ 38;2;255;255;255 m" too
   };
   // Slots for about four uses a row (a page's changed cells, scrolls, colours), a power of two
   // from 64 to 1024, made at Start and Resize.

@@ -276,5 +276,80 @@ TEST_F(ProgramOutputTerminal, AShortGitLogIsPrintedAtOnceWithQuitIfOneScreen) {
   EXPECT_EQ(s.Query("#{alternate_on}"), "0");
 }
 
+// 24-bit colours are drawn as they are where the terminal says it takes them (COLORTERM, its
+// terminfo entry's own strings for them, or setaf taking red, green, blue), as the nearest of
+// the 256 elsewhere; in the browser and printed with -F alike. Rows of the same text whose
+// colours differ in their blue alone are each drawn in their own colour, also after a line move.
+TEST_F(ProgramOutputTerminal, TwentyFourBitColoursAsTheTerminalTakesThem) {
+  if (Missing("tic")) GTEST_SKIP() << "tic is not installed";
+  std::ofstream(dir_ / "entries") <<
+      "fbrowse-own|tmux with strings of its own for 24-bit colours,\n"
+      "\tsetrgbf=\\E[38:2::%p1%d:%p2%d:%p3%dm, setrgbb=\\E[48:2::%p1%d:%p2%d:%p3%dm,\n"
+      "\tuse=tmux-256color,\n"
+      "fbrowse-rgb|tmux taking 24-bit colours through setaf,\n"
+      "\tRGB, colors#0x1000000, pairs#0x10000,\n"
+      "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;"
+      "%p1%{255}%&%d%;m,\n"
+      "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;"
+      "%p1%{255}%&%d%;m,\n"
+      "\tuse=tmux-256color,\n";
+  ASSERT_TRUE(Shell("tic -x -o terminfo entries"));
+  {
+    std::ofstream lines(dir_ / "blues.txt");
+    for (int blue = 100; blue < 130; ++blue)
+      lines << "deep \x1b[38;2;10;20;" << blue << "mblue " << blue << "\x1b[m\n";
+  }
+  std::ofstream(dir_ / "short.txt") << "\x1b[48;2;200;100;50mback\x1b[m\n";
+  auto blue_of = [](int blue) { return fbrowse::testing::kPaneRgb + (10 << 16) + (20 << 8) + blue; };
+  const std::string fbrowse = BinaryPath("fbrowse");
+  const std::string own_terminfo = "TERMINFO=" + ShellQuote((dir_ / "terminfo").string()) + " ";
+  const struct {
+    std::string setting;
+    bool direct;
+  } cases[] = {
+      {"COLORTERM=truecolor", true},
+      {"COLORTERM=24bit", true},
+      {"COLORTERM=", false},
+      {"COLORTERM=truecolor TERM=tmux", false},  // 8 colours
+      {"COLORTERM= " + own_terminfo + "TERM=fbrowse-own", true},
+      {"COLORTERM= " + own_terminfo + "TERM=fbrowse-rgb", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    TmuxSession s(InDirectory(c.setting + " " + fbrowse + " -R blues.txt"));
+    ASSERT_TRUE(s.WaitForText("blue 121")) << s.Capture();
+    for (int move = 0; move < 2; ++move) {
+      const Cells cells = s.Cells();
+      for (int row = 1; row <= 22; ++row) {  // the page body
+        const int blue = 100 + move + row - 1;
+        const std::vector<PaneCell> word = WordCells(cells[std::size_t(row)], "blue");
+        ASSERT_EQ(word.size(), 4u) << s.Capture();
+        if (c.direct) {
+          EXPECT_EQ(word[0].foreground, blue_of(blue)) << "row " << row;
+        } else {
+          EXPECT_LT(word[0].foreground, 256) << "row " << row;
+        }
+      }
+      if (move == 0) {
+        s.SendKeys({"j"});
+        ASSERT_TRUE(s.WaitForText("blue 122")) << s.Capture();
+      }
+    }
+    s.SendKeys({"q"});
+    EXPECT_EQ(s.WaitForExit(), 0);
+
+    TmuxSession printed(InDirectory(c.setting + " " + fbrowse + " -R -F short.txt"));
+    EXPECT_EQ(printed.WaitForExit(), 0);
+    const Cells cells = printed.Cells();
+    const std::vector<PaneCell> word = WordCells(cells[0], "back");
+    ASSERT_EQ(word.size(), 4u) << printed.Capture();
+    if (c.direct) {
+      EXPECT_EQ(word[0].background, fbrowse::testing::kPaneRgb + 0xC86432);
+    } else {
+      EXPECT_LT(word[0].background, 256);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fbrowse::browser

@@ -2,8 +2,11 @@
 // terminal's own screen (never the alternate one) and the program exits 0 at once, from a file,
 // a pipe, a slow stream and through FBROWSE; a longer input is browsed as without -F.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "terminal/tmux_session.h"
@@ -69,6 +72,58 @@ TEST_F(QuitIfOneScreenTerminal, ALongerInputIsBrowsed) {
     s.SendKeys({"q"});
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(s.Capture().find("22"), std::string::npos) << s.Capture();
+  }
+}
+
+// What is typed while a stream is awaited is not echoed on the shell's screen: when the input
+// fits, nothing but its lines is there; when it is browsed, the keys act on the page (j: one line
+// down). The terminal's modes are as they were after every way out: the print, q, and the
+// signals that end the program meanwhile (Ctrl+C sends SIGINT; here it is sent to the program
+// alone, for the shells of the pane would end with it).
+TEST_F(QuitIfOneScreenTerminal, KeysTypedWhileAStreamIsAwaitedAreNotEchoed) {
+  const struct {
+    const char* what;
+    const char* lines;
+    const char* typed;
+    int signal;  // sent after the keys; 0: none
+    int status;
+  } cases[] = {
+      {"printed", "3", "abc", 0, 0},
+      {"browsed", "100", "j", 0, 0},
+      {"interrupted", "3", "abc", SIGINT, 128 + SIGINT},
+      {"terminated", "3", "abc", SIGTERM, 128 + SIGTERM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TmuxOptions o;
+    o.command = "{ sleep 2; seq " + std::string(c.lines) +
+                "; } | sh -c 'echo $$ > \"$FBROWSE_SCRATCH/pid\"; exec " + BinaryPath("fbrowse") +
+                " -F'; s=$?; stty -a > \"$FBROWSE_SCRATCH/modes\"; echo end $s; exit $s";
+    TmuxSession s(o);
+    usleep(700000);  // the stream is awaited
+    s.SendKeys({c.typed});
+    if (c.signal != 0) {
+      usleep(100000);
+      std::ifstream pid_file(s.scratch() + "/pid");
+      pid_t pid = 0;
+      ASSERT_TRUE(pid_file >> pid);
+      ASSERT_EQ(::kill(pid, c.signal), 0);
+    }
+    const bool browsed = std::string(c.lines) == "100";
+    if (browsed) {
+      ASSERT_TRUE(s.WaitForText("standard input")) << s.Capture();
+      const std::string screen = s.Capture();
+      EXPECT_EQ(screen.substr(screen.find('\n') + 1, 6), "2\n3\n4\n") << screen;
+      s.SendKeys({"q"});
+    }
+    EXPECT_EQ(s.WaitForExit(), c.status);
+    const std::string screen = s.Capture();
+    EXPECT_EQ(screen.substr(0, screen.find("end")), c.signal == 0 && !browsed ? "1\n2\n3\n" : "")
+        << screen;
+    std::ifstream modes_file(s.scratch() + "/modes");
+    const std::string modes{std::istreambuf_iterator<char>(modes_file), {}};
+    for (const char* mode : {" echo ", " icanon ", " icrnl "})
+      EXPECT_NE(modes.find(mode), std::string::npos) << mode << " in " << modes;
   }
 }
 

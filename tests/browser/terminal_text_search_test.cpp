@@ -32,7 +32,15 @@ struct ShownFindCase {
 };
 
 TEST(TerminalTextSearch, MatchesTheShownText) {
+  // A link to a long URL, also cut by the window's end.
+  const std::string link = "\x1b]8;;http://e.org/" + std::string(1000, 'n') + "\x1b\\name\x1b]8;;\x1b\\\n";
+  const std::string before_the_end(kWindowSize - 500, 'x');
+  const std::int64_t name_at = std::int64_t(link.find("name"));
+  const std::int64_t late = std::int64_t(before_the_end.size() + 1);
   const ShownFindCase cases[] = {
+      {"the text of a long link", link, "NAME", name_at, name_at + 3},
+      {"the text of a long link the window's end cuts", before_the_end + "\n" + link, "NAME",
+       late + name_at, late + name_at + 3},
       {"an overstruck heading", "x\nN\bNA\bAM\bME\bE\n", "NAME", 2, 13},
       {"a word split by colours", "x \x1b[1mNA\x1b[31mME\x1b[m\n", "NAME", 6, 14},
       {"underlined", "_\bn_\ba_\bm_\be\n", "NAME", 0, 11},

@@ -45,6 +45,8 @@ struct LineCase {
 
 TEST(TerminalText, SequencesTakeNoCellAndOverstrikesOne) {
   const std::string digits(300, '1');
+  const std::string long_url = "http://e.org/" + std::string(1000, 'p'),
+                    too_long_url = "http://e.org/" + std::string(5000, 'p');
   const LineCase cases[] = {
       {"SGR sequences", "\x1b[31mred\x1b[0m \x1b[1;4mb\x1b[mx\x1b[;m", "red bx"},
       {"other CSI sequences, private ones too", "a\x1b[2Kb\x1b[?25lc\x1b[>4;2md\x1b[1 qe",
@@ -61,6 +63,10 @@ TEST(TerminalText, SequencesTakeNoCellAndOverstrikesOne) {
       {"a sequence that does not end within its bound is glyphs from its ESC",
        "a\x1b[" + digits + "mb", "a←[" + digits.substr(0, 77)},
       {"a string that meets the line feed is glyphs", "a\x1b]0;ti\nb", "a←]0;ti"},
+      {"a link to a long URL shows its text",
+       "\x1b]8;;" + long_url + "\x1b\\link\x1b]8;;\x1b\\ \x1bP" + long_url + "\x1b\\t", "link t"},
+      {"a string that does not end within its bound is glyphs from its ESC",
+       "a\x1b]8;;" + too_long_url + "\x1b\\link", "a←]8;;" + too_long_url.substr(0, 74)},
       {"tabs count shown cells", "\x1b[31mab\tc\x1b[m\td", "ab      c       d"},
       {"overstruck UTF-8 and wide characters", "\xC3\xA9\b\xC3\xA9 \xE6\x97\xA5\b\b\xE6\x97\xA5 _\b\xC3\xA9",
        "é 日 é", TextView::utf8},
@@ -163,9 +169,12 @@ TEST(TerminalText, ColumnsTheShiftTheHighlightAndTheHintCountShownCells) {
 
 // A line before the window's end, so that `piece` starts `back` bytes before it: the page from
 // that line must show `shown`.
+// With `step`, only every `step`th place but those near the piece's ends.
 void ExpectAcrossTheWindowEnd(const std::string& piece, const std::string& shown,
-                              TextView view = TextView::code_page_437) {
-  for (std::size_t back = 1; back <= piece.size() + 1; ++back) {
+                              TextView view = TextView::code_page_437, std::size_t step = 1) {
+  const std::size_t last = piece.size() + 1;
+  for (std::size_t back = 1; back <= last; ++back) {
+    if (back > 40 && back + 40 < last && back % step != 0) continue;
     const std::size_t piece_at = kWindowSize - back;
     const std::size_t line_at = piece_at - 3;
     std::string file(line_at - 1, 'x');
@@ -183,6 +192,9 @@ TEST(TerminalText, WhatTheWindowEndCutsIsReadWhole) {
   ExpectAcrossTheWindowEnd("\x1b[38;2;10;20;30mc\x1b[m", "c");
   ExpectAcrossTheWindowEnd("_\bN\bN", "N");
   ExpectAcrossTheWindowEnd("\xE6\x97\xA5\b\b\xE6\x97\xA5", "日", TextView::utf8);
+  ExpectAcrossTheWindowEnd(
+      "\x1b]8;;http://example.org/" + std::string(1000, 'p') + "\x1b\\link\x1b]8;;\x1b\\", "link",
+      TextView::code_page_437, 7);
 }
 
 TEST(TerminalText, InputNoProgramMeansStillDraws) {

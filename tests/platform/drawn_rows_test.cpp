@@ -114,6 +114,51 @@ TEST(DrawnRows, RowsWithTheSameFingerprintAreComparedByteByByte) {
   EXPECT_TRUE(drawn.Matches(0, {a, &none, 0})) << "no fingerprint: the bytes decide";
 }
 
+// Rows made with their tails (the backend's images) match exactly the rows with the same
+// bytes: those that differ only in where their blanks begin, in the cell their tail repeats,
+// before it, or in a cell of the tail itself are told apart, whichever way they were stored.
+TEST(DrawnRows, RowsWithTailsMatchExactlyTheSameBytes) {
+  auto row = [](const std::string& text, std::uint8_t tail_attribute = 0x07) {
+    std::vector<std::uint8_t> bytes;
+    for (const char c : text) {
+      bytes.push_back(c == '.' ? ' ' : std::uint8_t(c));
+      bytes.push_back(c == '.' ? tail_attribute : 0x07);
+    }
+    return bytes;
+  };
+  const std::string blanks(70, '.');
+  const std::vector<std::uint8_t> drawn_row = row("commit 1" + blanks);
+  struct Case {
+    std::vector<std::uint8_t> now;
+    bool same;
+    const char* what;
+  } cases[] = {
+      {row("commit 1" + blanks), true, "the same bytes"},
+      {row("commit 12" + blanks.substr(1)), false, "the text runs one cell further"},
+      {row("commit ." + blanks + "."), false, "the tail begins a cell earlier"},
+      {row("commit 2" + blanks), false, "a cell before the tail"},
+      {row("commit 1" + blanks, 0x70), false, "the tail's attribute"},
+      {row("commit 1" + blanks.substr(0, 30) + "x" + blanks.substr(31)), false,
+       "a cell inside the tail"},
+      {row("commit 1" + blanks.substr(1) + "x"), false, "the last cell"},
+      {row(std::string(78, '.')), false, "a blank row"},
+  };
+  RowCharacters none;
+  for (const bool stored_with_tail : {true, false}) {
+    DrawnRows drawn;
+    drawn.Resize(78, 1);
+    drawn.Store(0, stored_with_tail ? MakeRowImage(drawn_row, &none) : RowImage{drawn_row, &none});
+    for (const Case& c : cases) {
+      EXPECT_EQ(drawn.Matches(0, MakeRowImage(c.now, &none)), c.same) << c.what;
+      EXPECT_EQ(drawn.Matches(0, RowImage{c.now, &none}), c.same) << c.what << ", byte by byte";
+    }
+  }
+  EXPECT_EQ(RowTailFrom(row("ab" + blanks)), 2);
+  EXPECT_EQ(RowTailFrom(row(std::string(40, '.'))), 0);
+  EXPECT_EQ(RowTailFrom(row(std::string(33, '.') + "x")), 33);
+  EXPECT_EQ(RowTailFrom({}), 0);
+}
+
 TEST(DrawnRows, RowsDifferInTheirRecordedCharactersAsInTheirBytes) {
   DrawnRows drawn = Drawn("Tab_");
   Screen now("Tab_");

@@ -126,7 +126,7 @@ TEST(TerminalOutput, AStyleGivesItsColoursAsCloselyAsTheTerminalCan) {
     const char* what;
     TextColour colour;
     ColourDepth depth;
-    std::int16_t terminal;
+    TerminalColour terminal;
     bool bold;  // on 8 colours, the bright ones are bold
   } cases[] = {
       {"the 16 exactly", TextColour::Palette(1), ColourDepth::palette256, 1, false},
@@ -139,6 +139,9 @@ TEST(TerminalOutput, AStyleGivesItsColoursAsCloselyAsTheTerminalCan) {
       {"24 bits to the ramp", TextColour::Rgb(128, 128, 128), ColourDepth::palette256, 244, false},
       {"24 bits to the 16", TextColour::Rgb(0, 250, 0), ColourDepth::ansi16, 10, false},
       {"24 bits to the 8", TextColour::Rgb(0, 250, 0), ColourDepth::ansi8, 2, true},
+      {"24 bits as they are", TextColour::Rgb(255, 135, 1), ColourDepth::direct,
+       DirectColour(255, 135, 1), false},
+      {"the 256 as ever", TextColour::Palette(208), ColourDepth::direct, 208, false},
   };
   for (const auto& c : cases) {
     bool bold = false;

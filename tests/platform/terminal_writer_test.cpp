@@ -180,5 +180,67 @@ TEST(TerminalWriter, FormatsEachStringWithItsOwnArgumentsHoweverOftenItIsUsed) {
   EXPECT_EQ(Taken(w), "\x1b[m\x1b[30m\x1b[31m\x1b[32m");
 }
 
+// A 24-bit colour is drawn as it is where the terminal takes one (its own strings for it, the
+// usual sequences, or setaf taking red * 65536 + green * 256 + blue), as the nearest of the
+// palette where it does not; a colour of the palette is drawn through setaf as ever, except on
+// a terminal whose setaf has no palette beyond the eight colours, which is given its red, green,
+// blue. Every colour change after the first is written, blue alone too.
+TEST(TerminalWriter, DrawsA24BitColourAsItIsWhereTheTerminalTakesIt) {
+  TerminalStrings palette = XtermLike();
+  palette.foreground = "\x1b[38;5;%p1%dm";
+  palette.background = "\x1b[48;5;%p1%dm";
+  TerminalStrings own = palette;
+  own.direct_foreground = "\x1b[38:2::%p1%d:%p2%d:%p3%dm";
+  own.direct_background = "\x1b[48:2::%p1%d:%p2%d:%p3%dm";
+  TerminalStrings usual = palette;
+  usual.direct_foreground = kDirectForeground;
+  usual.direct_background = kDirectBackground;
+  TerminalStrings rgb = XtermLike();
+  // As a direct-colour entry has it: 0-7 the eight colours, the rest red, green, blue.
+  rgb.foreground = "\x1b[%?%p1%{8}%<%t3%p1%d%e38;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%d%;m";
+  rgb.background = "\x1b[%?%p1%{8}%<%t4%p1%d%e48;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%d%;m";
+  rgb.colours_are_rgb = true;
+  const TerminalColour orange = DirectColour(255, 135, 10), orange_bluer = DirectColour(255, 135, 11),
+                       night = DirectColour(0, 0, 3);
+  const struct {
+    const char* what;
+    const TerminalStrings& strings;
+    bool direct;
+    TerminalLook look;
+    std::string bytes;
+  } cases[] = {
+      {"its own strings", own, true, {0, orange, DirectColour(1, 2, 3)},
+       "\x1b[m\x1b[38:2::255:135:10m\x1b[48:2::1:2:3m"},
+      {"the usual sequences", usual, true, {0, orange, DirectColour(1, 2, 3)},
+       "\x1b[m\x1b[38;2;255;135;10m\x1b[48;2;1;2;3m"},
+      {"the palette still through setaf", usual, true, {0, 208, 4}, "\x1b[m\x1b[38;5;208m\x1b[48;5;4m"},
+      {"setaf taking red, green, blue", rgb, true, {0, orange, 4},
+       "\x1b[m\x1b[38;2;255;135;10m\x1b[44m"},
+      {"the palette given its red, green, blue", rgb, true, {0, 208, 9},
+       "\x1b[m\x1b[38;2;255;135;0m\x1b[48;2;255;0;0m"},
+      {"no blue so dark that it names one of the eight", rgb, true, {0, night, 0},
+       "\x1b[m\x1b[38;2;0;0;8m\x1b[40m"},
+      {"no way to draw it: the nearest of the palette", palette, false, {0, orange, -1},
+       "\x1b[m\x1b[38;5;208m"},
+  };
+  for (const auto& c : cases) {
+    TerminalWriter w;
+    w.Start(c.strings, 25, 80);
+    EXPECT_EQ(w.DrawsDirectColour(), c.direct) << c.what;
+    w.SetLook(c.look);
+    EXPECT_EQ(Taken(w), c.bytes) << c.what;
+    // The blue changed alone: written, and again when it changes back.
+    TerminalLook bluer = c.look;
+    bluer.foreground = orange_bluer;
+    w.SetLook(bluer);
+    const std::string changed = Taken(w);
+    EXPECT_NE(changed, "") << c.what;
+    w.SetLook(c.look);
+    if (c.direct) {
+      EXPECT_NE(Taken(w), "") << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fbrowse::platform
