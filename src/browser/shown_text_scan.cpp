@@ -2,8 +2,8 @@
 // match may lie: the scan finds those places (leads) in the file bytes, a window at a time, and
 // reads the shown text from the last escape or line feed before each one until every match that
 // starts at or before it has been compared in full. Reading goes on from where it stands when the
-// next lead's starting place lies before that; otherwise what is left of the text read is no
-// match's start and the reading starts afresh there. The reading grows its steps while the leads
+// next lead's starting place lies before that or a little after; otherwise what is left of the
+// text read is no match's start and the reading starts afresh there. The reading grows its steps while the leads
 // come close together (overstruck text has one at every backspace), so dense text is read in
 // long runs, as the full reading does.
 #include "browser/shown_text_scan.h"
@@ -21,6 +21,9 @@ namespace {
 // How far the reading for a lead goes past it at first, and at most once the leads are close.
 constexpr std::uint64_t kFirstStep = 64;
 constexpr std::uint64_t kLongestStep = ShownTextBuffer::kSize;
+// A reading goes on, rather than starting afresh, up to a place this far past where it stands:
+// starting afresh costs about what reading that far does.
+constexpr std::uint64_t kLeastSkip = 256;
 
 std::size_t Untried(const SearchPattern& pattern) {
   return pattern.length == 0 ? 0 : pattern.length - 1;
@@ -111,7 +114,7 @@ ShownScan ScanShownText(Browser& b, WindowPosition start, WindowPosition pos,
       continue;
     }
     const std::uint64_t lead_at = FileOffsetOf(b, WindowPosition(*lead));
-    if (!reading || reading_start > read_to) {
+    if (!reading || reading_start > read_to + kLeastSkip) {
       text.size = text.run_count = 0;
       searched = 0;
       read_to = reading_start;
