@@ -1,10 +1,10 @@
 // Terminal text against the code page 437 view of the same bytes: PaintPage of a coloured log
 // with its patches (each line coloured and reset, as a version-control tool writes it) and of
 // an overstruck manual page (bold headings and options, underlined arguments), and the search
-// through 8 MiB of the coloured log for a text in its last line. Each pair's counter `vs_raw`
-// is the terminal-text time over the code page 437 time, taken in the same run; `paint_ns` and
-// `raw_paint_ns` are the times of one drawing (the benchmark's time is that of a batch, whose
-// size is the benchmark's argument).
+// through 8 MiB of the coloured log, and of the manual page, for a text in its last line. Each
+// pair's counter `vs_raw` is the terminal-text time over the code page 437 time, taken in the
+// same run; `paint_ns` and `raw_paint_ns` are the times of one drawing (the benchmark's time is
+// that of a batch, whose size is the benchmark's argument).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -160,6 +160,31 @@ void BM_SearchColouredLog(benchmark::State& state) {
   state.counters["vs_raw"] = seconds / raw_seconds;
 }
 BENCHMARK(BM_SearchColouredLog)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The manual page has a backspace every few bytes, so a place where a match may lie all through
+// it; set up as the log's case is.
+void BM_SearchOverstruckManPage(benchmark::State& state) {
+  std::string page;
+  while (page.size() < (std::size_t{8} << 20)) page += ManPage();
+  auto m = std::make_unique<Machine>(page + Bold("needle") + " in the log\n", true);
+  auto raw = std::make_unique<Machine>(page + Bold("needle") + " in the log\n", false);
+  for (auto* machine : {m.get(), raw.get()}) {
+    auto& field = machine->data.search_text.text;
+    field.fill(0);
+    std::copy_n(kSearchText, std::strlen(kSearchText), field.begin());
+  }
+  raw->vm.dos.AddFile("raw.txt", page + "needle in the log\n");
+  raw->b.file_handle = *raw->vm.dos.Open("raw.txt");
+  double raw_seconds = 0, seconds = 0;
+  for (auto _ : state) {
+    const double t = SearchOnce(*m);
+    state.SetIterationTime(t);
+    seconds += t;
+    raw_seconds += SearchOnce(*raw);
+  }
+  state.counters["vs_raw"] = seconds / raw_seconds;
+}
+BENCHMARK(BM_SearchOverstruckManPage)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fbrowse::browser
