@@ -136,9 +136,12 @@ struct Runtime {
 
 // The cells the runtime paints, placed as the window being shown is placed.
 inline GridCells Cells(Runtime& rt) {
-  return {rt.bios.VideoMemory(),       rt.bios.Size(),
-          rt.state.placement,          &rt.bios.video().characters,
-          std::uint8_t(rt.state.save_index / 2 + 1), rt.off_display_cells};
+  return {rt.bios.VideoMemory(),
+          rt.bios.Size(),
+          rt.state.placement,
+          &rt.bios.video().characters,
+          std::uint8_t(rt.state.save_index / 2 + 1),
+          rt.off_display_cells};
 }
 
 }  // namespace fbrowse::screen

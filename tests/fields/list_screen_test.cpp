@@ -364,16 +364,14 @@ TEST(ListOnASmallDisplay, ScrollsAndStoresAsOnTheGrid) {
     std::uint16_t columns, gap;
     std::vector<std::uint16_t> keys;  // Enter follows
   };
+  // Down past the page's last row, then back up.
+  std::vector<std::uint16_t> down_and_back(22, kDown);
+  down_and_back.insert(down_and_back.end(), {kUp, kUp, kUp});
   // Three page columns at grid columns 2, 38 and 74: on 40 columns the second is cut after
   // its second cell, on 60 the third is off the display. Twenty rows from grid row 2: on 10
   // rows the last eleven are off the display, on 20 the last one.
-  const std::vector<std::uint16_t> down_past_the_page(22, kDown);
   const Case cases[] = {
-      {"single column scrolled down and back", 0, 2, [&] {
-         std::vector<std::uint16_t> keys = down_past_the_page;
-         keys.insert(keys.end(), {kUp, kUp, kUp});
-         return keys;
-       }()},
+      {"single column scrolled down and back", 0, 2, down_and_back},
       {"single column, pages and End", 0, 2, {kPgDn, kDown, kPgDn, kPgUp, kEnd}},
       {"third column", 3, 33, {kRight, kRight, kDown, kDown, kDown, kDown, kDown}},
       {"second column, at the bottom", 3, 33, {kRight, kEnd, kLeft}},
