@@ -80,9 +80,9 @@ ShownScan ScanShownText(Browser& b, WindowPosition start, WindowPosition pos,
   std::size_t searched = 0;  // as in ScanAllShownText
   const std::uint64_t from = FileOffsetOf(b, pos);
   std::uint64_t line_start = FileOffsetOf(b, b.search_line_start);
-  // File offsets: the leads are looked for from `scanned` on; `reading_start` is a place where
-  // reading can start, at or before `scanned`; the text read so far (if `reading`) ends at
-  // `read_to`, and every match that starts before `tried_to` has been compared in full.
+  // File offsets: the leads are looked for from `scanned` on, and every match that starts before
+  // it has been compared in full (or cannot be); `reading_start` is the last place where reading
+  // can start that the scan has passed; the text read so far (if `reading`) ends at `read_to`.
   std::uint64_t scanned = FileOffsetOf(b, start);
   std::uint64_t reading_start = scanned;
   std::uint64_t read_to = scanned;
