@@ -1,10 +1,11 @@
 // Terminal text against the code page 437 view of the same bytes: PaintPage of a coloured log
 // with its patches (each line coloured and reset, as a version-control tool writes it) and of
 // an overstruck manual page (bold headings and options, underlined arguments), and the search
-// through 8 MiB of the coloured log for a text in its last line. Each pair's counter `vs_raw`
-// is the terminal-text time over the code page 437 time, taken in the same run; `paint_ns` and
-// `raw_paint_ns` are the times of one drawing (the benchmark's time is that of a batch, whose
-// size is the benchmark's argument).
+// through 8 MiB of the coloured log, and of the manual page, for a text in its last line (and for
+// one that the bytes hold in sequences' parameters all through, the raw search then over the
+// text as shown). Each pair's counter `vs_raw` is the terminal-text time over the code page 437
+// time, taken in the same run; `paint_ns` and `raw_paint_ns` are the times of one drawing (the
+// benchmark's time is that of a batch, whose size is the benchmark's argument).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -139,17 +140,17 @@ double SearchOnce(Machine& m) {
   return s;
 }
 
-void BM_SearchColouredLog(benchmark::State& state) {
-  auto m = std::make_unique<Machine>(LogWithNeedle(), true);
-  auto raw = std::make_unique<Machine>(LogWithNeedle(), false);
+// Times F for `text` through `styled` in the view against F through `raw_text` in the code page
+// 437 view.
+void Search(benchmark::State& state, const std::string& styled, const std::string& raw_text,
+            const char* text) {
+  auto m = std::make_unique<Machine>(styled, true);
+  auto raw = std::make_unique<Machine>(raw_text, false);
   for (auto* machine : {m.get(), raw.get()}) {
     auto& field = machine->data.search_text.text;
     field.fill(0);
-    std::copy_n(kSearchText, std::strlen(kSearchText), field.begin());
+    std::copy_n(text, std::strlen(text), field.begin());
   }
-  // "needle" is bold, the rest not: the raw bytes hold no "NEEDLE IN THE LOG".
-  raw->vm.dos.AddFile("raw.txt", ColouredLog(std::size_t{8} << 20) + "+ the needle in the log\n");
-  raw->b.file_handle = *raw->vm.dos.Open("raw.txt");
   double raw_seconds = 0, seconds = 0;
   for (auto _ : state) {
     const double t = SearchOnce(*m);
@@ -159,7 +160,56 @@ void BM_SearchColouredLog(benchmark::State& state) {
   }
   state.counters["vs_raw"] = seconds / raw_seconds;
 }
+
+void BM_SearchColouredLog(benchmark::State& state) {
+  // "needle" is bold, the rest not: the raw bytes hold no "NEEDLE IN THE LOG".
+  Search(state, LogWithNeedle(), ColouredLog(std::size_t{8} << 20) + "+ the needle in the log\n",
+         kSearchText);
+}
 BENCHMARK(BM_SearchColouredLog)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The text as shown: without its SGR sequences.
+std::string WithoutSequences(const std::string& text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\x1b') {
+      shown += text[i];
+      continue;
+    }
+    while (i < text.size() && text[i] != 'm') ++i;
+  }
+  return shown;
+}
+
+// A text that the log's bytes hold in the parameters of a sequence every 650 bytes, and its shown
+// text only at the end; the raw search runs over the shown text.
+void BM_SearchColouredLogParameters(benchmark::State& state) {
+  const std::string log = ColouredLog(std::size_t{8} << 20) + "+ 36m@@\n";
+  Search(state, log, WithoutSequences(log), "36M@@");
+}
+BENCHMARK(BM_SearchColouredLogParameters)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same in a listing with a colour for each word: the text is in the parameters every 20
+// bytes, so the search reads all of the shown text (as reading all of it did, 7.4 ms); `vs_raw`
+// is against the shown text, a quarter of the bytes.
+void BM_SearchColouredWordsParameters(benchmark::State& state) {
+  std::string words;
+  while (words.size() < (std::size_t{8} << 20))
+    words += (words.size() / 20) % 8 == 7 ? "\x1b[38;5;208mword\x1b[m\n" : "\x1b[38;5;208mword\x1b[m ";
+  words += "+ 5;208m\n";
+  Search(state, words, WithoutSequences(words), "5;208M");
+}
+BENCHMARK(BM_SearchColouredWordsParameters)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The manual page has a backspace every few bytes, so a place where a match may lie all through
+// it.
+void BM_SearchOverstruckManPage(benchmark::State& state) {
+  std::string page;
+  while (page.size() < (std::size_t{8} << 20)) page += ManPage();
+  Search(state, page + Bold("needle") + " in the log\n", page + "needle in the log\n",
+         kSearchText);
+}
+BENCHMARK(BM_SearchOverstruckManPage)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fbrowse::browser

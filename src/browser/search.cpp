@@ -13,7 +13,7 @@
 #include "browser/navigation.h"
 #include "browser/screen_calls.h"
 #include "browser/search_scan.h"
-#include "browser/shown_text_reader.h"
+#include "browser/shown_text_scan.h"
 #include "platform/code_page.h"
 
 namespace fbrowse::browser {
@@ -51,41 +51,6 @@ ScanResult Scan(Browser& b, WindowPosition pos, const SearchPattern& pattern) {
     pos = WindowPosition(to - std::min(to - from, untried));
     SlideForward(b);
     pos -= kHalf;
-  }
-}
-
-// Scan for terminal text: the same search over the text as shown (shown_text_reader.h), read
-// from `start`, a line start or the first byte of a shown character, leaving out what begins
-// before `pos`. The line start is that of the shown text's line feeds, which are the file's.
-ScanResult ScanShown(Browser& b, WindowPosition start, WindowPosition pos,
-                     const SearchPattern& pattern) {
-  ShownTextBuffer& text = b.shown_text;
-  text.size = text.run_count = 0;
-  const std::uint64_t from = FileOffsetOf(b, pos);
-  std::uint64_t line_start = FileOffsetOf(b, b.search_line_start);
-  std::size_t searched = 0;  // the buffer's bytes before this are no match's first byte
-  auto note_line_start = [&](std::size_t to) {
-    if (auto after = AfterLastLineFeed(text.Text(), 0, to)) line_start = text.FirstOffset(*after - 1) + 1;
-  };
-  WindowPosition p = start;
-  for (;;) {
-    const bool more = ReadShownText(b, p, from, text);
-    if (auto q = FindPattern(text.Text(), searched, text.size, pattern)) {
-      note_line_start(*q + 1);
-      b.search_line_start = PositionOf(b, line_start);
-      b.match_start = PositionOf(b, text.FirstOffset(*q));
-      b.match_end = PositionOf(b, text.LastOffset(*q + pattern.length - 1));
-      return {true, b.match_start};
-    }
-    note_line_start(text.size);
-    if (!more) {
-      b.search_line_start = PositionOf(b, line_start);
-      return {false, p};
-    }
-    // The places less than the text's length before the buffer's end are still untried.
-    const std::size_t untried = pattern.length == 0 ? 0 : pattern.length - 1;
-    text.KeepLast(untried);
-    searched = 0;
   }
 }
 
@@ -162,9 +127,13 @@ WindowPosition FindNext(Browser& b, WindowPosition p) {
   const SearchPattern pattern = MakeSearchPattern(SearchTextInView(b, in_view), !ReadsUnits(b.view));
   // Terminal text is searched as it is shown: from the last match's first character (which
   // the scan leaves out), or from the line start.
-  const ScanResult result =
-      b.terminal_text ? ScanShown(b, b.match_recorded ? pos - 1 : pos, pos, pattern)
-                      : Scan(b, pos, pattern);
+  ScanResult result;
+  if (b.terminal_text) {
+    const ShownScan shown = ScanShownText(b, b.match_recorded ? pos - 1 : pos, pos, pattern);
+    result = {shown.found, shown.position};
+  } else {
+    result = Scan(b, pos, pattern);
+  }
 
   ShowBar(b, b.screens.key_help_line);
   if (result.found) {

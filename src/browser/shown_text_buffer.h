@@ -14,6 +14,8 @@ struct ShownTextBuffer {
   // little beside the reading; the runs fill up first only where sequences come every few bytes.
   static constexpr std::size_t kSize = 16384;
   static constexpr std::size_t kMostRuns = 2048;
+  // The most bytes one shown character adds.
+  static constexpr std::size_t kLongestCharacter = 4;
   // The buffer's bytes [at, next run's at) show the file bytes `first` .. `last`: one for one
   // in a run of bytes shown as themselves (`one_for_one`), else as one character.
   struct Run {
@@ -33,6 +35,8 @@ struct ShownTextBuffer {
   // Keeps the last `keep` bytes (and what they show) at the start of the buffer.
   void KeepLast(std::size_t keep);
   std::span<const std::uint8_t> Text() const { return std::span(bytes).first(size); }
+  // No room for one more character (its bytes or its run).
+  bool Full() const { return size + kLongestCharacter > kSize || run_count >= kMostRuns; }
 };
 
 }  // namespace fbrowse::browser

@@ -55,9 +55,6 @@ void ShownTextBuffer::KeepLast(std::size_t keep) {
 
 namespace {
 
-// The most bytes one shown character adds.
-constexpr std::size_t kLongestCharacter = 4;
-
 // Copies the bytes of src[0, n) into dst up to the first escape or backspace; returns how many
 // it copied. Sixteen bytes at a time: the scan and the copy are one pass.
 std::size_t CopyUpToSpecial(const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
@@ -80,7 +77,8 @@ std::size_t CopyUpToSpecial(const std::uint8_t* src, std::size_t n, std::uint8_t
 }
 
 template <class Base>
-bool ReadShownTextOf(Browser& b, WindowPosition& p, std::uint64_t from, ShownTextBuffer& out) {
+bool ReadShownTextOf(Browser& b, WindowPosition& p, std::uint64_t from, ShownTextBuffer& out,
+                     std::uint64_t stop) {
   TerminalTextDecoder<Base> decoder;
   auto add_run = [&](bool one_for_one, std::uint64_t first, std::uint64_t last) {
     const ShownTextBuffer::Run* previous =
@@ -93,8 +91,8 @@ bool ReadShownTextOf(Browser& b, WindowPosition& p, std::uint64_t from, ShownTex
   };
   const bool masked = b.char_mask != 0xFF;
   // Each turn adds one run at most.
-  while (out.size + kLongestCharacter <= ShownTextBuffer::kSize &&
-         out.run_count < ShownTextBuffer::kMostRuns) {
+  while (!out.Full()) {
+    if (FileOffsetOf(b, p) >= stop) return true;
     if (!ReadyForward(b, p)) return false;
     const WindowPosition limit = DataLimit(b);
     const std::uint8_t* bytes = b.window.bytes.data();
@@ -114,12 +112,15 @@ bool ReadShownTextOf(Browser& b, WindowPosition& p, std::uint64_t from, ShownTex
     if (!masked) {
       // The bytes before the next escape, and before the character a backspace follows, show
       // as themselves. The character before a backspace may be overstruck, and so may the last
-      // one before the end of a full window: they are left to the decoder.
+      // one before the end of a full window: they are left to the decoder. So is the last one
+      // before the buffer's end, which may be cut there and go on after.
       std::uint8_t* to = out.bytes.data() + out.size;
-      const std::size_t n = std::min(std::size_t(limit - p), ShownTextBuffer::kSize - out.size);
+      const std::size_t room = ShownTextBuffer::kSize - out.size;
+      const std::size_t n = std::min(std::size_t(limit - p), room);
       WindowPosition end = p + WindowPosition(CopyUpToSpecial(bytes + p, n, to));
       const bool backspace_next = end < limit ? bytes[end] == kBackspace : limit == kWindowEnd;
-      if (backspace_next && end > p) end = Base::StartOfCharBefore(bytes, p, end);
+      const bool buffer_end = n == room && end == p + WindowPosition(n);
+      if ((backspace_next || buffer_end) && end > p) end = Base::StartOfCharBefore(bytes, p, end);
       if (end > p) {
         // What begins before `from` is left out.
         const std::uint64_t at = FileOffsetOf(b, p);
@@ -172,9 +173,10 @@ bool ReadShownTextOf(Browser& b, WindowPosition& p, std::uint64_t from, ShownTex
 
 }  // namespace
 
-bool ReadShownText(Browser& b, WindowPosition& p, std::uint64_t from, ShownTextBuffer& out) {
-  if (b.view == TextView::utf8) return ReadShownTextOf<Utf8Decoder>(b, p, from, out);
-  return ReadShownTextOf<CodePage437Decoder>(b, p, from, out);
+bool ReadShownText(Browser& b, WindowPosition& p, std::uint64_t from, ShownTextBuffer& out,
+                   std::uint64_t stop) {
+  if (b.view == TextView::utf8) return ReadShownTextOf<Utf8Decoder>(b, p, from, out, stop);
+  return ReadShownTextOf<CodePage437Decoder>(b, p, from, out, stop);
 }
 
 }  // namespace fbrowse::browser

@@ -19,10 +19,15 @@
 
 namespace fbrowse::browser {
 
+inline constexpr std::uint64_t kReadToTheEnd = ~std::uint64_t{0};
+
 // Reads the shown text of the terminal-text view on from window position `p` (moved on, with the
-// window sliding as needed), adding to `out` until it is full (its bytes or its runs) or the
-// data ends; a character whose first byte lies before file offset `from` is not added. False
-// when nothing more could be added because the data ended (`p` is then the end of the data).
-bool ReadShownText(Browser& b, WindowPosition& p, std::uint64_t from, ShownTextBuffer& out);
+// window sliding as needed), adding to `out` until it is full (its bytes or its runs), the data
+// ends, or the reading has reached file offset `stop` (it stops after the character, sequence
+// or run of bytes shown as themselves that reaches it); a character whose first byte lies
+// before file offset `from` is not added. False when nothing more could be added because the
+// data ended (`p` is then the end of the data).
+bool ReadShownText(Browser& b, WindowPosition& p, std::uint64_t from, ShownTextBuffer& out,
+                   std::uint64_t stop = kReadToTheEnd);
 
 }  // namespace fbrowse::browser

@@ -232,7 +232,10 @@ void PrevField(screen::Runtime& rt) {
 // The bottom row is the display's last row, where the info line stands whatever screen runs.
 void ToggleInfoLine(screen::Runtime& rt) {
   const platform::DisplaySize display = rt.bios.Size();
-  const screen::GridCells row{rt.bios.VideoMemory(), display, screen::PlaceBottomBar(display)};
+  const screen::GridCells row{.video = rt.bios.VideoMemory(),
+                              .display = display,
+                              .placement = screen::PlaceBottomBar(display),
+                              .off_display = rt.off_display_cells};
   auto slot = std::span(rt.work_area).subspan(screen::kBottomRowSlot, screen::kRowBytes);
   const auto beyond = screen::BeyondGrid(row, platform::kLastRow);
   auto& loop = rt.state.loop;

@@ -12,6 +12,7 @@ inline constexpr int kScreenRows = 25;
 inline constexpr int kLastRow = kScreenRows - 1;  // the info line's row, where the program ends
 inline constexpr std::uint16_t kCellBytes = 2;    // character, attribute
 inline constexpr std::uint16_t kRowBytes = kScreenColumns * kCellBytes;
+inline constexpr std::uint16_t kGridBytes = kRowBytes * kScreenRows;
 
 // The display is the terminal's size at start-up, within these bounds: a smaller terminal is
 // refused, a larger one shows the display in its top-left kMaxScreenColumns x kMaxScreenRows.

@@ -575,8 +575,15 @@ void TerminalMachine::Impl::DrawRow(int row, const RowImage& image, const Colour
     const std::uint8_t attribute = image.bytes[std::size_t(shown_columns - 1) * 2 + 1];
     const int recorded_end =
         now_characters.empty() ? 0 : now_characters.back().column + 1;  // ordered by column
-    blanks_from = int(BlanksFrom(image.bytes.data(), std::size_t(shown_columns), attribute,
-                                 std::size_t(recorded_end)));
+    if (image.tail_from >= 0 && image.bytes.size() == std::size_t(shown_columns) * 2) {
+      // The image has found its tail: the blanks, if its last cell is one.
+      blanks_from = image.bytes[image.bytes.size() - 2] == ' '
+                        ? std::max(image.tail_from, recorded_end)
+                        : shown_columns;
+    } else {
+      blanks_from = int(BlanksFrom(image.bytes.data(), std::size_t(shown_columns), attribute,
+                                   std::size_t(recorded_end)));
+    }
     const AttributeLook& look = LookOf(attribute, colours);
     if (shown_columns - blanks_from < 4 || look.strike || !writer.ClearsTo(look.look))
       blanks_from = shown_columns;

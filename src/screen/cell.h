@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "platform/bios_services.h"
@@ -44,8 +45,12 @@ constexpr std::uint8_t CellColumn(std::uint16_t cell) {
 
 // The runtime's cells in video memory: addressed by CellOffset on the grid, and found where
 // the placement of the window being shown puts them on the display (screen/grid_placement.h).
-// A cell off the grid or off the display is dropped when written and reads as 0, so a window
-// placed off the screen cannot touch memory that is not the screen's.
+// A cell of the grid that the placement puts off the display is held in `off_display` instead,
+// at its own CellOffset, so that what a window reads back of its cells (a list's rows as they
+// scroll, the record under its bar) is what it wrote, wherever the window stands; the save stack
+// keeps and gives back these bytes as it does the display's. A cell off the grid is dropped
+// when written and reads as 0, so a window placed off the screen cannot touch memory that is
+// not the screen's.
 struct GridCells {
   std::span<std::uint8_t> video;  // the display's cells, row after row
   platform::DisplaySize display;
@@ -56,24 +61,38 @@ struct GridCells {
   // window being painted, plus 1.
   platform::CellCharacters* characters = nullptr;
   std::uint8_t cover_level = 1;
+  // The grid's bytes (kGridBytes, row after row) for the cells off the display; when empty,
+  // those cells are dropped as the cells off the grid are.
+  std::span<std::uint8_t> off_display{};
 
-  // The byte of video memory at grid byte `offset` (a CellOffset, plus 1 for the attribute).
+  // The byte of the runtime's cells at grid byte `offset` (a CellOffset, plus 1 for the
+  // attribute): in video memory, or in `off_display`.
   std::uint8_t* At(std::uint32_t offset) const {
+    if (std::uint8_t* p = OnDisplay(offset)) return p;
+    return offset < platform::kGridBytes && offset < off_display.size() ? &off_display[offset]
+                                                                        : nullptr;
+  }
+  // The byte of video memory at grid byte `offset`; none for a cell off the display.
+  std::uint8_t* OnDisplay(std::uint32_t offset) const {
     const std::uint32_t cell = offset / platform::kCellBytes;
     const auto at = DisplayCellOf(placement, display, int(cell % platform::kScreenColumns),
                                   int(cell / platform::kScreenColumns));
     if (!at || *at * platform::kCellBytes + 1 >= video.size()) return nullptr;
     return &video[*at * platform::kCellBytes + offset % platform::kCellBytes];
   }
-  // The byte `p` of video memory was written by the runtime (Cover) or given back (Uncover).
+  // The byte `p` (from At) was written by the runtime (Cover) or given back (Uncover); only
+  // the display's cells have decorations.
   void Cover(const std::uint8_t* p) const {
-    if (characters) characters->Cover(CellOf(p), cover_level);
+    if (characters && Shown(p)) characters->Cover(CellOf(p), cover_level);
   }
   void Uncover(const std::uint8_t* p) const {
-    if (characters) characters->Uncover(CellOf(p), std::uint8_t(cover_level + 1));
+    if (characters && Shown(p)) characters->Uncover(CellOf(p), std::uint8_t(cover_level + 1));
   }
 
  private:
+  bool Shown(const std::uint8_t* p) const {
+    return !std::less<>()(p, video.data()) && std::less<>()(p, video.data() + video.size());
+  }
   std::size_t CellOf(const std::uint8_t* p) const {
     return std::size_t(p - video.data()) / platform::kCellBytes;
   }
@@ -122,7 +141,8 @@ inline std::uint8_t AttributeAt(const GridCells& cells, std::uint32_t offset) {
 }
 
 // Copies of grid bytes from `offset` on (a CellOffset) into `to`, or back from `from`, a byte
-// for a byte: a byte off the grid or off the display is not copied, but keeps its place.
+// for a byte: a byte off the grid (or off the display, with no store for such bytes) is not
+// copied, but keeps its place.
 inline void SaveBytes(const GridCells& cells, std::uint32_t offset, std::span<std::uint8_t> to) {
   for (std::size_t i = 0; i < to.size(); ++i) {
     if (const std::uint8_t* p = cells.At(offset + std::uint32_t(i))) to[i] = *p;
@@ -144,7 +164,7 @@ inline std::span<std::uint8_t> BeyondGrid(const GridCells& cells, int grid_row) 
   if (!cells.placement.spans_display || cells.display.columns <= platform::kScreenColumns)
     return {};
   const std::uint8_t* last =
-      cells.At(CellOffset(platform::kScreenColumns - 1, std::uint8_t(grid_row)));
+      cells.OnDisplay(CellOffset(platform::kScreenColumns - 1, std::uint8_t(grid_row)));
   if (!last) return {};
   const std::size_t from = std::size_t(last - cells.video.data()) + platform::kCellBytes;
   const std::size_t bytes =

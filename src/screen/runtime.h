@@ -123,6 +123,9 @@ struct Runtime {
   // right of grid column 79; beside the bottom-row slot, those of the info line's row.
   std::array<std::array<std::uint8_t, 2 * kBarTailBytes>, kSavePointers> bar_tails{};
   std::array<std::uint8_t, kBarTailBytes> bottom_row_tail{};
+  // The grid's cells that the window being shown has off a display smaller than the grid
+  // (GridCells::off_display), two bytes a cell at their CellOffsets; unused at 80 x 25.
+  std::array<std::uint8_t, platform::kGridBytes> off_display_cells{};
   bool monochrome = false;  // found on the first ShowScreen call
   bool monochrome_known = false;
   std::uint8_t input_attribute = kDefaultInputAttribute;
@@ -133,8 +136,12 @@ struct Runtime {
 
 // The cells the runtime paints, placed as the window being shown is placed.
 inline GridCells Cells(Runtime& rt) {
-  return {rt.bios.VideoMemory(), rt.bios.Size(), rt.state.placement, &rt.bios.video().characters,
-          std::uint8_t(rt.state.save_index / 2 + 1)};
+  return {rt.bios.VideoMemory(),
+          rt.bios.Size(),
+          rt.state.placement,
+          &rt.bios.video().characters,
+          std::uint8_t(rt.state.save_index / 2 + 1),
+          rt.off_display_cells};
 }
 
 }  // namespace fbrowse::screen

@@ -13,9 +13,9 @@ inline constexpr int kShadowColumns = 2;
 
 enum class Direction { save, restore };
 
-// Copies between the rectangle and the WorkArea from `at` on, row by row, at the display cells
-// the window's placement gives. Cells off the grid or off the display are not copied, but
-// their room in the WorkArea is taken all the same; nothing is copied past the WorkArea.
+// Copies between the rectangle and the WorkArea from `at` on, row by row, at the cells the
+// window's placement gives (on the display, or held off it). Cells off the grid are not copied,
+// but their room in the WorkArea is taken all the same; nothing is copied past the WorkArea.
 void CopyRectangle(Runtime& rt, SaveRectangle r, std::size_t at, Direction direction) {
   const GridCells cells = Cells(rt);
   const std::size_t row_bytes = std::size_t(r.columns) * platform::kCellBytes;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -114,6 +115,31 @@ constexpr auto two_lists_record = rb::MakeRecord<[] {
               .type = screen::field_type::list,
               .data = offsetof(ListScreenData, second_list),
               .result = offsetof(ListScreenData, second_chosen)});
+  return r;
+}>();
+
+// A list of twenty rows in a window that nearly fills the grid: on a display smaller than the
+// grid it is cut, its upper-left part in view.
+constexpr auto wide_list_record = rb::MakeRecord<[] {
+  rb::RecordBuilder r;
+  r.SetWindow({.column = 0,
+               .row = 1,
+               .width = 78,
+               .height = 23,
+               .flags = screen::window_flag::shadow,
+               .screen_id = "00904"});
+  r.Row(0, {{78, 0x30}});
+  for (std::uint8_t row = 1; row <= 20; ++row) r.Row(row, {{2, 0x30}, {75, 0x1F}, {1, 0x30}});
+  r.Row(21, {{78, 0x30}});
+  r.Row(22, {{78, 0x30}});
+  r.Text(2, 0, "Pick");
+  r.AddField({.column = 2,
+              .row = 1,
+              .attribute = 0x1F,
+              .width = 3,
+              .type = screen::field_type::list,
+              .data = offsetof(ListScreenData, list),
+              .result = offsetof(ListScreenData, chosen)});
   return r;
 }>();
 
@@ -326,6 +352,106 @@ TEST_F(ListScreen, EndInTwoColumnsShowsTheLastPageWithTheBarOnTheLastRecord) {
             "{30}  {1F}R12  R17{30}  \n");
   EXPECT_EQ(rt.bios.GetCursorPosition(0).row, 3 + 3);
   EXPECT_EQ(rt.bios.GetCursorPosition(0).column, 10 + 2 + 5);
+}
+
+// A window cut by a small display still holds the list's cells that fall off it: rows scrolled
+// into view, and the record stored from under a bar wholly or partly off the display, are those
+// of the grid. Each run is compared with the same keys on an 80 x 25 display: the data area (the
+// stored record, the control block) and every cell of the window in view at the last wait.
+TEST(ListOnASmallDisplay, ScrollsAndStoresAsOnTheGrid) {
+  struct Case {
+    const char* what;
+    std::uint16_t columns, gap;
+    std::vector<std::uint16_t> keys;  // Enter follows
+  };
+  // Down past the page's last row, then back up.
+  std::vector<std::uint16_t> down_and_back(22, kDown);
+  down_and_back.insert(down_and_back.end(), {kUp, kUp, kUp});
+  // Three page columns at grid columns 2, 38 and 74: on 40 columns the second is cut after
+  // its second cell, on 60 the third is off the display. Twenty rows from grid row 2: on 10
+  // rows the last eleven are off the display, on 20 the last one.
+  const Case cases[] = {
+      {"single column scrolled down and back", 0, 2, down_and_back},
+      {"single column, pages and End", 0, 2, {kPgDn, kDown, kPgDn, kPgUp, kEnd}},
+      {"third column", 3, 33, {kRight, kRight, kDown, kDown, kDown, kDown, kDown}},
+      {"second column, at the bottom", 3, 33, {kRight, kEnd, kLeft}},
+      {"columns paged on and back", 3, 33, {kPgDn, kRight, kUp, kLeft, kPgUp, kRight}},
+  };
+  struct Run {
+    std::string chosen;
+    std::vector<std::uint8_t> data;
+    std::uint16_t item_number = 0;
+    std::vector<std::uint8_t> video;  // at the last wait
+    screen::GridPlacement placement;
+  };
+  // A keyboard that keeps video memory and the window's placement at each wait.
+  struct KeepingBios : platform::VirtualBios {
+    void WaitForInput() override {
+      last.video.assign(video().video_memory.begin(), video().video_memory.end());
+      last.placement = rt->state.placement;
+      VirtualBios::WaitForInput();
+    }
+    const screen::Runtime* rt = nullptr;
+    Run last;
+  };
+  auto run = [](const Case& c, platform::DisplaySize size) {
+    auto bios = std::make_unique<KeepingBios>();
+    bios->SetDisplaySize(size);
+    auto data = std::make_unique<ListScreenData>();
+    screen::Runtime rt(*bios, screen::AreaBytes(*data));
+    bios->rt = &rt;
+    FixedListStorage<4, 64> storage;
+    rt.list_blocks = storage.map();
+    ListControlBlock cb(rt.data_area, offsetof(ListScreenData, list));
+    ListBuilder builder(rt.list_blocks, cb);
+    EXPECT_TRUE(builder.Start(1, 3));
+    for (int k = 1; k <= 70; ++k) {
+      EXPECT_TRUE(builder.Append(std::string("R") + char('0' + k / 10) + char('0' + k % 10)));
+    }
+    cb.set_page_rows(20);
+    cb.set_page_columns(c.columns);
+    cb.set_column_gap(c.gap);
+    auto& memory = bios->video().video_memory;
+    for (std::size_t i = 0; i < memory.size(); i += 2) {
+      memory[i] = '-';
+      memory[i + 1] = 0x07;
+    }
+    for (std::uint16_t key : c.keys) bios->ScriptKey(key);
+    bios->ScriptKey(kEnter);
+    auto record = wide_list_record;
+    EXPECT_EQ(screen::ShowScreen(rt, record), Result::done);
+    Run r = bios->last;
+    r.chosen.assign(data->chosen.begin(), data->chosen.end());
+    r.data.assign(rt.data_area.begin(), rt.data_area.end());
+    r.item_number = rt.state.list.item_number;
+    return r;
+  };
+  for (const Case& c : cases) {
+    const Run grid = run(c, {80, 25});
+    for (platform::DisplaySize size : {platform::DisplaySize{40, 10}, platform::DisplaySize{60, 20},
+                                       platform::DisplaySize{79, 24}}) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(size.columns) + " x " +
+                   std::to_string(size.rows));
+      const Run small = run(c, size);
+      EXPECT_EQ(small.chosen, grid.chosen);
+      EXPECT_TRUE(small.data == grid.data) << "the data areas differ";
+      EXPECT_EQ(small.item_number, grid.item_number);
+      int mismatched = 0;
+      for (int row = 1; row <= 23; ++row) {
+        for (int column = 0; column < 78; ++column) {
+          const auto at = screen::DisplayCellOf(small.placement, size, column, row);
+          if (!at) continue;
+          const std::size_t on_grid = std::size_t(row * 80 + column) * 2;
+          for (std::size_t b = 0; b < 2; ++b) {
+            if (small.video[*at * 2 + b] != grid.video[on_grid + b] && ++mismatched <= 3) {
+              ADD_FAILURE() << "grid column " << column << ", row " << row << " byte " << b;
+            }
+          }
+        }
+      }
+      EXPECT_EQ(mismatched, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -213,5 +213,47 @@ TEST_F(StreamWindow, RunsItsFieldsWithoutWaitingForAKey) {
   EXPECT_EQ(m.vm.bios.waits(), 0u) << "no key was awaited";
 }
 
+// A log window higher than a small display shows its upper part; the lines that scroll up into
+// view from the rows off the display are those of the grid. Six lines into a log of twelve rows
+// (rows 4 to 15 of the grid): on 10 rows the first three reach the display, on 12 rows five.
+TEST(StreamWindowOnASmallDisplay, ScrollsItsLinesIntoViewAsOnTheGrid) {
+  struct Shown {
+    std::vector<std::uint8_t> video;
+    screen::GridPlacement placement;
+  };
+  auto show = [](platform::DisplaySize size) {
+    FieldMachine m;
+    m.vm.bios.SetDisplaySize(size);
+    Stream stream(m, 6, 12);
+    m.Use(MakeRecord({FieldOf(0, 0, 0).Type(screen::field_type::stream).At(1, 1)}, kStreamAt,
+                     TestWindow{10, 3, 30, 14, screen::window_flag::stream_window, 0x1E}));
+    for (const char* line : {"one", "two", "three", "four", "five", "six"}) {
+      stream.Append(line);
+      m.rt.state.paint_only = screen::kYes;
+      EXPECT_EQ(screen::ShowScreen(m.rt, m.record), screen::Result::done);
+    }
+    const auto video = m.vm.bios.VideoMemory();
+    return Shown{{video.begin(), video.end()}, m.rt.state.placement};
+  };
+  const Shown grid = show({80, 25});
+  for (const platform::DisplaySize size : {platform::DisplaySize{40, 10}, {50, 12}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+    const Shown small = show(size);
+    int shown_rows = 0;
+    for (int row = 4; row < 16; ++row) {
+      std::string on_grid, on_display;
+      for (int column = 11; column < 17; ++column) {
+        const auto at = screen::DisplayCellOf(small.placement, size, column, row);
+        if (!at) continue;
+        on_grid += char(grid.video[std::size_t(row * 80 + column) * 2]);
+        on_display += char(small.video[*at * 2]);
+      }
+      if (!on_display.empty()) ++shown_rows;
+      EXPECT_EQ(on_display, on_grid) << "grid row " << row;
+    }
+    EXPECT_EQ(shown_rows, size.rows - 1) << "the window's upper part shows";
+  }
+}
+
 }  // namespace
 }  // namespace fbrowse::fields

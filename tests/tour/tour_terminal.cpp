@@ -53,6 +53,18 @@ std::unique_ptr<TmuxSession> TourTerminal::Start(const std::string& arguments) {
   return s;
 }
 
+std::unique_ptr<TmuxSession> TourTerminal::StartAt(int columns, int rows) {
+  TmuxOptions options;
+  options.command = BinaryPath("fbrowse-tour");
+  options.columns = columns;
+  options.rows = rows;
+  options.directory = names_.string();
+  auto s = std::make_unique<TmuxSession>(options);
+  EXPECT_TRUE(s->WaitForText("Visitor")) << s->Capture();
+  Settled(*s);
+  return s;
+}
+
 TourSnapshot TourTerminal::Settled(TmuxSession& s) {
   auto take = [&] {
     return TourSnapshot{s.Capture(), s.CaptureWithEscapes(), s.Query("#{cursor_x},#{cursor_y}")};

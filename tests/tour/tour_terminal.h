@@ -37,6 +37,8 @@ class TourTerminal : public ::testing::Test {
   void MakeNames(const std::vector<std::string>& names);
   // The tour in tmux, started in `names/` with `arguments`, once its form shows.
   std::unique_ptr<TmuxSession> Start(const std::string& arguments = "");
+  // The same in a pane of another size, where the form may cover the log's frame.
+  std::unique_ptr<TmuxSession> StartAt(int columns, int rows);
 
   // Captures until two captures in a row agree.
   static TourSnapshot Settled(TmuxSession& s);

@@ -216,6 +216,25 @@ TEST_F(TourInTerminal, TenThousandNames) {
   EXPECT_EQ(s->WaitForExit(), 0);
 }
 
+// On 40 columns the list's third page column is cut after its fifth cell: the name chosen there
+// is stored whole, as on 80 x 25.
+TEST_F(TourInTerminal, ANameChosenWhereTheFormIsCutIsStoredWhole) {
+  std::vector<std::string> names;
+  for (const char* group : {"Alpha", "Beta"}) {
+    for (int k = 1; k <= 7; ++k) names.push_back(group + std::string("0") + std::to_string(k));
+  }
+  names.insert(names.end(), {"Gamma01", "Gamma02"});
+  MakeNames(names);
+  auto s = StartAt(40, 20);
+  PressAll(*s, {"Tab", "Tab", "Tab", "Tab", "Tab", "Right", "Right", "Down"});
+  Press(*s, "Enter");
+  ASSERT_TRUE(s->WaitForText("Key=back")) << s->Capture();
+  const TourSnapshot snap = Settled(*s);
+  EXPECT_NE(snap.plain.find("File   16 Gamma02   "), std::string::npos) << snap;
+  s->SendKeys({"Escape"});
+  EXPECT_EQ(s->WaitForExit(), 0);
+}
+
 // On a terminal too small for it, the tour says so under its own name, and ends with code 8.
 TEST_F(TourInTerminal, ATerminalTooSmallIsToldUnderTheToursOwnName) {
   TmuxSession s(BinaryPath("fbrowse-tour"), 100, 9);
