@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "browser/file_window.h"
@@ -24,8 +26,19 @@ namespace fbrowse::browser {
 namespace {
 
 struct Machine : fbrowse::testing::TestProgram {
-  Machine(std::string text, bool terminal_text) {
-    vm.dos.AddFile("page.txt", std::move(text));
+  // `fixed`: the file is one whose bytes never change, as a file on disk between two looks is
+  // for the pager's look at its size and change time; an in-memory file's look reads all of
+  // its bytes instead, which a drawing of one page should not be timed with.
+  Machine(std::string text, bool terminal_text, bool fixed = false) {
+    if (fixed) {
+      auto bytes = std::make_shared<const std::string>(std::move(text));
+      vm.dos.AddGeneratedFile("page.txt", bytes->size(),
+                              [bytes](std::uint64_t offset, std::span<std::uint8_t> out) {
+                                std::memcpy(out.data(), bytes->data() + offset, out.size());
+                              });
+    } else {
+      vm.dos.AddFile("page.txt", std::move(text));
+    }
     b.file_handle = *vm.dos.Open("page.txt");
     b.screen_columns = 80;
     b.text_attribute = kDefaultTextAttribute;
@@ -85,8 +98,8 @@ std::string ManPage() {
 // drawing finds its own machine's tables in the caches, as it does when it runs alone (the
 // steady state of a pager); in short ones the two machines also evict each other's.
 void Paint(benchmark::State& state, std::string text) {
-  auto m = std::make_unique<Machine>(text, true);
-  auto raw = std::make_unique<Machine>(std::move(text), false);
+  auto m = std::make_unique<Machine>(text, true, true);
+  auto raw = std::make_unique<Machine>(std::move(text), false, true);
   using Clock = std::chrono::steady_clock;
   double seconds = 0, raw_seconds = 0;
   const int batch = int(state.range(0));
