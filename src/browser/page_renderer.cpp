@@ -16,6 +16,7 @@
 #include "browser/page_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #if defined(__SSE2__)
@@ -40,6 +41,8 @@ namespace {
 
 constexpr std::uint8_t kBlank = 0x20;
 constexpr std::uint8_t kDelete = 0x7F;
+// The most overstrikes drawn in one go.
+constexpr std::size_t kPairRun = 64;
 
 // Draws the lines from p into the body rows 1 to `rows` (already blank) and returns page_end.
 template <class Decoder>
@@ -48,10 +51,6 @@ WindowPosition PaintLines(Browser& b, WindowPosition p, std::size_t rows, Decode
   platform::CellCharacters& characters = b.bios.video().characters;
   const std::size_t row_bytes = std::size_t(b.screen_columns) * 2;
   auto row_start = [&](std::size_t row) { return b.page_offset + row * row_bytes; };
-  // Everything recorded is the page's, and the cells may have changed places since (a resize):
-  // all of it is forgotten, which costs no more than the body's cells (and nothing where
-  // nothing was recorded).
-  characters.Forget(0, characters.cells());
 
   // Columns are counted without wrapping, so a line of any length stays in its row; in wrap
   // mode a character that does not fit starts the next row (wrapped_rows.h) and nothing is
@@ -214,7 +213,37 @@ WindowPosition PaintLines(Browser& b, WindowPosition p, std::size_t rows, Decode
           }
           if constexpr (requires { decoder.OverstrikePair(in, p); }) {
             // Likewise the simplest overstrikes (a manual page's bold and underlined words), a
-            // cell a pair, as the character decoded from each would be drawn.
+            // cell a pair, as the character decoded from each would be drawn. In a drawn row
+            // and past the columns hidden at the left, a run of them goes into video memory
+            // with what each pair adds to the style kept beside it, and is recorded in one go.
+            if (drawing && column >= hidden && b.text_attribute != kHighlightAttribute) {
+              std::array<std::uint8_t, kPairRun> added;
+              const std::size_t room =
+                  std::size_t(std::min<std::uint64_t>(kPairRun, right_limit - column));
+              std::uint8_t* const to = video.data() + cell;
+              const std::uint8_t attribute = b.text_attribute;
+              std::size_t n = 0;
+              for (; n < room; ++n, p += 3) {
+                const auto pair = decoder.OverstrikePair(in, p);
+                if (pair.byte == 0) break;
+                to[2 * n] = pair.byte;
+                to[2 * n + 1] = attribute;
+                added[n] = pair.overstrike;
+              }
+              if (n > 0) {
+                const platform::CellStyle* style = decoder.RunStyle();
+                characters.RecordStyledGlyphs(cell / 2, n, video,
+                                              style ? *style : platform::CellStyle{},
+                                              added.data());
+                cell += 2 * n;
+                column += n;
+                if constexpr (Decoder::kMarks) {
+                  base = video[cell - 2];
+                  base_cells = 1;
+                }
+                continue;
+              }
+            }
             bool drawn = false;
             for (; column < right_limit; p += 3) {
               const auto pair = decoder.OverstrikePair(in, p);
@@ -376,7 +405,13 @@ void PaintPage(Browser& b) {
   std::uint8_t* const body = video.data() + row_start(1);
   const std::size_t body_cells = (row_start(rows + 1) - row_start(1)) / 2;
   BlankCells(body, body_cells, b.text_attribute);
+  // Everything recorded is the page's, and the cells may have changed places since (a resize):
+  // the drawing records the table anew, which stores only the entries that change, and costs
+  // nothing where nothing is recorded.
+  platform::CellCharacters& characters = b.bios.video().characters;
+  characters.BeginDrawing();
   b.page_end = PaintLinesOfView(b, p, rows);
+  characters.EndDrawing();
 }
 
 }  // namespace fbrowse::browser

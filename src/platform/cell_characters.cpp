@@ -2,8 +2,13 @@
 #include "platform/cell_characters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/char_width.h"
 
@@ -16,6 +21,46 @@ void CellCharacters::Resize(std::size_t cells) {
   recorded_first_ = SIZE_MAX;
   recorded_end_ = 0;
   span_count_ = 0;
+  settled_ = kAllSettled;
+  earlier_count_ = earlier_next_ = 0;
+}
+
+void CellCharacters::BeginDrawing() {
+  EndDrawing();  // of a drawing cut short
+  // The spans move to earlier_, sorted and joined where they overlap or touch; the drawing
+  // makes spans of its own.
+  earlier_count_ = span_count_;
+  std::copy_n(spans_.begin(), span_count_, earlier_.begin());
+  std::sort(earlier_.begin(), earlier_.begin() + earlier_count_,
+            [](const Span& a, const Span& b) { return a.first < b.first; });
+  std::size_t joined = 0;
+  for (std::size_t i = 0; i < earlier_count_; ++i) {
+    if (joined > 0 && earlier_[i].first <= earlier_[joined - 1].end) {
+      earlier_[joined - 1].end = std::max(earlier_[joined - 1].end, earlier_[i].end);
+    } else {
+      earlier_[joined++] = earlier_[i];
+    }
+  }
+  earlier_count_ = joined;
+  earlier_next_ = 0;
+  span_count_ = 0;
+  recorded_first_ = SIZE_MAX;
+  recorded_end_ = 0;
+  settled_ = 0;
+}
+
+void CellCharacters::ClearEarlier(std::size_t end) {
+  while (earlier_next_ < earlier_count_ && earlier_[earlier_next_].first < end) {
+    Span& s = earlier_[earlier_next_];
+    const std::size_t from = std::max(s.first, settled_), to = std::min(s.end, end);
+    if (from < to)
+      std::memset(static_cast<void*>(entries_.data() + from), 0, (to - from) * sizeof(CellCharacter));
+    if (s.end > end) {
+      s.first = end;
+      return;
+    }
+    ++earlier_next_;
+  }
 }
 
 void CellCharacters::AddSpan(std::size_t first, std::size_t end) {
@@ -60,9 +105,99 @@ void CellCharacters::Forget(std::size_t first, std::size_t count) {
   span_count_ = kept;
 }
 
+void CellCharacters::RecordStyledGlyphs(std::size_t cell, std::size_t count,
+                                        std::span<const std::uint8_t> video,
+                                        const CellStyle& style, const std::uint8_t* added) {
+  count = std::min(count, entries_.size() - std::min(cell, entries_.size()));
+  count = std::min(count, video.size() / 2 - std::min(cell, video.size() / 2));
+  if (count == 0) return;
+  Drawn(cell, cell + count);
+  // The words that every cell of the run shares, made once; each cell's byte and attribute
+  // come into the first as the cell's two bytes of video memory, its added attributes into the
+  // second.
+  const std::uint32_t fg = std::bit_cast<std::uint32_t>(style.foreground);
+  const std::uint32_t bg = std::bit_cast<std::uint32_t>(style.background);
+  const std::uint64_t first = std::uint64_t(CellPart::whole) << 48;
+  const std::uint64_t second = std::uint64_t(style.attributes) | std::uint64_t(fg) << 8 |
+                               std::uint64_t(bg & 0xFFFFFFu) << 40;
+  const std::uint16_t third = std::uint16_t(bg >> 24);
+  // A cell with nothing added to a plain style is not recorded.
+  const bool drop_plain = added && style.Plain();
+  CellCharacter* e = entries_.data() + cell;
+  const std::uint8_t* v = video.data() + cell * 2;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Four cells (eighty bytes, five vectors) at a time, compared with what they should hold and
+  // stored only when any of them differs. A cell's two bytes of video memory go into the 16-bit
+  // word at byte 4 of its entry, its added attributes with the foreground's kind into the one at
+  // byte 8; the padding (bytes 18 and 19 of each entry) is not compared.
+  {
+    // As 32-bit words an entry is a b c d f (f: the last two bytes and the padding), and four
+    // of them are five vectors: abcd, fabc, dfab, cdfa, bcdf. Made in registers: an entry
+    // stored to memory and read back as vectors would wait for the stores.
+    const int a = int(std::uint32_t(first)), b = int(std::uint32_t(first >> 32));
+    const int c = int(std::uint32_t(second)), d = int(std::uint32_t(second >> 32));
+    const int f = int(third);
+    const int pad = int(0xFFFF0000u);
+    const __m128i want[5] = {_mm_set_epi32(d, c, b, a), _mm_set_epi32(c, b, a, f),
+                             _mm_set_epi32(b, a, f, d), _mm_set_epi32(a, f, d, c),
+                             _mm_set_epi32(f, d, c, b)};
+    const __m128i skip[5] = {_mm_setzero_si128(), _mm_set_epi32(0, 0, 0, pad),
+                             _mm_set_epi32(0, 0, pad, 0), _mm_set_epi32(0, pad, 0, 0),
+                             _mm_set_epi32(pad, 0, 0, 0)};
+    const int fg_kind = int(style.foreground.kind) << 8;
+    auto word = [&](std::size_t at) {
+      std::uint16_t w;
+      std::memcpy(&w, v + 2 * at, 2);
+      return int(w);
+    };
+    for (; i + 4 <= count &&
+           (!drop_plain || (added[i] && added[i + 1] && added[i + 2] && added[i + 3]));
+         i += 4) {
+      __m128i w0 = _mm_insert_epi16(want[0], word(i), 2);
+      __m128i w1 = _mm_insert_epi16(want[1], word(i + 1), 4);
+      __m128i w2 = _mm_insert_epi16(want[2], word(i + 2), 6);
+      __m128i w3 = want[3];
+      __m128i w4 = _mm_insert_epi16(want[4], word(i + 3), 0);
+      if (added) {
+        const int a = style.attributes;
+        w0 = _mm_insert_epi16(w0, (a | added[i]) | fg_kind, 4);
+        w1 = _mm_insert_epi16(w1, (a | added[i + 1]) | fg_kind, 6);
+        w3 = _mm_insert_epi16(w3, (a | added[i + 2]) | fg_kind, 0);
+        w4 = _mm_insert_epi16(w4, (a | added[i + 3]) | fg_kind, 2);
+      }
+      auto* at = reinterpret_cast<__m128i*>(e + i);
+      auto same = [&](int j, __m128i w) {
+        return _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(at + j), w), skip[j]);
+      };
+      const __m128i all = _mm_and_si128(
+          _mm_and_si128(_mm_and_si128(same(0, w0), same(1, w1)), _mm_and_si128(same(2, w2), same(3, w3))),
+          same(4, w4));
+      if (_mm_movemask_epi8(all) == 0xFFFF) continue;
+      _mm_storeu_si128(at, w0);
+      _mm_storeu_si128(at + 1, w1);
+      _mm_storeu_si128(at + 2, w2);
+      _mm_storeu_si128(at + 3, w3);
+      _mm_storeu_si128(at + 4, w4);
+    }
+  }
+#endif
+  for (; i < count; ++i) {
+    const std::uint8_t more = added ? added[i] : 0;
+    if (drop_plain && more == 0) {
+      StoreIfChanged(e + i, 0, 0, 0);  // nothing recorded
+      continue;
+    }
+    StoreIfChanged(e + i, first | std::uint64_t(v[2 * i]) << 32 | std::uint64_t(v[2 * i + 1]) << 40,
+                   second | more, third);
+  }
+  Recorded(cell, cell + count);
+}
+
 const CellCharacter* CellCharacters::Current(std::size_t cell,
                                              std::span<const std::uint8_t> video) const {
-  if (cell >= entries_.size() || entries_[cell].part == CellPart::none) return nullptr;
+  if (cell >= entries_.size() || cell >= settled_ || entries_[cell].part == CellPart::none)
+    return nullptr;
   if (cell * 2 + 1 >= video.size()) return nullptr;
   const CellCharacter& e = entries_[cell];
   if (e.covered != 0) return nullptr;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -45,6 +46,13 @@ struct CellCharacter {
   std::uint8_t covered = 0;
 };
 static_assert(sizeof(CellCharacter) == 20, "forgetting a page clears its entries");
+// An entry is compared and stored as three words: bytes 0-7 (the character, byte, attribute,
+// part and marks), 8-15 (the style's attributes, foreground and the first three bytes of its
+// background) and 16-17 (the background's last byte and `covered`); bytes 18-19 are padding.
+static_assert(offsetof(CellCharacter, byte) == 4 && offsetof(CellCharacter, attribute) == 5 &&
+              offsetof(CellCharacter, part) == 6 && offsetof(CellCharacter, marks) == 7 &&
+              offsetof(CellCharacter, style) == 8 && sizeof(CellStyle) == 9 &&
+              offsetof(CellCharacter, covered) == 17 && sizeof(TextColour) == 4);
 
 // What one cell shows on a terminal that can show the recorded characters.
 struct ShownCell {
@@ -74,52 +82,40 @@ class CellCharacters {
   // the cell.
   void Record(std::size_t cell, const CellCharacter& c) {
     if (cell >= entries_.size()) return;
+    Drawn(cell, cell + 1);
     entries_[cell] = c;
     entries_[cell].marks = std::min<std::uint8_t>(c.marks, kMaxMarks);
     Recorded(cell, cell + 1);
   }
-  // The same for a character without marks, given its parts and those of its style and written
-  // a part at a time: the page drawing records as it decodes, and an entry or a style put
-  // together first and copied whole would wait for the stores of its parts.
+  // The same for a character without marks, given its parts and those of its style: the page
+  // drawing records as it decodes, and an entry or a style put together first and copied whole
+  // would wait for the stores of its parts. The entry is put together in words, and stored only
+  // where it differs from what the cell holds (a page drawn again over itself).
   void Record(std::size_t cell, char32_t character, std::uint8_t byte, std::uint8_t attribute,
               CellPart part, std::uint8_t style_attributes, TextColour foreground,
               TextColour background) {
     if (cell >= entries_.size()) return;
-    CellCharacter& e = entries_[cell];
-    e.character = character;
-    e.byte = byte;
-    e.attribute = attribute;
-    e.part = part;
-    e.marks = 0;
-    e.style.attributes = style_attributes;
-    e.style.foreground = foreground;
-    e.style.background = background;
-    e.covered = 0;
+    Drawn(cell, cell + 1);
+    const std::uint32_t fg = std::bit_cast<std::uint32_t>(foreground);
+    const std::uint32_t bg = std::bit_cast<std::uint32_t>(background);
+    StoreIfChanged(entries_.data() + cell,
+                   std::uint64_t(character) | std::uint64_t(byte) << 32 |
+                       std::uint64_t(attribute) << 40 | std::uint64_t(part) << 48,
+                   std::uint64_t(style_attributes) | std::uint64_t(fg) << 8 |
+                       std::uint64_t(bg & 0xFFFFFFu) << 40,
+                   std::uint16_t(bg >> 24));
     Recorded(cell, cell + 1);
   }
   // Records `count` cells from `cell` as the glyphs of their bytes in `video` (character byte,
-  // attribute byte per cell) with `style`: a run of styled text.
+  // attribute byte per cell) with `style`: a run of styled text. With `added`, the cell `cell
+  // + i` also has the attributes added[i] (a run of overstrikes, bold or underlined each); a
+  // cell that comes out plain then has nothing recorded.
   void RecordStyledGlyphs(std::size_t cell, std::size_t count, std::span<const std::uint8_t> video,
-                          const CellStyle& style) {
-    count = std::min(count, entries_.size() - std::min(cell, entries_.size()));
-    if (count == 0) return;
-    // One entry made once and copied as words, its byte and attribute then set in place: an
-    // entry built afresh in every cell goes through the stack, and its copy waits there.
-    const CellCharacter entry{0, 0, 0, CellPart::whole, 0, style};
-    std::array<std::uint32_t, sizeof(CellCharacter) / 4> words;
-    std::memcpy(words.data(), &entry, sizeof entry);
-    CellCharacter* e = entries_.data() + cell;
-    for (std::size_t i = 0; i < count; ++i) {
-      std::memcpy(static_cast<void*>(e + i), words.data(), sizeof entry);
-      e[i].byte = video[(cell + i) * 2];
-      e[i].attribute = video[(cell + i) * 2 + 1];
-    }
-    Recorded(cell, cell + count);
-  }
+                          const CellStyle& style, const std::uint8_t* added = nullptr);
   // Adds a mark over the character recorded in `cell`, after the others; false, and nothing
   // added, where nothing is recorded or the character has kMaxMarks already.
   bool AddMark(std::size_t cell, char32_t mark) {
-    if (cell >= entries_.size()) return false;
+    if (cell >= entries_.size() || cell >= settled_) return false;
     CellCharacter& e = entries_[cell];
     if (e.part == CellPart::none || e.marks == kMaxMarks) return false;
     marks_[cell][e.marks++] = mark;
@@ -127,14 +123,22 @@ class CellCharacters {
   }
   // The marks over the character recorded in `cell`, as they were added.
   std::span<const char32_t> Marks(std::size_t cell) const {
-    if (cell >= entries_.size()) return {};
+    if (cell >= entries_.size() || cell >= settled_) return {};
     return std::span(marks_[cell]).first(entries_[cell].marks);
   }
   void Forget(std::size_t first, std::size_t count);
+  // A drawing of the table anew (a page), whose records come cell after cell: from BeginDrawing
+  // on, every cell holds nothing but what the drawing records, as if the table had been
+  // forgotten first. An entry the drawing records as it was is only compared, not stored again,
+  // and the cells it does not record are cleared as it passes them (and by EndDrawing the rest):
+  // a page drawn again over itself writes nothing. Recording a cell before the last one recorded
+  // is fine (it is stored as ever).
+  void BeginDrawing();
+  void EndDrawing() { Settle(entries_.size()); }
   // A runtime window wrote into `cell` at cover level `level`: its decoration no longer shows,
   // whatever the window wrote (the same byte and attribute too), until Uncover.
   void Cover(std::size_t cell, std::uint8_t level) {
-    if (cell >= entries_.size()) return;
+    if (cell >= entries_.size() || cell >= settled_) return;
     CellCharacter& e = entries_[cell];
     if (e.part != CellPart::none && e.covered == 0) e.covered = level;
   }
@@ -142,7 +146,8 @@ class CellCharacters {
   // window or by one opened over it since) shows again while the cell holds what it was
   // recorded with.
   void Uncover(std::size_t cell, std::uint8_t from) {
-    if (cell < entries_.size() && entries_[cell].covered >= from) entries_[cell].covered = 0;
+    if (cell < entries_.size() && cell < settled_ && entries_[cell].covered >= from)
+      entries_[cell].covered = 0;
   }
   // False when nothing is recorded in cells [first, first + count): they all show their glyphs.
   bool MayHold(std::size_t first, std::size_t count) const {
@@ -167,6 +172,43 @@ class CellCharacters {
   // The marks of each cell, of which the first entries_[cell].marks count: forgetting the
   // entries forgets the marks (which are never cleared), and the entries stay small.
   ZeroedCells<std::array<char32_t, kMaxMarks>> marks_;
+
+  // The entry at `e` made these three words (see the layout above), stored only where it
+  // differs; the padding is left as it is.
+  static void StoreIfChanged(CellCharacter* e, std::uint64_t first, std::uint64_t second,
+                             std::uint16_t third) {
+    auto* bytes = reinterpret_cast<unsigned char*>(e);
+    std::uint64_t had_first, had_second;
+    std::uint16_t had_third;
+    std::memcpy(&had_first, bytes, 8);
+    std::memcpy(&had_second, bytes + 8, 8);
+    std::memcpy(&had_third, bytes + 16, 2);
+    if (((had_first ^ first) | (had_second ^ second) | std::uint64_t(had_third ^ third)) == 0)
+      return;
+    std::memcpy(bytes, &first, 8);
+    std::memcpy(bytes + 8, &second, 8);
+    std::memcpy(bytes + 16, &third, 2);
+  }
+  // A drawing in progress (BeginDrawing) holds no record in the cells from `settled_` on: the
+  // entries there are the ones from before it, which it has not passed yet, and read as none;
+  // kAllSettled while no drawing is in progress. The entries from before that lie in the
+  // spans of `earlier_` from `earlier_next_` on (sorted, apart) are cleared as it passes them.
+  static constexpr std::size_t kAllSettled = SIZE_MAX;
+  std::size_t settled_ = kAllSettled;
+  // The drawing records [first, end): the cells before them that it passed are cleared, and
+  // these hold what they held, to be compared with the new entries.
+  void Drawn(std::size_t first, std::size_t end) {
+    if (end <= settled_) return;
+    Settle(first);
+    settled_ = end;
+  }
+  // Clears the entries from before the drawing in [settled_, end), and makes `end` settled_.
+  void Settle(std::size_t end) {
+    if (end <= settled_) return;
+    if (earlier_next_ < earlier_count_ && earlier_[earlier_next_].first < end) ClearEarlier(end);
+    settled_ = end;
+  }
+  void ClearEarlier(std::size_t end);
   // Every recorded entry lies in [recorded_first_, recorded_end_), so that forgetting cells
   // where nothing was recorded (a page of ASCII) costs nothing; and in one of the spans, which
   // may overlap and hold cells with nothing recorded, so that forgetting a page clears only
@@ -194,6 +236,9 @@ class CellCharacters {
   }
   void AddSpan(std::size_t first, std::size_t end);
   std::array<Span, kMostSpans> spans_{};
+  std::array<Span, kMostSpans> earlier_{};
+  std::size_t earlier_count_ = 0;
+  std::size_t earlier_next_ = 0;
   std::size_t span_count_ = 0;
   std::size_t recorded_first_ = SIZE_MAX;
   std::size_t recorded_end_ = 0;
