@@ -70,8 +70,9 @@ void WatchFile(Browser& b) {
   FileWatch& w = b.watch;
   w.taken = b.window.window_position != kNothingLoaded && !b.dos.StreamState(b.file_handle).stream;
   if (!w.taken) return;
-  w.size = b.dos.FileSize(b.file_handle);
-  w.stamp = b.dos.ChangeStamp(b.file_handle);
+  const auto now = b.dos.SizeAndStampOf(b.file_handle);
+  w.size = now.size;
+  w.stamp = now.stamp;
   TakeTail(b, false);
 }
 
@@ -84,8 +85,7 @@ void LookAtFile(Browser& b, bool take_growth) {
     WatchFile(b);
     return;
   }
-  const std::uint64_t size = b.dos.FileSize(b.file_handle);
-  const std::uint64_t stamp = b.dos.ChangeStamp(b.file_handle);
+  const auto [size, stamp] = b.dos.SizeAndStampOf(b.file_handle);
   if (size == w.size && stamp == w.stamp) {
     // The window's bytes are the file's still: it gives the tail when it holds it (after End or
     // G, say) and none was kept yet.

@@ -86,6 +86,14 @@ class DosServices {
   // A number that changes whenever the contents of the file read in place change (on Unix its
   // times of change); reads nothing. 0 for a stream, whose copy only ever grows.
   virtual std::uint64_t ChangeStamp(FileHandle handle) = 0;
+  // Both at once, as a look at the file needs them (one question to the system where it can).
+  struct SizeAndStamp {
+    std::uint64_t size = 0;
+    std::uint64_t stamp = 0;
+  };
+  virtual SizeAndStamp SizeAndStampOf(FileHandle handle) {
+    return {FileSize(handle), ChangeStamp(handle)};
+  }
   // Waits, drawing nothing and reading no key, until the stream `handle` holds more than `size`
   // bytes or will hold no more (it has ended, or its copy can take no more); returns at once
   // for a file read in place.

@@ -88,13 +88,29 @@ std::uint64_t FileSizeOf(int fd) {
   return end > 0 ? std::uint64_t(end) : 0;
 }
 
-std::uint64_t ChangeStampOf(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return 0;
+namespace {
+
+std::uint64_t StampOf(const struct stat& st) {
   auto ns = [](const timespec& t) {
     return std::uint64_t(t.tv_sec) * 1000000000u + std::uint64_t(t.tv_nsec);
   };
   return ns(st.st_mtim) ^ (ns(st.st_ctim) << 1) ^ std::uint64_t(st.st_ino);
+}
+
+}  // namespace
+
+std::uint64_t ChangeStampOf(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return 0;
+  return StampOf(st);
+}
+
+FileSizeAndStamp FileSizeAndStampOf(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {FileSizeOf(fd), 0};
+  // A block device's size is known only by seeking to its end.
+  if (!S_ISREG(st.st_mode)) return {FileSizeOf(fd), StampOf(st)};
+  return {st.st_size > 0 ? std::uint64_t(st.st_size) : 0, StampOf(st)};
 }
 
 std::uint8_t CriticalCodeForErrno(int error) {

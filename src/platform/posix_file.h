@@ -41,6 +41,12 @@ std::string OpenFailureLine(std::string_view program, std::string_view name,
 std::uint64_t FileSizeOf(int fd);
 // The file's times of change (contents and status) folded into one number; 0 when unknown.
 std::uint64_t ChangeStampOf(int fd);
+// FileSizeOf and ChangeStampOf together, from one fstat for a regular file.
+struct FileSizeAndStamp {
+  std::uint64_t size = 0;
+  std::uint64_t stamp = 0;
+};
+FileSizeAndStamp FileSizeAndStampOf(int fd);
 
 // The critical-error code DOS would give for a failed read with this errno.
 std::uint8_t CriticalCodeForErrno(int error);

@@ -149,6 +149,12 @@ std::uint64_t TerminalDos::ChangeStamp(FileHandle handle) {
   return streams_.count(handle) != 0 ? 0 : ChangeStampOf(handle);
 }
 
+DosServices::SizeAndStamp TerminalDos::SizeAndStampOf(FileHandle handle) {
+  if (streams_.count(handle) != 0) return {FileSize(handle), 0};
+  const FileSizeAndStamp now = FileSizeAndStampOf(handle);
+  return {now.size, now.stamp};
+}
+
 void TerminalDos::WaitForMoreData(FileHandle handle, std::uint64_t size) {
   auto stream = streams_.find(handle);
   if (stream == streams_.end()) return;

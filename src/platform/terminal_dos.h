@@ -57,6 +57,7 @@ class TerminalDos : public DosServices {
   void Close(FileHandle handle) override;
   std::uint64_t FileSize(FileHandle handle) override;
   std::uint64_t ChangeStamp(FileHandle handle) override;
+  SizeAndStamp SizeAndStampOf(FileHandle handle) override;
   void WaitForMoreData(FileHandle handle, std::uint64_t size) override;
   void RunStreamToEnd(FileHandle handle, bool run) override;
   StreamFacts StreamState(FileHandle handle) override;
