@@ -285,5 +285,70 @@ TEST(TerminalText, RunsDrawnWholeLookAsEachCharacterDecoded) {
   }
 }
 
+// What a cell holds and shows: its two bytes, and its decoration while current, with its marks.
+std::string CellLook(const platform::VideoState& v, std::size_t cell) {
+  std::string look = std::to_string(v.video_memory[cell * 2]) + "/" +
+                     std::to_string(v.video_memory[cell * 2 + 1]);
+  if (const platform::CellCharacter* e = v.characters.Current(cell, v.video_memory)) {
+    look += " U+" + std::to_string(std::uint32_t(e->character)) + " part " +
+            std::to_string(int(e->part)) + " style " + std::to_string(e->style.attributes) + " " +
+            std::to_string(int(e->style.foreground.kind)) + ":" +
+            std::to_string(e->style.foreground.index) + " " +
+            std::to_string(int(e->style.background.kind)) + ":" +
+            std::to_string(e->style.background.index);
+    for (char32_t mark : v.characters.Marks(cell)) look += " +" + std::to_string(std::uint32_t(mark));
+  }
+  return look;
+}
+
+// A page drawn over others holds only what its own drawing records: after page A, page B
+// (other styles, fewer styled cells, or the page one line on) and A again, every cell holds
+// and shows what a first drawing of A leaves.
+TEST(TerminalText, PageDrawnAgainLooksAsItsFirstDrawing) {
+  struct Case {
+    const char* what;
+    std::string a, b;
+    TextView view = TextView::code_page_437;
+  };
+  const std::string styled =
+      "\x1b[31mred line\x1b[m\n\x1b[1;44mbold on blue\x1b[m plain\nN\bNA\bAM\bME\bE _\ba_\br_\bg\n"
+      "\x1b[7m  reversed blanks  \x1b[m\n\x1b[38;5;208mword\x1b[m word \x1b[4mword\x1b[m\n";
+  std::vector<Case> cases = {
+      {"styled lines, then plain ones", styled, "red line\nbold on blue plain\nNAME arg\n"},
+      {"overstrikes, then the same words coloured, one cell on",
+       "N\bNA\bAM\bME\bE\n" + std::string(30, 'x') + "\n",
+       " \x1b[32mNAME\x1b[m\n\x1b[1m" + std::string(20, 'x') + "\x1b[m\n"},
+      {"runs that differ in one cell of four",
+       "\x1b[1mabcdefgh\x1b[m\nN\bNA\bAM\bME\bE\n\x1b[44mabcdefgh\x1b[m\n",
+       "\x1b[1mabcXefgY\x1b[m\nN\bNA\bAM\bM_\bE\n\x1b[44mabc\x1b[45md\x1b[44mefgh\x1b[m\n"},
+      {"marks, wide characters and stand-ins, then styled runs",
+       "e\xCC\x81\x1b[1m\xE6\x97\xA5" "e\xCC\x81\x1b[m\x01 \xC3\xA9\b\xC3\xA9\n", styled, TextView::utf8},
+  };
+  std::mt19937 rng(99);
+  for (int i = 0; i < 4; ++i)
+    cases.push_back({"random", RandomTerminalText(rng), RandomTerminalText(rng),
+                     i % 2 ? TextView::utf8 : TextView::code_page_437});
+  for (const Case& c : cases) {
+    // B after A in one file; or, as "the page one line on", A's own second line.
+    const std::string file = c.a + c.b;
+    for (const std::uint64_t b_at : {std::uint64_t(c.a.size()), c.a.find('\n') + 1}) {
+      SCOPED_TRACE(std::string(c.what) + (b_at == c.a.size() ? "" : ", one line on"));
+      auto drawn = TerminalRig(file, c.view);
+      auto fresh = TerminalRig(file, c.view);
+      const WindowPosition a = drawn->b.top_of_page;
+      for (const std::uint64_t at : {std::uint64_t(0), b_at, std::uint64_t(0)}) {
+        drawn->b.top_of_page = PositionOf(drawn->b, at);
+        PaintPage(drawn->b);
+      }
+      ASSERT_EQ(drawn->b.top_of_page, a);
+      PaintPage(fresh->b);
+      const platform::VideoState& v = drawn->vm.bios.video();
+      const platform::VideoState& first = fresh->vm.bios.video();
+      for (std::size_t cell = 0; cell < v.characters.cells(); ++cell)
+        ASSERT_EQ(CellLook(v, cell), CellLook(first, cell)) << "cell " << cell;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fbrowse::browser
