@@ -243,20 +243,21 @@ WindowPosition PaintLines(Browser& b, WindowPosition p, std::size_t rows, Decode
                 }
                 continue;
               }
-            }
-            bool drawn = false;
-            for (; column < right_limit; p += 3) {
-              const auto pair = decoder.OverstrikePair(in, p);
-              if (pair.byte == 0) break;
-              shown.overstrike = pair.overstrike;
-              put(pair.byte, b.text_attribute, 0, {}, true);
-              if constexpr (Decoder::kMarks) {
-                base = pair.byte;
-                base_cells = 1;
+            } else {
+              bool drawn = false;
+              for (; column < right_limit; p += 3) {
+                const auto pair = decoder.OverstrikePair(in, p);
+                if (pair.byte == 0) break;
+                shown.overstrike = pair.overstrike;
+                put(pair.byte, b.text_attribute, 0, {}, true);
+                if constexpr (Decoder::kMarks) {
+                  base = pair.byte;
+                  base_cells = 1;
+                }
+                drawn = true;
               }
-              drawn = true;
+              if (drawn) continue;
             }
-            if (drawn) continue;
           }
         }
       }

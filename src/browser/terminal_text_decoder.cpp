@@ -156,48 +156,76 @@ platform::TextColour ExtendedColour(const SgrParameter& p, SgrParameters& rest) 
 
 }  // namespace
 
-void ApplySgr(const std::uint8_t* parameters, std::size_t length, platform::CellStyle& style) {
+namespace {
+
+// Applies one parameter, `p`, of the sequence whose parameters after it are `list`.
+void ApplySgrParameter(const SgrParameter& p, SgrParameters& list, platform::CellStyle& style) {
   using platform::TextColour;
   namespace s = platform;
   auto set = [&](std::uint8_t bits, bool on) {
     style.attributes = on ? std::uint8_t(style.attributes | bits)
                           : std::uint8_t(style.attributes & ~bits);
   };
-  SgrParameters list(parameters, length);
-  SgrParameter p;
-  while (list.Next(p)) {
-    const unsigned v = p.parts[0];
-    switch (v) {
-      case 0: style = {}; break;
-      case 1: set(s::kStyleBold, true); break;
-      case 2: set(s::kStyleDim, true); break;
-      case 3: set(s::kStyleItalic, true); break;
-      case 4: set(s::kStyleUnderline, p.count < 2 || p.parts[1] != 0); break;
-      case 5:
-      case 6: set(s::kStyleBlink, true); break;
-      case 7: set(s::kStyleReverse, true); break;
-      case 9: set(s::kStyleStrike, true); break;
-      case 21: set(s::kStyleUnderline, true); break;  // double underline
-      case 22: set(s::kStyleBold | s::kStyleDim, false); break;
-      case 23: set(s::kStyleItalic, false); break;
-      case 24: set(s::kStyleUnderline, false); break;
-      case 25: set(s::kStyleBlink, false); break;
-      case 27: set(s::kStyleReverse, false); break;
-      case 29: set(s::kStyleStrike, false); break;
-      case 38: style.foreground = ExtendedColour(p, list); break;
-      case 39: style.foreground = {}; break;
-      case 48: style.background = ExtendedColour(p, list); break;
-      case 49: style.background = {}; break;
-      case 58: ExtendedColour(p, list); break;  // the underline's colour: read past, not shown
-      default:
-        if (v >= 30 && v <= 37) style.foreground = TextColour::Palette(std::uint8_t(v - 30));
-        if (v >= 40 && v <= 47) style.background = TextColour::Palette(std::uint8_t(v - 40));
-        if (v >= 90 && v <= 97) style.foreground = TextColour::Palette(std::uint8_t(v - 90 + 8));
-        if (v >= 100 && v <= 107)
-          style.background = TextColour::Palette(std::uint8_t(v - 100 + 8));
-        break;
+  const unsigned v = p.parts[0];
+  switch (v) {
+    case 0: style = {}; break;
+    case 1: set(s::kStyleBold, true); break;
+    case 2: set(s::kStyleDim, true); break;
+    case 3: set(s::kStyleItalic, true); break;
+    case 4: set(s::kStyleUnderline, p.count < 2 || p.parts[1] != 0); break;
+    case 5:
+    case 6: set(s::kStyleBlink, true); break;
+    case 7: set(s::kStyleReverse, true); break;
+    case 9: set(s::kStyleStrike, true); break;
+    case 21: set(s::kStyleUnderline, true); break;  // double underline
+    case 22: set(s::kStyleBold | s::kStyleDim, false); break;
+    case 23: set(s::kStyleItalic, false); break;
+    case 24: set(s::kStyleUnderline, false); break;
+    case 25: set(s::kStyleBlink, false); break;
+    case 27: set(s::kStyleReverse, false); break;
+    case 29: set(s::kStyleStrike, false); break;
+    case 38: style.foreground = ExtendedColour(p, list); break;
+    case 39: style.foreground = {}; break;
+    case 48: style.background = ExtendedColour(p, list); break;
+    case 49: style.background = {}; break;
+    case 58: ExtendedColour(p, list); break;  // the underline's colour: read past, not shown
+    default:
+      if (v >= 30 && v <= 37) style.foreground = TextColour::Palette(std::uint8_t(v - 30));
+      if (v >= 40 && v <= 47) style.background = TextColour::Palette(std::uint8_t(v - 40));
+      if (v >= 90 && v <= 97) style.foreground = TextColour::Palette(std::uint8_t(v - 90 + 8));
+      if (v >= 100 && v <= 107)
+        style.background = TextColour::Palette(std::uint8_t(v - 100 + 8));
+      break;
+  }
+}
+
+bool Digit(std::uint8_t c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+void ApplySgr(const std::uint8_t* parameters, std::size_t length, platform::CellStyle& style) {
+  // The commonest sequences at once: a reset, and one parameter of one or two digits that
+  // takes none after it (what a tool colouring its output writes).
+  if (length == 0) {
+    style = {};
+    return;
+  }
+  if (length <= 2 && Digit(parameters[0]) && (length == 1 || Digit(parameters[1]))) {
+    SgrParameter p;
+    p.count = 1;
+    p.parts[0] = std::uint16_t(length == 1 ? parameters[0] - '0'
+                                           : (parameters[0] - '0') * 10 + (parameters[1] - '0'));
+    if (p.parts[0] != 38 && p.parts[0] != 48 && p.parts[0] != 58) {
+      SgrParameters none(parameters + length, 0);
+      ApplySgrParameter(p, none, style);
+      return;
     }
   }
+  SgrParameters list(parameters, length);
+  SgrParameter p;
+  while (list.Next(p)) ApplySgrParameter(p, list, style);
 }
 
 }  // namespace fbrowse::browser

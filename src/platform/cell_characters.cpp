@@ -52,9 +52,19 @@ void CellCharacters::BeginDrawing() {
 void CellCharacters::ClearEarlier(std::size_t end) {
   while (earlier_next_ < earlier_count_ && earlier_[earlier_next_].first < end) {
     Span& s = earlier_[earlier_next_];
-    const std::size_t from = std::max(s.first, settled_), to = std::min(s.end, end);
-    if (from < to)
-      std::memset(static_cast<void*>(entries_.data() + from), 0, (to - from) * sizeof(CellCharacter));
+    // Only entries that hold something are stored: most of the cells passed are the plain
+    // ones between the stretches of a page drawn over itself, empty already.
+    const std::size_t to = std::min(s.end, end);
+    for (std::size_t cell = std::max(s.first, settled_); cell < to; ++cell) {
+      const auto* bytes = reinterpret_cast<const unsigned char*>(entries_.data() + cell);
+      std::uint64_t first, second;
+      std::uint16_t third;
+      std::memcpy(&first, bytes, 8);
+      std::memcpy(&second, bytes + 8, 8);
+      std::memcpy(&third, bytes + 16, 2);
+      if ((first | second | third) != 0)
+        std::memset(static_cast<void*>(entries_.data() + cell), 0, sizeof(CellCharacter));
+    }
     if (s.end > end) {
       s.first = end;
       return;
@@ -131,7 +141,7 @@ void CellCharacters::RecordStyledGlyphs(std::size_t cell, std::size_t count,
   // stored only when any of them differs. A cell's two bytes of video memory go into the 16-bit
   // word at byte 4 of its entry, its added attributes with the foreground's kind into the one at
   // byte 8; the padding (bytes 18 and 19 of each entry) is not compared.
-  {
+  if (count >= 4) {
     // As 32-bit words an entry is a b c d f (f: the last two bytes and the padding), and four
     // of them are five vectors: abcd, fabc, dfab, cdfa, bcdf. Made in registers: an entry
     // stored to memory and read back as vectors would wait for the stores.
