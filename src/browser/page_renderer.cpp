@@ -182,7 +182,12 @@ WindowPosition PaintLines(Browser& b, WindowPosition p, std::size_t rows, Decode
           DecodeInput row_in = in;
           row_in.limit =
               std::min<WindowPosition>(in.limit, p + WindowPosition(right_limit - column) + 1);
-          WindowPosition end = decoder.PlainRun(row_in, p);
+          // A byte with a backspace after it begins no such run: in terminal text, it is
+          // looked at as an overstrike at once.
+          bool struck = false;
+          if constexpr (requires { decoder.OverstrikePair(in, p); })
+            struck = p + 1 < in.limit && (in.bytes[p + 1] & in.mask) == kBackspace;
+          WindowPosition end = struck ? p : decoder.PlainRun(row_in, p);
           if (end > p) {
             end = std::min<WindowPosition>(end, p + WindowPosition(right_limit - column));
             // Its visible cells are those past the columns hidden at the left, in a drawn row;
@@ -220,16 +225,8 @@ WindowPosition PaintLines(Browser& b, WindowPosition p, std::size_t rows, Decode
               std::array<std::uint8_t, kPairRun> added;
               const std::size_t room =
                   std::size_t(std::min<std::uint64_t>(kPairRun, right_limit - column));
-              std::uint8_t* const to = video.data() + cell;
-              const std::uint8_t attribute = b.text_attribute;
-              std::size_t n = 0;
-              for (; n < room; ++n, p += 3) {
-                const auto pair = decoder.OverstrikePair(in, p);
-                if (pair.byte == 0) break;
-                to[2 * n] = pair.byte;
-                to[2 * n + 1] = attribute;
-                added[n] = pair.overstrike;
-              }
+              const std::size_t n = decoder.OverstrikeRun(in, p, room, video.data() + cell,
+                                                          b.text_attribute, added.data());
               if (n > 0) {
                 const platform::CellStyle* style = decoder.RunStyle();
                 characters.RecordStyledGlyphs(cell / 2, n, video,

@@ -116,6 +116,38 @@ class TerminalTextDecoder {
     if (x == '_') return {y, platform::kStyleUnderline};
     return {y, 0};
   }
+  // The run of such overstrikes from p, at most `room` of them: each one's byte into `to` with
+  // `attribute` (a cell of video memory, byte and attribute), and the attributes it adds into
+  // `added`; p moves past them. How many there were.
+  std::size_t OverstrikeRun(const DecodeInput& in, WindowPosition& p, std::size_t room,
+                            std::uint8_t* to, std::uint8_t attribute, std::uint8_t* added) const {
+    // Through locals, which the stores through `to` and `added` cannot change.
+    const std::uint8_t* const bytes = in.bytes;
+    const std::uint8_t mask = in.mask;
+    const WindowPosition limit = in.limit;
+    WindowPosition q = p;
+    std::size_t n = 0;
+    for (; n < room && q + 3 < limit; ++n, q += 3) {
+      const std::uint8_t x = bytes[q] & mask, y = bytes[q + 2] & mask;
+      if ((bytes[q + 1] & mask) != kBackspace || (bytes[q + 3] & mask) == kBackspace ||
+          !ShownAsItself(x) || !ShownAsItself(y))
+        break;
+      std::uint8_t shown = y, bits = 0;
+      if (x == y) {
+        bits = platform::kStyleBold;
+      } else if (y == '_') {
+        shown = x;
+        bits = platform::kStyleUnderline;
+      } else if (x == '_') {
+        bits = platform::kStyleUnderline;
+      }
+      to[2 * n] = shown;
+      to[2 * n + 1] = attribute;
+      added[n] = bits;
+    }
+    p = q;
+    return n;
+  }
   const platform::CellStyle& style() const { return style_; }
 
   DecodeStep Next(const DecodeInput& in, WindowPosition& p, ShownChar& out) {
