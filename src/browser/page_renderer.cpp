@@ -228,10 +228,10 @@ WindowPosition PaintLines(Browser& b, WindowPosition p, std::size_t rows, Decode
               const std::size_t n = decoder.OverstrikeRun(in, p, room, video.data() + cell,
                                                           b.text_attribute, added.data());
               if (n > 0) {
-                const platform::CellStyle* style = decoder.RunStyle();
-                characters.RecordStyledGlyphs(cell / 2, n, video,
-                                              style ? *style : platform::CellStyle{},
-                                              added.data());
+                if (const platform::CellStyle* style = decoder.RunStyle())
+                  characters.RecordStyledGlyphs(cell / 2, n, video, *style, added.data());
+                else
+                  characters.RecordOverstruckGlyphs(cell / 2, n, video, added.data());
                 cell += 2 * n;
                 column += n;
                 if constexpr (Decoder::kMarks) {

@@ -31,8 +31,13 @@ void CellCharacters::BeginDrawing() {
   // makes spans of its own.
   earlier_count_ = span_count_;
   std::copy_n(spans_.begin(), span_count_, earlier_.begin());
-  std::sort(earlier_.begin(), earlier_.begin() + earlier_count_,
-            [](const Span& a, const Span& b) { return a.first < b.first; });
+  // Sorted by insertion: a page's spans come in order, all but a few.
+  for (std::size_t i = 1; i < earlier_count_; ++i) {
+    const Span s = earlier_[i];
+    std::size_t j = i;
+    for (; j > 0 && earlier_[j - 1].first > s.first; --j) earlier_[j] = earlier_[j - 1];
+    earlier_[j] = s;
+  }
   std::size_t joined = 0;
   for (std::size_t i = 0; i < earlier_count_; ++i) {
     if (joined > 0 && earlier_[i].first <= earlier_[joined - 1].end) {

@@ -112,6 +112,29 @@ class CellCharacters {
   // cell that comes out plain then has nothing recorded.
   void RecordStyledGlyphs(std::size_t cell, std::size_t count, std::span<const std::uint8_t> video,
                           const CellStyle& style, const std::uint8_t* added = nullptr);
+  // The same for a short run in no style but what `added` gives each cell (a manual page's bold
+  // or underlined word), here, a cell at a time.
+  void RecordOverstruckGlyphs(std::size_t cell, std::size_t count,
+                              std::span<const std::uint8_t> video, const std::uint8_t* added) {
+    if (count > kShortRun || cell + count > entries_.size() || (cell + count) * 2 > video.size()) {
+      RecordStyledGlyphs(cell, count, video, CellStyle{}, added);
+      return;
+    }
+    Drawn(cell, cell + count);
+    CellCharacter* e = entries_.data() + cell;
+    const std::uint8_t* v = video.data() + cell * 2;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (added[i] == 0) {
+        StoreIfChanged(e + i, 0, 0, 0);  // nothing recorded
+      } else {
+        StoreIfChanged(e + i,
+                       std::uint64_t(CellPart::whole) << 48 | std::uint64_t(v[2 * i]) << 32 |
+                           std::uint64_t(v[2 * i + 1]) << 40,
+                       added[i], 0);
+      }
+    }
+    Recorded(cell, cell + count);
+  }
   // Adds a mark over the character recorded in `cell`, after the others; false, and nothing
   // added, where nothing is recorded or the character has kMaxMarks already.
   bool AddMark(std::size_t cell, char32_t mark) {
@@ -173,6 +196,7 @@ class CellCharacters {
   // entries forgets the marks (which are never cleared), and the entries stay small.
   ZeroedCells<std::array<char32_t, kMaxMarks>> marks_;
 
+  static constexpr std::size_t kShortRun = 8;
   // The entry at `e` made these three words (see the layout above), stored only where it
   // differs; the padding is left as it is.
   static void StoreIfChanged(CellCharacter* e, std::uint64_t first, std::uint64_t second,
