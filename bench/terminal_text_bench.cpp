@@ -3,7 +3,8 @@
 // an overstruck manual page (bold headings and options, underlined arguments), and the search
 // through 8 MiB of the coloured log, and of the manual page, for a text in its last line (and for
 // one that the bytes hold in sequences' parameters all through, the raw search then over the
-// text as shown). Each pair's counter `vs_raw` is the terminal-text time over the code page 437
+// text as shown). The drawings are also timed with the page a line further on every other time.
+// Each pair's counter `vs_raw` is the terminal-text time over the code page 437
 // time, taken in the same run; `paint_ns` and `raw_paint_ns` are the times of one drawing (the
 // benchmark's time is that of a batch, whose size is the benchmark's argument).
 #include <benchmark/benchmark.h>
@@ -97,22 +98,29 @@ std::string ManPage() {
 // turn, each on its own machine, in batches of state.range(0) drawings. In long batches each
 // drawing finds its own machine's tables in the caches, as it does when it runs alone (the
 // steady state of a pager); in short ones the two machines also evict each other's.
-void Paint(benchmark::State& state, std::string text) {
+// With `line_moves`, every other drawing starts a line further on (a line down, a line up), so
+// each drawing finds the page of the last one shifted by a line.
+void Paint(benchmark::State& state, std::string text, bool line_moves = false) {
+  const std::uint64_t second_line = text.find('\n') + 1;
   auto m = std::make_unique<Machine>(text, true, true);
   auto raw = std::make_unique<Machine>(std::move(text), false, true);
+  auto paint = [&](Machine& machine, int i) {
+    if (line_moves) machine.b.top_of_page = PositionOf(machine.b, i % 2 ? second_line : 0);
+    PaintPage(machine.b);
+  };
   using Clock = std::chrono::steady_clock;
   double seconds = 0, raw_seconds = 0;
   const int batch = int(state.range(0));
   for (int i = 0; i < batch; ++i) {  // warm
-    PaintPage(m->b);
-    PaintPage(raw->b);
+    paint(*m, i);
+    paint(*raw, i);
   }
   for (auto _ : state) {
     auto start = Clock::now();
-    for (int i = 0; i < batch; ++i) PaintPage(m->b);
+    for (int i = 0; i < batch; ++i) paint(*m, i);
     const double t = std::chrono::duration<double>(Clock::now() - start).count();
     start = Clock::now();
-    for (int i = 0; i < batch; ++i) PaintPage(raw->b);
+    for (int i = 0; i < batch; ++i) paint(*raw, i);
     raw_seconds += std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(t);
     seconds += t;
@@ -135,6 +143,16 @@ void BM_PaintPageOverstruckManPage(benchmark::State& state) {
   Paint(state, ManPage());
 }
 BENCHMARK(BM_PaintPageOverstruckManPage)->UseManualTime()->Arg(20)->Arg(1000);
+
+void BM_PaintPageColouredLogLineMoves(benchmark::State& state) {
+  Paint(state, ColouredLog(8192), true);
+}
+BENCHMARK(BM_PaintPageColouredLogLineMoves)->UseManualTime()->Arg(1000);
+
+void BM_PaintPageOverstruckManPageLineMoves(benchmark::State& state) {
+  Paint(state, ManPage(), true);
+}
+BENCHMARK(BM_PaintPageOverstruckManPageLineMoves)->UseManualTime()->Arg(1000);
 
 constexpr const char* kSearchText = "NEEDLE IN THE LOG";
 
