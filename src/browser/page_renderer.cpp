@@ -218,42 +218,45 @@ WindowPosition PaintLines(Browser& b, WindowPosition p, std::size_t rows, Decode
           }
           if constexpr (requires { decoder.OverstrikePair(in, p); }) {
             // Likewise the simplest overstrikes (a manual page's bold and underlined words), a
-            // cell a pair, as the character decoded from each would be drawn. In a drawn row
-            // and past the columns hidden at the left, a run of them goes into video memory
-            // with what each pair adds to the style kept beside it, and is recorded in one go.
-            if (drawing && column >= hidden && b.text_attribute != kHighlightAttribute) {
-              std::array<std::uint8_t, kPairRun> added;
-              const std::size_t room =
-                  std::size_t(std::min<std::uint64_t>(kPairRun, right_limit - column));
-              const std::size_t n = decoder.OverstrikeRun(in, p, room, video.data() + cell,
-                                                          b.text_attribute, added.data());
-              if (n > 0) {
-                if (const platform::CellStyle* style = decoder.RunStyle())
-                  characters.RecordStyledGlyphs(cell / 2, n, video, *style, added.data());
-                else
-                  characters.RecordOverstruckGlyphs(cell / 2, n, video, added.data());
-                cell += 2 * n;
-                column += n;
-                if constexpr (Decoder::kMarks) {
-                  base = video[cell - 2];
-                  base_cells = 1;
+            // cell a pair, as the character decoded from each would be drawn; looked for only
+            // where a backspace follows. In a drawn row and past the columns hidden at the left,
+            // a run of them goes into video memory with what each pair adds to the style kept
+            // beside it, and is recorded in one go.
+            if (struck) {
+              if (drawing && column >= hidden && b.text_attribute != kHighlightAttribute) {
+                std::array<std::uint8_t, kPairRun> added;
+                const std::size_t room =
+                    std::size_t(std::min<std::uint64_t>(kPairRun, right_limit - column));
+                const std::size_t n = decoder.OverstrikeRun(in, p, room, video.data() + cell,
+                                                            b.text_attribute, added.data());
+                if (n > 0) {
+                  if (const platform::CellStyle* style = decoder.RunStyle())
+                    characters.RecordStyledGlyphs(cell / 2, n, video, *style, added.data());
+                  else
+                    characters.RecordOverstruckGlyphs(cell / 2, n, video, added.data());
+                  cell += 2 * n;
+                  column += n;
+                  if constexpr (Decoder::kMarks) {
+                    base = video[cell - 2];
+                    base_cells = 1;
+                  }
+                  continue;
                 }
-                continue;
-              }
-            } else {
-              bool drawn = false;
-              for (; column < right_limit; p += 3) {
-                const auto pair = decoder.OverstrikePair(in, p);
-                if (pair.byte == 0) break;
-                shown.overstrike = pair.overstrike;
-                put(pair.byte, b.text_attribute, 0, {}, true);
-                if constexpr (Decoder::kMarks) {
-                  base = pair.byte;
-                  base_cells = 1;
+              } else {
+                bool drawn = false;
+                for (; column < right_limit; p += 3) {
+                  const auto pair = decoder.OverstrikePair(in, p);
+                  if (pair.byte == 0) break;
+                  shown.overstrike = pair.overstrike;
+                  put(pair.byte, b.text_attribute, 0, {}, true);
+                  if constexpr (Decoder::kMarks) {
+                    base = pair.byte;
+                    base_cells = 1;
+                  }
+                  drawn = true;
                 }
-                drawn = true;
+                if (drawn) continue;
               }
-              if (drawn) continue;
             }
           }
         }
