@@ -71,6 +71,8 @@ class TerminalTextDecoder {
   // force (printable ASCII, and bytes from 80h up where each is its glyph), short of one that a
   // backspace may follow; p itself when there is none. The caller draws them as such.
   WindowPosition PlainRun(const DecodeInput& in, WindowPosition p) const {
+    // Most often a run ends at an escape sequence or a line feed, and the next starts after it.
+    if (p < in.limit && (in.bytes[p] & in.mask) < 0x20) return p;
     WindowPosition q = p;
 #if defined(__SSE2__)
     // Sixteen bytes at a time. As signed bytes, printable ASCII is those above 1Fh but 7Fh, and
