@@ -229,7 +229,15 @@ class CellCharacters {
   // Clears the entries from before the drawing in [settled_, end), and makes `end` settled_.
   void Settle(std::size_t end) {
     if (end <= settled_) return;
-    if (earlier_next_ < earlier_count_ && earlier_[earlier_next_].first < end) ClearEarlier(end);
+    while (earlier_next_ < earlier_count_ && earlier_[earlier_next_].first < end) {
+      // A span that the drawing has recorded over to its end needs no clearing (a page drawn
+      // over itself).
+      if (earlier_[earlier_next_].end > settled_) {
+        ClearEarlier(end);
+        break;
+      }
+      ++earlier_next_;
+    }
     settled_ = end;
   }
   void ClearEarlier(std::size_t end);
