@@ -10,6 +10,9 @@
 #include <emmintrin.h>
 #include <immintrin.h>
 #endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <cpuid.h>
+#endif
 
 #include "browser/terminal_text_decoder.h"
 #include "platform/key_codes.h"
@@ -44,6 +47,22 @@ bool EscapeMayLead(const std::uint8_t* bytes, std::size_t e, const MatchLeads& l
   return false;
 }
 
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// Whether AVX2 code runs here: the processor has AVX2 and the system saves the vector
+// registers it uses. Asked of the processor itself: the compiler's own check starts a table of
+// every feature with the program, whose code lies far from the rest of what runs.
+bool RunsAvx2() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0)
+    return false;
+  unsigned low = 0, high = 0;
+  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  if ((low & 0x6) != 0x6) return false;  // the XMM and YMM state
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+  return (b & bit_AVX2) != 0;
+}
+#endif
+
 }  // namespace
 
 bool LeadsFindMatches(const SearchPattern& pattern) {
@@ -72,8 +91,9 @@ MatchLeads MakeMatchLeads(const SearchPattern& pattern) {
     leads.by_high_half[high] = bit_of_high[high];
     leads.by_low_half[c & 0x0F] |= bit_of_high[high];
   }
-#if defined(__SSE2__) && defined(__GNUC__)
-  leads.thirty_two_at_a_time = __builtin_cpu_supports("avx2");
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  static const bool avx2 = RunsAvx2();
+  leads.thirty_two_at_a_time = avx2;
 #endif
   return leads;
 }
