@@ -535,27 +535,6 @@ std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::s
   return at;
 }
 
-// The first cell of the blanks of `attribute` that end the `cells` cells at `bytes`, no
-// earlier than `floor`; `cells` when the last cell is not one. Four cells at a time.
-std::size_t BlanksFrom(const std::uint8_t* bytes, std::size_t cells, std::uint8_t attribute,
-                       std::size_t floor) {
-  std::uint64_t blanks = 0;
-  for (int i = 0; i < 4; ++i) {
-    const std::uint8_t cell[2] = {' ', attribute};
-    std::memcpy(reinterpret_cast<std::uint8_t*>(&blanks) + i * 2, cell, 2);
-  }
-  std::size_t from = cells;
-  while (from >= floor + 4) {
-    std::uint64_t w;
-    std::memcpy(&w, bytes + (from - 4) * 2, 8);
-    if (w != blanks) break;
-    from -= 4;
-  }
-  while (from > floor && bytes[(from - 1) * 2] == ' ' && bytes[(from - 1) * 2 + 1] == attribute)
-    --from;
-  return from;
-}
-
 }  // namespace
 
 // Draws the cells of a row that differ from what the row shows now (all of them when it is not
@@ -575,15 +554,12 @@ void TerminalMachine::Impl::DrawRow(int row, const RowImage& image, const Colour
     const std::uint8_t attribute = image.bytes[std::size_t(shown_columns - 1) * 2 + 1];
     const int recorded_end =
         now_characters.empty() ? 0 : now_characters.back().column + 1;  // ordered by column
-    if (image.tail_from >= 0 && image.bytes.size() == std::size_t(shown_columns) * 2) {
-      // The image has found its tail: the blanks, if its last cell is one.
-      blanks_from = image.bytes[image.bytes.size() - 2] == ' '
-                        ? std::max(image.tail_from, recorded_end)
-                        : shown_columns;
-    } else {
-      blanks_from = int(BlanksFrom(image.bytes.data(), std::size_t(shown_columns), attribute,
-                                   std::size_t(recorded_end)));
-    }
+    // The row's tail (the cells that repeat its last one) is its blanks when that cell is one.
+    const std::span<const std::uint8_t> cells = image.bytes.first(std::size_t(shown_columns) * 2);
+    const int tail_from = image.tail_from >= 0 && cells.size() == image.bytes.size()
+                              ? image.tail_from
+                              : RowTailFrom(cells);
+    blanks_from = cells[cells.size() - 2] == ' ' ? std::max(tail_from, recorded_end) : shown_columns;
     const AttributeLook& look = LookOf(attribute, colours);
     if (shown_columns - blanks_from < 4 || look.strike || !writer.ClearsTo(look.look))
       blanks_from = shown_columns;
